@@ -1,0 +1,48 @@
+#include "simdata/text.h"
+
+namespace simdata {
+
+std::string fscnv(std::string_view text, std::size_t w)
+{
+    std::string field(text);
+    if (field.size() < w)
+        field.append(w - field.size(), ' ');
+    return field;
+}
+
+std::string cscnv(std::string_view field)
+{
+    if (field.empty())
+        return {};
+    std::size_t i = field.size() - 1;
+    while (i > 1 && field[i] == ' ')
+        --i;
+    return std::string(field.substr(0, i + 1));
+}
+
+std::vector<std::string> acscnv(std::string_view fields, std::size_t w, std::size_t count)
+{
+    std::vector<std::string> texts;
+    texts.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        texts.push_back(cscnv(fields.substr(i * w, w)));
+    return texts;
+}
+
+void normalise(std::span<double> values)
+{
+    double sum = 0.0;
+    for (double v : values)
+        sum += v;
+    if (sum == 0.0) {
+        for (double& v : values)
+            v = 0.0;
+        return;
+    }
+    for (double& v : values)
+        v = v / sum;
+}
+
+void disp_error(std::string_view /*message*/) {}
+
+} // namespace simdata

@@ -1,0 +1,2 @@
+#include "toolkit/builtin.h"
+// placeholder: the built-in toolkit lands here
