@@ -9,11 +9,84 @@
 
 namespace toolkit {
 
+namespace detail {
+struct Document;
+struct Block;
+} // namespace detail
+
+/// Reads the open summary document whole at TKOPEN and answers from memory.
+///
+/// Output arrays are filled for the count the caller passes: entries the
+/// document lacks come back as blank fields and zeros. A span too small for
+/// that count is filled as far as it goes and the request reports a non-zero
+/// status; a single text field is filled to the span's length, truncated or
+/// blank-padded. A negative count is refused. No request writes outside the
+/// spans it is given.
 class BuiltinToolkit final : public simdata::Toolkit {
-public:
+  public:
     BuiltinToolkit();
     ~BuiltinToolkit() override;
-    // (routines to come)
+    BuiltinToolkit(const BuiltinToolkit&) = delete;
+    BuiltinToolkit& operator=(const BuiltinToolkit&) = delete;
+
+    using i32 = simdata::i32;
+
+    void TKOPEN(i32 unit, std::string_view path, std::string_view access, std::string_view form,
+                i32 recl, std::string_view file_status, std::string_view action,
+                i32& status) override;
+    void TKINIT(std::string_view unit_set, i32 aux_unit, i32 sim_unit, i32 prop_unit,
+                std::string_view propnu_path, i32 units_unit, std::string_view units_path,
+                double missing, i32& status) override;
+    void TKINFO(std::span<char> text1, std::span<char> runid, std::span<char> date,
+                std::span<char> text4, i32& a, std::span<i32> b, i32& nblocks, i32& nstreams,
+                i32& c, std::span<i32> d) override;
+    void TKBIDS(i32 nblocks, std::span<char> ids, std::span<char> types, i32& status) override;
+    void TKCNTN(std::string_view block, i32& ninlets, i32& noutlets, i32& status) override;
+    void TKCNCT(std::string_view block, i32 ninlets, i32 noutlets, std::span<char> in_ids,
+                std::span<char> in_types, std::span<char> out_ids, std::span<char> out_types,
+                i32& status) override;
+    void TKPORT(std::string_view block, i32 ninlets, i32 noutlets, std::span<char> in_ports,
+                std::span<i32> in_stages, std::span<i32> in_infos, std::span<char> out_ports,
+                std::span<i32> out_stages, std::span<i32> out_infos, i32& status) override;
+    void TKNICS(std::string_view block, i32& npumparounds) override;
+    void TKPROF(std::string_view block, i32 column, i32& nstages, i32& ncomponents,
+                i32& nprops) override;
+    void TKPROP(std::string_view block, i32 column, i32 nprops, std::span<i32> codes,
+                std::span<char> names, i32& status) override;
+    void TKPRO1(std::string_view block, std::string_view property, i32 column, i32 nstages,
+                std::span<double> values, std::span<char> text12, std::span<char> text16,
+                i32& status) override;
+    void TKPRO2(std::string_view block, std::string_view property, i32 column, i32 ncomponents,
+                std::span<char> comp_ids, i32 nstages, std::span<double> values,
+                std::span<char> text12, std::span<char> text16, i32& status) override;
+    void TKNCOL(std::string_view block, i32& ncolumns) override;
+    void TKTREP(std::string_view block, i32 column, i32& npoints, i32& nsets) override;
+    void TKNTPR(std::string_view block, i32 column, i32 set, i32 npoints, std::span<i32> stages,
+                std::span<char> property, std::span<char> qual8, std::span<char> phase,
+                std::span<char> component, std::span<char> qual4, std::span<char> basis,
+                std::span<double> values, std::span<char> text12, std::span<char> text16,
+                i32& status) override;
+    void TKTPRP(std::string_view block, i32 column, i32 npoints, std::span<const i32> stages,
+                std::string_view property, std::string_view qual8, std::string_view phase,
+                std::string_view component, std::string_view qual4, std::string_view basis,
+                std::span<double> values, std::span<char> text12, std::span<char> text16,
+                i32& status) override;
+    void TKNSPR(std::string_view stream, i32& nentries, i32& status) override;
+    void TKSPRP(std::string_view stream, i32 nentries, std::span<char> properties,
+                std::span<char> qual8, std::span<char> phases, std::span<char> components,
+                std::span<char> qual4, std::span<char> bases, std::span<double> values,
+                std::span<char> text12, std::span<char> text16, i32& status) override;
+    void TKCLOS(i32 sim_unit, i32 aux_unit, i32 prop_unit, i32 units_unit) override;
+
+    std::string reason() const override { return reason_; }
+
+  private:
+    std::unique_ptr<detail::Document> doc_;
+    std::string reason_;
+
+    i32 fail(std::string why);
+    /// The block named `name`, or null with the reason set.
+    const detail::Block* find_block(std::string_view name);
 };
 
 } // namespace toolkit

@@ -1,0 +1,128 @@
+#pragma once
+// The built-in toolkit's in-memory form of an open summary document: every
+// text already blank-padded to the width the toolkit hands it out with, so
+// that answering a request is a copy.
+
+#include "simdata/toolkit.h"
+
+#include <array>
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace toolkit::detail {
+
+using simdata::i32;
+
+/// A blank-padded field of exactly W characters.
+template <std::size_t W> struct Text {
+    std::array<char, W> chars;
+
+    std::string_view view() const { return {chars.data(), W}; }
+    /// The field without its trailing blanks, the form in which identifiers compare.
+    std::string_view trimmed() const
+    {
+        std::size_t n = W;
+        while (n > 0 && chars[n - 1] == ' ')
+            --n;
+        return {chars.data(), n};
+    }
+};
+
+/// `text` without its trailing blanks.
+inline std::string_view trim_blanks(std::string_view text)
+{
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+struct StreamProperty {
+    Text<12> name;
+    Text<8> qualifier;
+    Text<8> phase;
+    Text<8> component;
+    Text<4> qualifier4;
+    Text<4> basis;
+    Text<12> desc;
+    Text<16> units;
+    double value;
+};
+
+struct Stream {
+    Text<8> id;
+    Text<8> type;
+    std::vector<StreamProperty> properties;
+};
+
+struct Port {
+    std::size_t stream; ///< index into Document::streams
+    Text<4> label;
+    i32 stage;
+    i32 info;
+};
+
+/// A stage profile, or a composition profile whose values are stage-major.
+struct Profile {
+    Text<12> id;
+    Text<12> desc;
+    Text<16> units;
+    std::vector<double> values;
+};
+
+struct TraySet {
+    Text<12> name;
+    Text<8> qualifier;
+    Text<8> phase;
+    Text<8> component;
+    Text<4> qualifier4;
+    Text<4> basis;
+    Text<12> desc;
+    Text<16> units;
+    std::vector<double> values;
+};
+
+struct CatalogueEntry {
+    i32 code;
+    Text<12> name;
+};
+
+struct Column {
+    i32 stages = 0;
+    std::vector<Text<8>> components;
+    std::vector<CatalogueEntry> catalogue;
+    std::vector<Profile> profiles;
+    std::vector<Profile> compositions;
+    std::vector<i32> tray_stages;
+    std::vector<TraySet> tray_sets;
+};
+
+struct Block {
+    Text<8> id;
+    Text<12> type;
+    std::vector<Port> inlets;
+    std::vector<Port> outlets;
+    i32 pumparounds = 0;
+    std::optional<Column> column;
+};
+
+struct Document {
+    Text<20> title;
+    Text<8> run_id;
+    Text<80> date;
+    Text<80> description;
+    std::vector<Stream> streams;
+    std::vector<Block> blocks;
+};
+
+/// Parses and validates a whole document. On failure `reason` says why in one
+/// line and `doc` is left empty.
+bool parse_document(std::string_view text, Document& doc, std::string& reason);
+
+/// Reads the file at `path` whole and parses it with parse_document.
+bool read_document(const std::filesystem::path& path, Document& doc, std::string& reason);
+
+} // namespace toolkit::detail
