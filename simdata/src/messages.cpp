@@ -20,14 +20,29 @@ struct Entry {
     int count;
 };
 
-std::string report_line() { return std::string(kReport) + std::string(kMaker); }
+std::string report_line()
+{
+    return std::string(kReport) + std::string(kMaker);
+}
 
 // Lines marked "@report" are the two-piece reporting line; "@present" the reminder line.
 constexpr Entry kCatalogue[] = {
-    {30111, 3, {"Error opening summary file.", "Ensure the path and filename of the", "Aspen summary file are correct."}, 3},
-    {30112, 3, {"Error initialising Aspen Toolkit.", "Ensure the files RCPROPNU.DAT and RCUNITS.DAT", "are present in your BRAXE directory."}, 3},
+    {30111,
+     3,
+     {"Error opening summary file.", "Ensure the path and filename of the",
+      "Aspen summary file are correct."},
+     3},
+    {30112,
+     3,
+     {"Error initialising Aspen Toolkit.", "Ensure the files RCPROPNU.DAT and RCUNITS.DAT",
+      "are present in your BRAXE directory."},
+     3},
     {30113, 3, {"Block information error.", "", "The summary file may be corrupt."}, 3},
-    {30114, 3, {"Column information error.", "The summary file may be corrupt, or the selected", "block may not be valid."}, 3},
+    {30114,
+     3,
+     {"Column information error.", "The summary file may be corrupt, or the selected",
+      "block may not be valid."},
+     3},
     {30115, 1, {"Error saving output file."}, 1},
     {30121, 3, {"Data or units missing for block feed flow.", "", "@present"}, 3},
     {30122, 3, {"Data or units missing for block temperature.", "", "@present"}, 3},
@@ -60,7 +75,10 @@ constexpr Entry kCatalogue[] = {
     {30149, 3, {"Error determining column input/output streams.", "", "@report"}, 3},
     {30150, 3, {"Error determining stream names or types.", "", "@report"}, 3},
     {30151, 3, {"Error determining stream port information.", "", "@report"}, 3},
-    {30152, 3, {"Column contains pump-arounds.", "", "Pump-arounds are not supported at present."}, 3},
+    {30152,
+     3,
+     {"Column contains pump-arounds.", "", "Pump-arounds are not supported at present."},
+     3},
     {30153, 3, {"Error obtaining column properties.", "", "@report"}, 3},
 };
 

@@ -48,6 +48,9 @@ enum class Error : std::int32_t {
     ColumnProperties = 30153,
 };
 
-constexpr std::int32_t code(Error e) { return static_cast<std::int32_t>(e); }
+constexpr std::int32_t code(Error e)
+{
+    return static_cast<std::int32_t>(e);
+}
 
 } // namespace simdata

@@ -13,13 +13,14 @@ namespace simdata {
 
 using i32 = std::int32_t;
 
-inline constexpr i32 MAXBLOCKS = 75;        // catalogue entries (not enforced: sized from counts)
-inline constexpr i32 MAXLISTBLOCKS = 55;    // driver's block lists (not enforced: sized from counts)
-inline constexpr i32 MAXFEEDS = 10;         // feeds of a column (not enforced: sized from counts)
-inline constexpr i32 MAXPRODUCTS = 20;      // products of a column (not enforced: sized from counts)
-inline constexpr i32 MAXCOMPONENTS = 100;   // enforced by tkgetcolinfo (30147)
-inline constexpr i32 MAXSTAGES = 300;       // enforced by tkgetcolinfo (30148)
-inline constexpr i32 MAXPROFPROPS = 262;    // profile property catalogue (not enforced: sized from counts)
+inline constexpr i32 MAXBLOCKS = 75;      // catalogue entries (not enforced: sized from counts)
+inline constexpr i32 MAXLISTBLOCKS = 55;  // driver's block lists (not enforced: sized from counts)
+inline constexpr i32 MAXFEEDS = 10;       // feeds of a column (not enforced: sized from counts)
+inline constexpr i32 MAXPRODUCTS = 20;    // products of a column (not enforced: sized from counts)
+inline constexpr i32 MAXCOMPONENTS = 100; // enforced by tkgetcolinfo (30147)
+inline constexpr i32 MAXSTAGES = 300;     // enforced by tkgetcolinfo (30148)
+inline constexpr i32 MAXPROFPROPS =
+    262; // profile property catalogue (not enforced: sized from counts)
 inline constexpr i32 MAXSTREAMPROPS = 1000; // stream property list entries, enforced (30146)
 
 /// Unit numbers handed to the toolkit: opening, initialisation and closing use the same four.
@@ -46,7 +47,7 @@ struct ASPSIMINFO {
     i32 nblocks = 0;
     i32 nstreams = 0;
     i32 value5 = 0;
-    std::array<i32, 17> value6{}; // the toolkit may write seventeen integers here
+    std::array<i32, 17> value6{};   // the toolkit may write seventeen integers here
     std::vector<BLOCKENTRY> blocks; // first nblocks valid; grows, never shrinks
 };
 
@@ -114,7 +115,8 @@ struct COLUMN {
     i32 nprofprops = 0;
     i32 npumparounds = 0;
     std::vector<i32> profprop_codes;
-    std::string profprop_names; // nprofprops names of 12 characters, back to back, as the toolkit wrote them
+    std::string profprop_names; // nprofprops names of 12 characters, back to back, as the toolkit
+                                // wrote them
     std::array<std::string, MAXCOMPONENTS> comp_names;
     std::vector<TRAY> trays; // the stage block: nstages + 3 records during getdata, empty otherwise
     std::string prop_text12 = std::string(12, ' ');

@@ -20,7 +20,7 @@ using ColumnWriter =
     std::function<int(std::string& path, const COLUMN&, const ASPSIMINFO&, const UNITS&)>;
 
 class SimData {
-public:
+  public:
     SimData(Toolkit& toolkit, ColumnWriter writer);
 
     // Entry points of the conversion driver.
@@ -64,7 +64,7 @@ public:
     static constexpr char kSeparator = '/';
 #endif
 
-private:
+  private:
     Toolkit& toolkit_;
     ColumnWriter writer_;
     ASPSIMFILE simfile_;

@@ -26,7 +26,7 @@ namespace simdata {
 using i32 = std::int32_t;
 
 class Toolkit {
-public:
+  public:
     virtual ~Toolkit() = default;
 
     /// Opens the simulation file on `unit`.
@@ -49,10 +49,10 @@ public:
                         std::span<char> in_types, std::span<char> out_ids,
                         std::span<char> out_types, i32& status) = 0;
     /// Port labels (4 wide) and the two port integers of the inlets and outlets.
-    virtual void TKPORT(std::string_view block, i32 ninlets, i32 noutlets,
-                        std::span<char> in_ports, std::span<i32> in_stages,
-                        std::span<i32> in_infos, std::span<char> out_ports,
-                        std::span<i32> out_stages, std::span<i32> out_infos, i32& status) = 0;
+    virtual void TKPORT(std::string_view block, i32 ninlets, i32 noutlets, std::span<char> in_ports,
+                        std::span<i32> in_stages, std::span<i32> in_infos,
+                        std::span<char> out_ports, std::span<i32> out_stages,
+                        std::span<i32> out_infos, i32& status) = 0;
     virtual void TKNICS(std::string_view block, i32& npumparounds) = 0;
     virtual void TKPROF(std::string_view block, i32 column, i32& nstages, i32& ncomponents,
                         i32& nprops) = 0;
@@ -60,9 +60,9 @@ public:
     virtual void TKPROP(std::string_view block, i32 column, i32 nprops, std::span<i32> codes,
                         std::span<char> names, i32& status) = 0;
     /// One stage profile: one value per stage, unit texts 12 and 16 wide.
-    virtual void TKPRO1(std::string_view block, std::string_view property, i32 column,
-                        i32 nstages, std::span<double> values, std::span<char> text12,
-                        std::span<char> text16, i32& status) = 0;
+    virtual void TKPRO1(std::string_view block, std::string_view property, i32 column, i32 nstages,
+                        std::span<double> values, std::span<char> text12, std::span<char> text16,
+                        i32& status) = 0;
     /// One composition profile: component ids (8 wide) and nstages * ncomponents values,
     /// stage-major.
     virtual void TKPRO2(std::string_view block, std::string_view property, i32 column,
@@ -81,17 +81,15 @@ public:
     /// Values of the tray property set with the given description.
     virtual void TKTPRP(std::string_view block, i32 column, i32 npoints,
                         std::span<const i32> stages, std::string_view property,
-                        std::string_view qual8, std::string_view phase,
-                        std::string_view component, std::string_view qual4,
-                        std::string_view basis, std::span<double> values, std::span<char> text12,
-                        std::span<char> text16, i32& status) = 0;
+                        std::string_view qual8, std::string_view phase, std::string_view component,
+                        std::string_view qual4, std::string_view basis, std::span<double> values,
+                        std::span<char> text12, std::span<char> text16, i32& status) = 0;
     virtual void TKNSPR(std::string_view stream, i32& nentries, i32& status) = 0;
     /// The stream's property list: nentries fields of widths 12, 8, 8, 8, 4, 4, the values,
     /// and unit texts of widths 12 and 16.
     virtual void TKSPRP(std::string_view stream, i32 nentries, std::span<char> properties,
-                        std::span<char> qual8, std::span<char> phases,
-                        std::span<char> components, std::span<char> qual4,
-                        std::span<char> bases, std::span<double> values,
+                        std::span<char> qual8, std::span<char> phases, std::span<char> components,
+                        std::span<char> qual4, std::span<char> bases, std::span<double> values,
                         std::span<char> text12, std::span<char> text16, i32& status) = 0;
     virtual void TKCLOS(i32 sim_unit, i32 aux_unit, i32 prop_unit, i32 units_unit) = 0;
 
