@@ -15,7 +15,7 @@
 namespace toolkit {
 
 class RoutingToolkit final : public simdata::Toolkit {
-public:
+  public:
     enum class Mode {
         Auto,    ///< by the file's content
         Builtin, ///< always the built-in toolkit
@@ -80,11 +80,11 @@ public:
     void TKNCOL(std::string_view block, simdata::i32& ncolumns) override;
     void TKTREP(std::string_view block, simdata::i32 column, simdata::i32& npoints,
                 simdata::i32& nsets) override;
-    void TKNTPR(std::string_view block, simdata::i32 column, simdata::i32 set,
-                simdata::i32 npoints, std::span<simdata::i32> stages, std::span<char> property,
-                std::span<char> qual8, std::span<char> phase, std::span<char> component,
-                std::span<char> qual4, std::span<char> basis, std::span<double> values,
-                std::span<char> text12, std::span<char> text16, simdata::i32& status) override;
+    void TKNTPR(std::string_view block, simdata::i32 column, simdata::i32 set, simdata::i32 npoints,
+                std::span<simdata::i32> stages, std::span<char> property, std::span<char> qual8,
+                std::span<char> phase, std::span<char> component, std::span<char> qual4,
+                std::span<char> basis, std::span<double> values, std::span<char> text12,
+                std::span<char> text16, simdata::i32& status) override;
     void TKTPRP(std::string_view block, simdata::i32 column, simdata::i32 npoints,
                 std::span<const simdata::i32> stages, std::string_view property,
                 std::string_view qual8, std::string_view phase, std::string_view component,
@@ -100,7 +100,7 @@ public:
 
     std::string reason() const override;
 
-private:
+  private:
     Mode mode_;
     std::unique_ptr<simdata::Toolkit> builtin_;
     std::unique_ptr<VendorToolkit> vendor_;
