@@ -1,0 +1,238 @@
+#include "cli/convert.h"
+
+#include "colfile/colfile.h"
+#include "simdata/messages.h"
+#include "simdata/simdata.h"
+#include "simdata/text.h"
+#include "toolkit/datafiles.h"
+#include "toolkit/routing.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <string_view>
+
+namespace cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+using simdata::i32;
+
+fs::path to_path(const std::string& utf8)
+{
+    return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string to_utf8(const fs::path& p)
+{
+    const std::u8string s = p.u8string();
+    return std::string(s.begin(), s.end());
+}
+
+// A blank-padded field up to its last character that is neither blank nor NUL;
+// an all-blank field keeps one blank, as the block list shows it.
+std::string_view shown(std::string_view field)
+{
+    std::size_t n = field.size();
+    while (n > 0 && (field[n - 1] == ' ' || field[n - 1] == '\0'))
+        --n;
+    return field.substr(0, n == 0 ? std::min<std::size_t>(1, field.size()) : n);
+}
+
+std::string trimmed(std::string_view field)
+{
+    while (!field.empty() && field.back() == ' ')
+        field.remove_suffix(1);
+    return std::string(field);
+}
+
+bool holds_data_files(const std::string& dir)
+{
+    std::error_code ec;
+    const std::string base = dir + simdata::SimData::kSeparator;
+    return fs::is_regular_file(to_path(base + "RCUNITS.DAT"), ec) &&
+           fs::is_regular_file(to_path(base + "RCPROPNU.DAT"), ec);
+}
+
+// The directory of the toolkit's data files: ".", then ASPTOP's TOOLKIT
+// folder, then the built-in toolkit's own files.
+std::vector<std::string> data_dir_candidates()
+{
+    std::vector<std::string> dirs{"."};
+    const char* asptop = std::getenv("ASPTOP");
+    dirs.push_back(std::string(asptop ? asptop : "") + simdata::SimData::kSeparator + "TOOLKIT");
+    for (const auto& d : toolkit::builtin_data_dirs())
+        dirs.push_back(d);
+    return dirs;
+}
+
+void report_error(std::ostream& err, i32 number, const std::string& reason)
+{
+    const simdata::Message m = simdata::message_for(number);
+    err << "error " << number << ":";
+    for (std::size_t i = 0; i < m.lines.size(); ++i) {
+        if (i == 0)
+            err << ' ' << m.lines[i] << '\n';
+        else if (!m.lines[i].empty())
+            err << "  " << m.lines[i] << '\n';
+    }
+    if (!reason.empty())
+        err << "  reason: " << reason << '\n';
+}
+
+} // namespace
+
+std::string default_file_name(const std::string& block)
+{
+    std::string name;
+    for (char c : block) {
+        const auto u = static_cast<unsigned char>(c);
+        const bool bad =
+            u < 32 || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos;
+        name += bad ? '_' : c;
+    }
+    if (name.empty() || name == "." || name == "..")
+        name = "_" + name;
+    return name + ".COL";
+}
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    CLI::App app{"Converts a distillation column of an Aspen Plus simulation to a ZORVA column "
+                 "data file (.COL).\n\n"
+                 "The simulation is read through the summary file toolkit: open summary documents "
+                 "(JSON) by the built-in toolkit, backup and summary files by the vendor's toolkit "
+                 "library where it is installed.",
+                 "tessaline-convert"};
+    app.set_help_flag("-h,--help", "Show this help and exit");
+
+    std::string summary, block, output, output_dir, data_dir, toolkit_name = "auto";
+    bool list = false, all = false;
+    app.add_option("SUMMARY", summary, "The simulation file to read")->required();
+    auto* list_opt = app.add_flag("--list", list, "Print every block, one a line, as NAME (TYPE)");
+    auto* block_opt = app.add_option("--block", block, "Convert the block NAME");
+    auto* all_opt = app.add_flag("--all", all,
+                                 "Convert every column block, each to NAME.COL; exits 0 only when "
+                                 "every column converted");
+    auto* output_opt = app.add_option("-o,--output", output,
+                                      "Where to write the block (default: NAME.COL in the current "
+                                      "folder; \".COL\" is added to a file name without a dot)");
+    auto* dir_opt = app.add_option("--output-dir", output_dir,
+                                   "The folder --all writes into (default: the current folder)");
+    app.add_option("--data-dir", data_dir,
+                   "The folder of RCUNITS.DAT and RCPROPNU.DAT (default: \".\", then "
+                   "$ASPTOP/TOOLKIT, then the built-in toolkit's own files)");
+    app.add_option("--toolkit", toolkit_name,
+                   "Which toolkit reads the file: auto (summary documents by the built-in toolkit, "
+                   "other files by the vendor's library), builtin or vendor")
+        ->check(CLI::IsMember({"auto", "builtin", "vendor"}));
+    list_opt->excludes(block_opt)->excludes(all_opt);
+    block_opt->excludes(all_opt);
+    output_opt->needs(block_opt);
+    dir_opt->needs(all_opt);
+
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app.parse(reversed);
+        if (!list && block.empty() && !all)
+            throw CLI::RequiredError("one of --list, --block or --all");
+    } catch (const CLI::CallForHelp&) {
+        out << app.help();
+        return kSuccess;
+    } catch (const CLI::ParseError& e) {
+        err << "tessaline-convert: " << e.what() << "\nRun with --help for more information.\n";
+        return kUsage;
+    }
+
+    if (data_dir.empty()) {
+        const auto candidates = data_dir_candidates();
+        for (const auto& dir : candidates) {
+            if (holds_data_files(dir)) {
+                data_dir = dir;
+                break;
+            }
+        }
+        if (data_dir.empty()) {
+            err << "tessaline-convert: RCUNITS.DAT and RCPROPNU.DAT were not found together in any "
+                   "of:\n";
+            for (const auto& dir : candidates)
+                err << "  " << dir << '\n';
+            err << "Name their folder with --data-dir.\n";
+            return kFailure;
+        }
+    }
+
+    const std::map<std::string, toolkit::RoutingToolkit::Mode> modes = {
+        {"auto", toolkit::RoutingToolkit::Mode::Auto},
+        {"builtin", toolkit::RoutingToolkit::Mode::Builtin},
+        {"vendor", toolkit::RoutingToolkit::Mode::Vendor}};
+    toolkit::RoutingToolkit tk(modes.at(toolkit_name), {to_path(data_dir)});
+    simdata::SimData data(tk, colfile::save_file);
+
+    i32 count = 0;
+    std::vector<std::string> names, types;
+    if (const i32 e = data.getblocks(summary, data_dir, count, names, types); e != 0) {
+        report_error(err, e, data.toolkit_reason());
+        data.tkclose();
+        return kFailure;
+    }
+
+    int status = kSuccess;
+    if (list) {
+        for (std::size_t i = 0; i < names.size(); ++i)
+            out << shown(names[i]) << " (" << shown(types[i]) << ")\n";
+    } else if (!block.empty()) {
+        auto it = std::find_if(names.begin(), names.end(),
+                               [&](const std::string& n) { return trimmed(n) == block; });
+        if (it == names.end()) {
+            err << "tessaline-convert: the simulation has no block \"" << block
+                << "\"; --list shows its blocks\n";
+            status = kUsage;
+        } else {
+            std::string path = output.empty() ? default_file_name(block) : output;
+            if (const i32 e = data.getdata(trimmed(*it), path); e != 0) {
+                report_error(err, e, data.toolkit_reason());
+                status = kFailure;
+            } else {
+                out << path << '\n';
+            }
+        }
+    } else {
+        int converted = 0, failed = 0;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const std::string name = trimmed(names[i]);
+            i32 ncolumns = 0;
+            tk.TKNCOL(names[i].substr(0, name.size()), ncolumns);
+            if (ncolumns < 1) {
+                out << name << ": skipped, not a column (" << shown(types[i]) << ")\n";
+                continue;
+            }
+            fs::path target = to_path(default_file_name(name));
+            if (!output_dir.empty())
+                target = to_path(output_dir) / target;
+            std::string path = to_utf8(target);
+            if (const i32 e = data.getdata(name, path); e != 0) {
+                out << name << ": failed\n";
+                err << name << ": ";
+                report_error(err, e, data.toolkit_reason());
+                ++failed;
+            } else {
+                out << name << ": " << path << '\n';
+                ++converted;
+            }
+        }
+        if (failed > 0 || converted == 0) {
+            if (converted == 0 && failed == 0)
+                err << "tessaline-convert: the simulation has no column block\n";
+            status = kFailure;
+        }
+    }
+    data.tkclose();
+    return status;
+}
+
+} // namespace cli
