@@ -11,8 +11,18 @@ namespace colfile {
 /// file name has no dot. The file appears complete or not at all: an existing
 /// file at the path is replaced only after every byte was written.
 /// Returns 0 on success, -1 when the file could not be created, another
-/// non-zero value when writing or finishing it failed.
+/// non-zero value when writing or finishing it failed (see AtomicWriteResult),
+/// and 4, writing nothing, when a count of `column` exceeds what its arrays hold.
 int save_file(std::string& path, const simdata::COLUMN& column, const simdata::ASPSIMINFO& info,
               const simdata::UNITS& units);
+
+/// The complete text of the column data file, CR LF line ends included.
+/// Empty when a count of `column` exceeds what its arrays hold.
+std::string format_file(const simdata::COLUMN& column, const simdata::ASPSIMINFO& info,
+                        const simdata::UNITS& units);
+
+/// Appends ".COL" when the file name (the part after the last "/", on Windows
+/// also "\") holds no dot. A dot in a folder name does not count.
+void add_extension(std::string& path);
 
 } // namespace colfile

@@ -1,0 +1,48 @@
+#include "colfile/printf_format.h"
+
+#include <charconv>
+#include <cstddef>
+
+namespace colfile {
+
+namespace {
+
+// "%.4f" of the largest double has 309 integer digits; everything else is shorter.
+constexpr std::size_t kMaxDigits = 400;
+
+void append_padded(std::string& out, const char* first, const char* last, int width)
+{
+    const auto len = static_cast<std::size_t>(last - first);
+    if (width > 0 && len < static_cast<std::size_t>(width))
+        out.append(static_cast<std::size_t>(width) - len, ' ');
+    out.append(first, len);
+}
+
+} // namespace
+
+void append_g(std::string& out, double value, int width, int precision)
+{
+    char buf[kMaxDigits];
+    // to_chars with a precision is defined as printf's %.*g in the C locale,
+    // including "inf", "-nan" and "-0".
+    const auto res =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, precision);
+    append_padded(out, buf, res.ptr, width);
+}
+
+void append_f(std::string& out, double value, int width, int precision)
+{
+    char buf[kMaxDigits];
+    const auto res =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, precision);
+    append_padded(out, buf, res.ptr, width);
+}
+
+void append_d(std::string& out, int value, int width)
+{
+    char buf[16];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value);
+    append_padded(out, buf, res.ptr, width);
+}
+
+} // namespace colfile
