@@ -1,0 +1,33 @@
+#pragma once
+// Everything a conversion needs from the person at the screen. The desktop
+// program answers with dialogs; the tests answer from a script.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace app {
+
+class ConversionUi {
+  public:
+    virtual ~ConversionUi() = default;
+
+    /// Makes `dir` name the directory of the toolkit's data files, asking if it
+    /// must. 0 when settled, -1 when the user cancelled.
+    virtual int SET_DATDIR(std::string& dir) = 0;
+    /// The simulation file to read: 0 and `path`, or -1.
+    virtual int GET_SUMPATH(std::string& path) = 0;
+    /// The block to export among `count` blocks (names 8 and types 12 wide):
+    /// 0 and its 1-based `selection`, or -1.
+    virtual int SELECT_BLOCK(int count, const std::vector<std::string>& names,
+                             const std::vector<std::string>& types, int& selection) = 0;
+    /// The column data file to write: 0 and `path`, or -1.
+    virtual int GET_COLPATH(std::string& path) = 0;
+    /// A plain message of `count` lines.
+    virtual void MSG_BOX(int count, const std::string& line1, const std::string& line2,
+                         const std::string& line3) = 0;
+    /// The message of an error number.
+    virtual void REPERRX(std::int32_t number) = 0;
+};
+
+} // namespace app

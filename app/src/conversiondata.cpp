@@ -1,0 +1,24 @@
+#include "app/conversiondata.h"
+
+#include "simdata/simdata.h"
+
+namespace app {
+
+std::int32_t SimDataConversion::getblocks(std::string_view path, std::string_view datdir,
+                                          std::int32_t& count, std::vector<std::string>& names,
+                                          std::vector<std::string>& types)
+{
+    return data_.getblocks(path, datdir, count, names, types);
+}
+
+std::int32_t SimDataConversion::getdata(std::string_view block, std::string& outpath)
+{
+    return data_.getdata(block, outpath);
+}
+
+std::int32_t SimDataConversion::tkclose()
+{
+    return data_.tkclose();
+}
+
+} // namespace app

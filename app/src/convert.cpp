@@ -1,0 +1,65 @@
+#include "app/convert.h"
+
+#include "app/conversiondata.h"
+#include "app/conversionui.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace app {
+
+namespace {
+
+std::string without_trailing_blanks(const std::string& s)
+{
+    const auto end = s.find_last_not_of(' ');
+    return end == std::string::npos ? std::string() : s.substr(0, end + 1);
+}
+
+// The steps after the simulation file was chosen; the caller closes the file
+// whatever happens here.
+void convert_opened(ConversionUi& ui, ConversionData& data, const std::string& sumpath,
+                    const std::string& datdir)
+{
+    std::int32_t count = 0;
+    std::vector<std::string> names, types;
+    if (const std::int32_t err = data.getblocks(
+            without_trailing_blanks(sumpath), without_trailing_blanks(datdir), count, names, types);
+        err != 0) {
+        ui.REPERRX(err);
+        return;
+    }
+
+    int selection = 1;
+    if (ui.SELECT_BLOCK(count, names, types, selection) != 0)
+        return;
+    // A selection that names no block (an empty catalogue) cannot be exported.
+    if (selection < 1 || selection > count || static_cast<std::size_t>(selection) > names.size())
+        return;
+    const std::string block = without_trailing_blanks(names[std::size_t(selection) - 1]);
+
+    std::string colpath;
+    if (ui.GET_COLPATH(colpath) != 0)
+        return;
+    colpath = without_trailing_blanks(colpath);
+
+    if (const std::int32_t err = data.getdata(block, colpath); err != 0)
+        ui.REPERRX(err);
+    else
+        ui.MSG_BOX(1, "ZORVA file saved successfully", " ", " ");
+}
+
+} // namespace
+
+void CONVERT_FILE(ConversionUi& ui, ConversionData& data, std::string& datdir)
+{
+    if (ui.SET_DATDIR(datdir) != 0)
+        return;
+    std::string sumpath;
+    if (ui.GET_SUMPATH(sumpath) != 0)
+        return;
+    convert_opened(ui, data, sumpath, datdir);
+    data.tkclose();
+}
+
+} // namespace app

@@ -1,0 +1,7 @@
+#include "app/datdir.h"
+
+namespace app {
+
+std::string DATDIR = ".";
+
+} // namespace app

@@ -1,0 +1,43 @@
+#include "app/qtconversionui.h"
+
+#include "ui/blockdialog.h"
+#include "ui/datdirdialog.h"
+#include "ui/errorbox.h"
+#include "ui/filechoosers.h"
+#include "ui/messagebox.h"
+
+namespace app {
+
+int QtConversionUi::SET_DATDIR(std::string& dir)
+{
+    return ui::SET_DATDIR(dir, parent_);
+}
+
+int QtConversionUi::GET_SUMPATH(std::string& path)
+{
+    return ui::GET_SUMPATH(path, parent_);
+}
+
+int QtConversionUi::SELECT_BLOCK(int count, const std::vector<std::string>& names,
+                                 const std::vector<std::string>& types, int& selection)
+{
+    return ui::SELECT_BLOCK(count, names, types, selection, parent_);
+}
+
+int QtConversionUi::GET_COLPATH(std::string& path)
+{
+    return ui::GET_COLPATH(path, parent_);
+}
+
+void QtConversionUi::MSG_BOX(int count, const std::string& line1, const std::string& line2,
+                             const std::string& line3)
+{
+    ui::MSG_BOX(count, line1, line2, line3, parent_);
+}
+
+void QtConversionUi::REPERRX(std::int32_t number)
+{
+    ui::REPERRX(number, parent_);
+}
+
+} // namespace app

@@ -1,0 +1,56 @@
+#pragma once
+// Choosing the block of the simulation to export.
+
+#include <QDialog>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QListWidget;
+class QPushButton;
+
+namespace ui {
+
+/// Position of the last character of `text` that is neither a blank nor a NUL;
+/// 1 when there is none (never 0).
+int LENGU(std::string_view text);
+
+/// The list entry of a block: its name, " (", its type, ")", each without
+/// trailing blanks ("B3 (RADFRAC)").
+QString block_entry(std::string_view name, std::string_view type);
+
+/// The dialog "Select Block". Lists every block (all of them, however many);
+/// the first is selected when it opens. A double click on an entry chooses it
+/// as "OK" does. With no blocks, "OK" is disabled: there is nothing to choose.
+class BlockDialog : public QDialog {
+    Q_OBJECT
+  public:
+    BlockDialog(int count, const std::vector<std::string>& names,
+                const std::vector<std::string>& types, QWidget* parent = nullptr);
+
+    /// 1-based position of the entry selected.
+    int selection() const;
+
+    /// Action of "Help" and F1: opens the help at "COL_SELBLOCK"; returns 1
+    /// (the dialog stays open).
+    int SELBLOCK_HLP();
+
+    QListWidget* list() const { return list_; }
+    QPushButton* okButton() const { return ok_; }
+    QPushButton* cancelButton() const { return cancel_; }
+    QPushButton* helpButton() const { return help_; }
+
+  private:
+    QListWidget* list_;
+    QPushButton* ok_;
+    QPushButton* cancel_;
+    QPushButton* help_;
+};
+
+/// Shows the dialog modally. Returns 0 when closed by "OK" (selection set to
+/// the chosen 1-based position), else -1.
+int SELECT_BLOCK(int count, const std::vector<std::string>& names,
+                 const std::vector<std::string>& types, int& selection, QWidget* parent = nullptr);
+
+} // namespace ui

@@ -1,0 +1,61 @@
+#pragma once
+// Finding the directory of the toolkit's data files RCUNITS.DAT and
+// RCPROPNU.DAT: the directory already known, then the simulator's installation
+// (environment variable ASPTOP) and last the user, in the dialog
+// "Location of DAT Files".
+
+#include <QDialog>
+
+#include <string>
+
+class QLineEdit;
+class QPushButton;
+
+namespace ui {
+
+/// Makes `dir` name a directory holding both data files. Returns 0 when it
+/// does, -1 when the user cancelled the dialog. `dir` keeps the last candidate
+/// (or what the user left in the dialog's field).
+int SET_DATDIR(std::string& dir, QWidget* parent = nullptr);
+
+/// 0 when both data files exist in `dir`, else -1. A blank `dir` becomes ".".
+int CHECK_DATDIR(std::string& dir);
+
+/// Asks the user for the directory in the dialog, which edits `dir`.
+/// 0 when the dialog was closed by "OK" after a successful check, else -1.
+int SET_USER_DATDIR(std::string& dir, QWidget* parent = nullptr);
+
+/// The folder chooser titled `title`. 0 and `folder` set when a folder was
+/// chosen; 1 and `folder` unchanged when not.
+int BROWSE_FOR_FOLDER(const QString& title, std::string& folder, QWidget* parent = nullptr);
+
+/// The dialog "Location of DAT Files". Its field edits the directory text it
+/// was given, so the text holds what the user typed also after "Cancel".
+class DatDirDialog : public QDialog {
+    Q_OBJECT
+  public:
+    explicit DatDirDialog(std::string& dir, QWidget* parent = nullptr);
+
+    /// Action of "Browse": lets the user pick a folder into the field; returns 1
+    /// (the dialog stays open).
+    int BROWSE_DATDIR_CB();
+    /// Action of "OK": returns 0 when the data files are in the directory (the
+    /// dialog closes), else shows why and returns 1 (the dialog stays open).
+    int CHK_USER_DATDIR();
+
+    QLineEdit* field() const { return field_; }
+    QPushButton* browseButton() const { return browse_; }
+    QPushButton* okButton() const { return ok_; }
+    QPushButton* cancelButton() const { return cancel_; }
+
+  private:
+    void show_dir();
+
+    std::string& dir_;
+    QLineEdit* field_;
+    QPushButton* browse_;
+    QPushButton* ok_;
+    QPushButton* cancel_;
+};
+
+} // namespace ui

@@ -1,0 +1,117 @@
+#include "ui/blockdialog.h"
+
+#include "form.h"
+#include "ui/helpwindow.h"
+#include "ui/style.h"
+
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStyle>
+
+#include <algorithm>
+
+namespace ui {
+
+int LENGU(std::string_view text)
+{
+    const auto last = text.find_last_not_of(std::string_view(" \0", 2));
+    return last == std::string_view::npos ? 1 : static_cast<int>(last) + 1;
+}
+
+QString block_entry(std::string_view name, std::string_view type)
+{
+    // An all-blank name or type still gives one character: LENGU never gives 0.
+    const auto part = [](std::string_view s) {
+        const auto n = static_cast<std::size_t>(LENGU(s));
+        return s.empty() ? std::string(" ") : std::string(s.substr(0, n));
+    };
+    return QString::fromStdString(part(name) + " (" + part(type) + ")");
+}
+
+BlockDialog::BlockDialog(int count, const std::vector<std::string>& names,
+                         const std::vector<std::string>& types, QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("blockDialog"));
+    setWindowTitle(QStringLiteral("Select Block"));
+    SEL_FONT_SIZE(*this);
+    SET_STYLE(*this);
+
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    f1->setObjectName(QStringLiteral("helpKey"));
+    connect(f1, &QShortcut::activated, this, [this] { SELBLOCK_HLP(); });
+
+    Form form(*this);
+    form.line(QStringLiteral("Select column for export."));
+    form.empty_lines(1);
+
+    form.open_group(QStringLiteral("Available Blocks"));
+    list_ = new QListWidget(this);
+    list_->setObjectName(QStringLiteral("blocks"));
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    const std::size_t n =
+        std::min({static_cast<std::size_t>(std::max(count, 0)), names.size(), types.size()});
+    for (std::size_t i = 0; i < n; ++i)
+        list_->addItem(block_entry(names[i], types[i]));
+    {
+        const int frame = 2 * list_->frameWidth();
+        const int row = n > 0 ? list_->sizeHintForRow(0) : list_->fontMetrics().height();
+        const int scroll = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list_);
+        list_->setFixedSize(chars_width(*list_, 25) + scroll + frame, 6 * row + frame);
+    }
+    form.current().addWidget(list_);
+    form.close_group();
+
+    form.empty_lines(2);
+    QHBoxLayout* buttons = form.centred_row();
+    ok_ = form.button(buttons, QStringLiteral("&OK"), 6);
+    ok_->setObjectName(QStringLiteral("ok"));
+    ok_->setDefault(true);
+    form.blanks(buttons, 6);
+    cancel_ = form.button(buttons, QStringLiteral("&Cancel"), 6);
+    cancel_->setObjectName(QStringLiteral("cancel"));
+    form.blanks(buttons, 6);
+    help_ = form.button(buttons, QStringLiteral("&Help"), 6);
+    help_->setObjectName(QStringLiteral("help"));
+
+    if (list_->count() > 0)
+        list_->setCurrentRow(0);
+    else
+        ok_->setEnabled(false);
+
+    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(help_, &QPushButton::clicked, this, [this] { SELBLOCK_HLP(); });
+    connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        list_->setCurrentItem(item);
+        accept();
+    });
+}
+
+int BlockDialog::selection() const
+{
+    return list_->currentRow() + 1;
+}
+
+int BlockDialog::SELBLOCK_HLP()
+{
+    HYPER_HELP("COL_SELBLOCK");
+    return 1;
+}
+
+int SELECT_BLOCK(int count, const std::vector<std::string>& names,
+                 const std::vector<std::string>& types, int& selection, QWidget* parent)
+{
+    selection = 1;
+    BlockDialog dialog(count, names, types, parent);
+    dialog.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    const int result = dialog.exec();
+    if (dialog.list()->currentRow() >= 0)
+        selection = dialog.selection();
+    return result == QDialog::Accepted && dialog.list()->count() > 0 ? 0 : -1;
+}
+
+} // namespace ui

@@ -1,0 +1,164 @@
+#include "ui/datdirdialog.h"
+
+#include "form.h"
+#include "ui/messagebox.h"
+#include "ui/style.h"
+
+#include "simdata/simdata.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+
+namespace ui {
+
+namespace {
+
+constexpr char kSeparator = simdata::SimData::kSeparator;
+
+std::string without_trailing_blanks(const std::string& s)
+{
+    const auto end = s.find_last_not_of(' ');
+    return end == std::string::npos ? std::string() : s.substr(0, end + 1);
+}
+
+bool exists(const std::string& path)
+{
+    return QFileInfo::exists(QString::fromStdString(path));
+}
+
+} // namespace
+
+int CHECK_DATDIR(std::string& dir)
+{
+    if (dir.find_first_not_of(' ') == std::string::npos)
+        dir = ".";
+    const std::string base = without_trailing_blanks(dir) + kSeparator;
+    // Both questions are asked, so a slow network drive is asked about both files.
+    const bool units = exists(base + "RCUNITS.DAT");
+    const bool propnu = exists(base + "RCPROPNU.DAT");
+    return units && propnu ? 0 : -1;
+}
+
+int SET_DATDIR(std::string& dir, QWidget* parent)
+{
+    if (CHECK_DATDIR(dir) == 0)
+        return 0;
+    const std::string asptop =
+        without_trailing_blanks(qEnvironmentVariable("ASPTOP").toStdString());
+    dir = asptop + kSeparator + "TOOLKIT";
+    if (CHECK_DATDIR(dir) == 0)
+        return 0;
+    return SET_USER_DATDIR(dir, parent);
+}
+
+int SET_USER_DATDIR(std::string& dir, QWidget* parent)
+{
+    DatDirDialog dialog(dir, parent);
+    dialog.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    return dialog.exec() == QDialog::Accepted ? 0 : -1;
+}
+
+int BROWSE_FOR_FOLDER(const QString& title, std::string& folder, QWidget* parent)
+{
+    QFileDialog chooser(parent, title);
+    chooser.setObjectName(QStringLiteral("folderChooser"));
+    chooser.setOption(QFileDialog::DontUseNativeDialog);
+    chooser.setOption(QFileDialog::ShowDirsOnly);
+    chooser.setFileMode(QFileDialog::Directory);
+    chooser.setAcceptMode(QFileDialog::AcceptOpen);
+    chooser.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
+        return 1;
+    folder = QDir::toNativeSeparators(chooser.selectedFiles().constFirst()).toStdString();
+    return 0;
+}
+
+DatDirDialog::DatDirDialog(std::string& dir, QWidget* parent) : QDialog(parent), dir_(dir)
+{
+    setObjectName(QStringLiteral("datDirDialog"));
+    setWindowTitle(QStringLiteral("Location of DAT Files"));
+    SEL_FONT_SIZE(*this);
+    SET_STYLE(*this);
+
+    Form form(*this);
+    form.open_group(QString());
+    form.line(
+        QStringLiteral("Unable to locate the Aspen Toolkit files RCUNITS.DAT and RCPROPNU.DAT"));
+    form.line(QStringLiteral("Please type in the directory location of these files (eg "
+                             "C:\\Program Files (x86)\\AspenTech\\Aspen Plus "
+                             "V8.4\\Engine\\Toolkit)"));
+    form.line(
+        QStringLiteral("If you copy these files to the directory where this program is located"));
+    form.line(QStringLiteral("you will not see this message again."));
+    form.empty_lines(1);
+    QHBoxLayout* location = form.row();
+    auto* label = new QLabel(QStringLiteral("DAT file location "), this);
+    label->setObjectName(QStringLiteral("locationLabel"));
+    label->setTextFormat(Qt::PlainText);
+    location->addWidget(label);
+    field_ = new QLineEdit(this);
+    field_->setObjectName(QStringLiteral("location"));
+    field_->setMaxLength(32767); // the directory is not cut
+    {
+        const QMargins m = field_->textMargins();
+        const int frame = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, field_);
+        field_->setFixedWidth(chars_width(*field_, 50) + m.left() + m.right() + frame + 4);
+    }
+    location->addWidget(field_);
+    browse_ = form.button(location, QStringLiteral("Browse"), 6);
+    browse_->setObjectName(QStringLiteral("browse"));
+    location->addStretch(1);
+    form.close_group();
+
+    form.empty_lines(2);
+    QHBoxLayout* buttons = form.centred_row();
+    ok_ = form.button(buttons, QStringLiteral("&OK"), 6);
+    ok_->setObjectName(QStringLiteral("ok"));
+    ok_->setDefault(true);
+    form.blanks(buttons, 3);
+    cancel_ = form.button(buttons, QStringLiteral("&Cancel"), 6);
+    cancel_->setObjectName(QStringLiteral("cancel"));
+
+    show_dir();
+    connect(field_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { dir_ = text.toStdString(); });
+    connect(browse_, &QPushButton::clicked, this, [this] { BROWSE_DATDIR_CB(); });
+    connect(ok_, &QPushButton::clicked, this, [this] {
+        if (CHK_USER_DATDIR() == 0)
+            accept();
+    });
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void DatDirDialog::show_dir()
+{
+    // The text is shown as edited: trailing blanks of a padded text are not part of it.
+    field_->setText(shown(dir_));
+}
+
+int DatDirDialog::BROWSE_DATDIR_CB()
+{
+    BROWSE_FOR_FOLDER(QStringLiteral("Browse for DAT folder"), dir_, this);
+    show_dir();
+    return 1;
+}
+
+int DatDirDialog::CHK_USER_DATDIR()
+{
+    dir_ = field_->text().toStdString();
+    const int status = CHECK_DATDIR(dir_);
+    show_dir();
+    if (status != 0) {
+        MSG_BOX(1, "DAT files not found in specified location", " ", " ", this);
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace ui

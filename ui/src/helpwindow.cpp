@@ -1,0 +1,139 @@
+#include "ui/helpwindow.h"
+
+#include "ui/style.h"
+
+#include "resources/images.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QUrl>
+
+namespace ui {
+
+namespace {
+
+const QString kPrefix = QStringLiteral("qrc:/HYPER_HELP/");
+const QString kSuffix = QStringLiteral(".html");
+
+} // namespace
+
+QString help_topic_url(const QString& topic)
+{
+    return kPrefix + topic + kSuffix;
+}
+
+HelpWindow::HelpWindow(const QString& topic, QWidget* parent) : QMainWindow(parent)
+{
+    resources::register_hyper_help();
+    setObjectName(QStringLiteral("helpWindow"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Help"));
+    SEL_FONT_SIZE(*this);
+    setWindowIcon(resources::HELP_ICON());
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::Base, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+
+    exit_ = menuBar()->addAction(QStringLiteral("&Exit"));
+    exit_->setObjectName(QStringLiteral("exit"));
+    back_ = menuBar()->addAction(QStringLiteral("&Back"));
+    back_->setObjectName(QStringLiteral("back"));
+    history_menu_ = menuBar()->addMenu(QStringLiteral("&History"));
+    history_menu_->setObjectName(QStringLiteral("history"));
+
+    browser_ = new QTextBrowser(this);
+    browser_->setObjectName(QStringLiteral("text"));
+    browser_->setPalette(white);
+    browser_->setOpenLinks(true);
+    browser_->setOpenExternalLinks(true);
+    setCentralWidget(browser_);
+
+    connect(exit_, &QAction::triggered, this, [this] {
+        if (EXIT_HELP() == 0)
+            close();
+    });
+    connect(back_, &QAction::triggered, browser_, &QTextBrowser::backward);
+    connect(browser_, &QTextBrowser::sourceChanged, this, &HelpWindow::remember_topic);
+
+    // 50 characters by 20 lines of text when it opens; it follows the window after.
+    const int frame = 2 * browser_->frameWidth();
+    const int margin = 2 * qRound(browser_->document()->documentMargin());
+    const int scroll = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, browser_);
+    const int width = chars_width(*browser_, 50) + frame + margin + scroll;
+    const int height = 20 * browser_->fontMetrics().lineSpacing() + frame + margin;
+    resize(width, height + menuBar()->sizeHint().height());
+
+    show_topic(topic);
+}
+
+void HelpWindow::show_topic(const QString& topic)
+{
+    const QString name =
+        QFile::exists(help_topic_url(topic).mid(3)) ? topic : QStringLiteral("CONTENTS");
+    browser_->setSource(QUrl(help_topic_url(name)));
+}
+
+QString HelpWindow::topic() const
+{
+    QString file = browser_->source().fileName();
+    file.chop(kSuffix.size());
+    return file;
+}
+
+void HelpWindow::remember_topic()
+{
+    const QString t = topic();
+    if (t.isEmpty() || history_.contains(t))
+        return;
+    history_ << t;
+    const QString title = browser_->documentTitle();
+    titles_ << (title.isEmpty() ? t : title);
+    fill_history_menu();
+}
+
+void HelpWindow::fill_history_menu()
+{
+    history_menu_->clear();
+    for (qsizetype i = 0; i < history_.size(); ++i) {
+        QAction* a = history_menu_->addAction(titles_[i]);
+        a->setData(history_[i]);
+        const QString t = history_[i];
+        connect(a, &QAction::triggered, this, [this, t] { show_topic(t); });
+    }
+}
+
+HelpWindow* HYPER_HELP(std::string_view topic)
+{
+    auto* window = new HelpWindow(shown(topic));
+    window->show();
+    return window;
+}
+
+int HELP_CONTENT()
+{
+    HYPER_HELP("CONTENTS");
+    return 1;
+}
+
+int EXIT_HELP()
+{
+    return 0;
+}
+
+void close_help_windows()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* help = qobject_cast<HelpWindow*>(w))
+            help->close();
+}
+
+} // namespace ui

@@ -1,0 +1,40 @@
+#include "ui/messagebox.h"
+
+#include "form.h"
+#include "ui/style.h"
+
+#include <QPushButton>
+
+namespace ui {
+
+MessageBox::MessageBox(int count, std::string_view line1, std::string_view line2,
+                       std::string_view line3, QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("msgBox"));
+    setWindowTitle(QStringLiteral("File Converter Message"));
+    SEL_FONT_SIZE(*this);
+    SET_STYLE(*this);
+
+    Form form(*this);
+    const QStringList all{shown(line1), shown(line2), shown(line3)};
+    if (count >= 1 && count <= 3)
+        form.icon_beside(count, all.mid(0, count));
+
+    form.empty_lines(2);
+    QHBoxLayout* buttons = form.centred_row();
+    ok_ = form.button(buttons, QStringLiteral("&OK"), 6);
+    ok_->setObjectName(QStringLiteral("ok"));
+    ok_->setDefault(true);
+    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void MSG_BOX(int count, std::string_view line1, std::string_view line2, std::string_view line3,
+             QWidget* parent)
+{
+    MessageBox box(count, line1, line2, line3, parent);
+    box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    box.exec();
+}
+
+} // namespace ui

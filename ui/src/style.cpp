@@ -1,0 +1,59 @@
+#include "ui/style.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPushButton>
+#include <QStyle>
+#include <QWidget>
+
+namespace ui {
+
+void SEL_FONT_SIZE(QWidget& window)
+{
+    QFont font = QApplication::font("QDialog");
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * kFontSizeFactor);
+    else
+        font.setPixelSize(qMax(1, qRound(font.pixelSize() * kFontSizeFactor)));
+    window.setFont(font);
+}
+
+void SET_STYLE(QWidget& window)
+{
+    // Dark upper and left edges, light lower and right ones: a panel pressed one
+    // pixel into the window, whatever widget style the platform draws with.
+    window.setProperty(kStyleProperty, QStringLiteral("3d_thin"));
+    window.setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid palette(mid); border-right-color: palette(light);"
+        " border-bottom-color: palette(light); margin-top: 0.7em; padding: 0.6em 0.5em 0.4em "
+        "0.5em; }"
+        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+        " left: 0.6em; padding: 0 0.2em; }"));
+}
+
+int chars_width(const QWidget& w, int chars)
+{
+    return chars * w.fontMetrics().averageCharWidth();
+}
+
+int button_padding(const QWidget& button)
+{
+    const QStyle* style = button.style();
+    return 2 * (style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &button) +
+                style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &button));
+}
+
+void set_button_chars(QPushButton& button, int chars)
+{
+    button.setFixedWidth(chars_width(button, chars) + button_padding(button));
+}
+
+QString shown(std::string_view text)
+{
+    const auto end = text.find_last_not_of(' ');
+    if (end == std::string_view::npos)
+        return {};
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(end + 1));
+}
+
+} // namespace ui
