@@ -203,7 +203,7 @@ class Reader {
                                 " (" + std::string(what) + ")");
         out.reserve(out.size() + n); // backed by n actual elements
         for (std::size_t i = 0; i < n; ++i) {
-            double x;
+            double x = 0;
             if (!number(v[static_cast<rapidjson::SizeType>(i)], at.element(i), x))
                 return false;
             out.push_back(x);
@@ -229,7 +229,7 @@ bool Reader::document(const Value& root, Document& doc)
     // The format number first: a later version's document should be refused
     // for its version, not for whatever member it added.
     if (auto f = root.FindMember("summary_format"); f != root.MemberEnd()) {
-        i32 format;
+        i32 format = 0;
         if (!integer(f->value, top.member("summary_format"), format))
             return false;
         if (format != 1)
