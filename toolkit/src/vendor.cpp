@@ -69,13 +69,16 @@ class InText {
     std::size_t len_;
 };
 
-// Output fields owned by the binding: `count` fields of `width` characters,
-// blank-filled, of which the caller's span gets what it has room for.
+// Output fields owned by the binding: room for `count` fields of `width`
+// characters. They start as a copy of the caller's span (blanks beyond it), so
+// that whatever the library leaves alone, say on a failure, reaches the caller
+// unchanged, exactly as if the library had been handed the caller's storage.
 class OutFields {
   public:
-    OutFields(std::size_t count, std::size_t width)
+    OutFields(std::span<const char> initial, std::size_t count, std::size_t width)
         : buf_(std::max<std::size_t>(count, 1) * width, ' '), width_(width)
     {
+        std::copy_n(initial.data(), std::min(initial.size(), buf_.size()), buf_.data());
     }
     char* data() { return buf_.data(); }
     abi::len width() const { return static_cast<abi::len>(width_); }
@@ -92,7 +95,11 @@ class OutFields {
 
 template <class T> class OutArray {
   public:
-    explicit OutArray(std::size_t count) : buf_(std::max<std::size_t>(count, 1), T{}) {}
+    OutArray(std::span<const T> initial, std::size_t count)
+        : buf_(std::max<std::size_t>(count, 1), T{})
+    {
+        std::copy_n(initial.data(), std::min(initial.size(), buf_.size()), buf_.data());
+    }
     T* data() { return buf_.data(); }
     void copy_to(std::span<T> dest, std::size_t count) const
     {
@@ -285,8 +292,8 @@ struct VendorToolkit::Impl {
               std::span<char> text4, i32& a, std::span<i32> b, i32& nb, i32& ns, i32& c,
               std::span<i32> d)
     {
-        OutFields t1(1, 20), rid(1, 8), dt(1, 80), t4(1, 80);
-        OutArray<i32> bb(kInfoIntegers), dd(kInfoIntegers);
+        OutFields t1(text1, 1, 20), rid(runid, 1, 8), dt(date, 1, 80), t4(text4, 1, 80);
+        OutArray<i32> bb(b, kInfoIntegers), dd(d, kInfoIntegers);
         i32 ra = 0, rnb = 0, rns = 0, rc = 0;
         r.TKINFO(t1.data(), rid.data(), dt.data(), t4.data(), &ra, bb.data(), &rnb, &rns, &rc,
                  dd.data(), t1.width(), rid.width(), dt.width(), t4.width());
@@ -514,7 +521,7 @@ void VendorToolkit::TKBIDS(i32 nblocks, std::span<char> ids, std::span<char> typ
     }
     try {
         const std::size_t n = at_least(nblocks, m.known_nblocks());
-        OutFields i(n, 8), t(n, 12);
+        OutFields i(ids, n, 8), t(types, n, 12);
         i32 rs = 0;
         m.r.TKBIDS(&nblocks, i.data(), t.data(), &rs, i.width(), t.width());
         const std::size_t asked = at_least(nblocks, std::nullopt);
@@ -552,7 +559,8 @@ void VendorToolkit::TKCNCT(std::string_view block, i32 ninlets, i32 noutlets,
         const auto [kin, kout] = m.known_connections(block);
         const std::size_t nin = at_least(ninlets, kin), nout = at_least(noutlets, kout);
         const InText b(block, 8);
-        OutFields ii(nin, 8), it(nin, 8), oi(nout, 8), ot(nout, 8);
+        OutFields ii(in_ids, nin, 8), it(in_types, nin, 8), oi(out_ids, nout, 8),
+            ot(out_types, nout, 8);
         i32 rs = 0;
         m.r.TKCNCT(b.data(), &ninlets, &noutlets, ii.data(), it.data(), oi.data(), ot.data(), &rs,
                    b.len(), ii.width(), it.width(), oi.width(), ot.width());
@@ -583,8 +591,9 @@ void VendorToolkit::TKPORT(std::string_view block, i32 ninlets, i32 noutlets,
         const auto [kin, kout] = m.known_connections(block);
         const std::size_t nin = at_least(ninlets, kin), nout = at_least(noutlets, kout);
         const InText b(block, 8);
-        OutFields ip(nin, 4), op(nout, 4);
-        OutArray<i32> is(nin), ij(nin), os(nout), oj(nout);
+        OutFields ip(in_ports, nin, 4), op(out_ports, nout, 4);
+        OutArray<i32> is(in_stages, nin), ij(in_infos, nin), os(out_stages, nout),
+            oj(out_infos, nout);
         i32 rs = 0;
         m.r.TKPORT(b.data(), &ninlets, &noutlets, ip.data(), is.data(), ij.data(), op.data(),
                    os.data(), oj.data(), &rs, b.len(), ip.width(), op.width());
@@ -638,8 +647,8 @@ void VendorToolkit::TKPROP(std::string_view block, i32 column, i32 nprops, std::
     try {
         const std::size_t n = at_least(nprops, m.known_profile(block, column)[2]);
         const InText b(block, 8);
-        OutArray<i32> c(n);
-        OutFields nm(n, 12);
+        OutArray<i32> c(codes, n);
+        OutFields nm(names, n, 12);
         i32 rs = 0;
         m.r.TKPROP(b.data(), &column, &nprops, c.data(), nm.data(), &rs, b.len(), nm.width());
         const std::size_t asked = at_least(nprops, std::nullopt);
@@ -664,8 +673,8 @@ void VendorToolkit::TKPRO1(std::string_view block, std::string_view property, i3
     try {
         const std::size_t n = at_least(nstages, m.known_profile(block, column)[0]);
         const InText b(block, 8), p(property, 12);
-        OutArray<double> v(n);
-        OutFields t12(1, 12), t16(1, 16);
+        OutArray<double> v(values, n);
+        OutFields t12(text12, 1, 12), t16(text16, 1, 16);
         i32 rs = 0;
         m.r.TKPRO1(b.data(), p.data(), &column, &nstages, v.data(), t12.data(), t16.data(), &rs,
                    b.len(), p.len(), t12.width(), t16.width());
@@ -693,8 +702,8 @@ void VendorToolkit::TKPRO2(std::string_view block, std::string_view property, i3
         const auto known = m.known_profile(block, column);
         const std::size_t ns = at_least(nstages, known[0]), nc = at_least(ncomponents, known[1]);
         const InText b(block, 8), p(property, 12);
-        OutFields ids(nc, 8), t12(1, 12), t16(1, 16);
-        OutArray<double> v(ns * nc);
+        OutFields ids(comp_ids, nc, 8), t12(text12, 1, 12), t16(text16, 1, 16);
+        OutArray<double> v(values, ns * nc);
         i32 rs = 0;
         m.r.TKPRO2(b.data(), p.data(), &column, &ncomponents, ids.data(), &nstages, v.data(),
                    t12.data(), t16.data(), &rs, b.len(), p.len(), ids.width(), t12.width(),
@@ -748,10 +757,10 @@ void VendorToolkit::TKNTPR(std::string_view block, i32 column, i32 set, i32 npoi
     try {
         const std::size_t n = at_least(npoints, m.known_tray_points(block, column));
         const InText b(block, 8);
-        OutArray<i32> st(n);
-        OutArray<double> v(n);
-        OutFields pr(1, 12), q8(1, 8), ph(1, 8), co(1, 8), q4(1, 4), ba(1, 4), t12(1, 12),
-            t16(1, 16);
+        OutArray<i32> st(stages, n);
+        OutArray<double> v(values, n);
+        OutFields pr(property, 1, 12), q8(qual8, 1, 8), ph(phase, 1, 8), co(component, 1, 8),
+            q4(qual4, 1, 4), ba(basis, 1, 4), t12(text12, 1, 12), t16(text16, 1, 16);
         i32 rs = 0;
         m.r.TKNTPR(b.data(), &column, &set, &npoints, st.data(), pr.data(), q8.data(), ph.data(),
                    co.data(), q4.data(), ba.data(), v.data(), t12.data(), t16.data(), &rs, b.len(),
@@ -795,8 +804,8 @@ void VendorToolkit::TKTPRP(std::string_view block, i32 column, i32 npoints,
         std::copy_n(stages.begin(), std::min(stages.size(), st.size()), st.begin());
         const InText b(block, 8), pr(property, 12), q8(qual8, 8), ph(phase, 8), co(component, 8),
             q4(qual4, 4), ba(basis, 4);
-        OutArray<double> v(n);
-        OutFields t12(1, 12), t16(1, 16);
+        OutArray<double> v(values, n);
+        OutFields t12(text12, 1, 12), t16(text16, 1, 16);
         i32 rs = 0;
         m.r.TKTPRP(b.data(), &column, &npoints, st.data(), pr.data(), q8.data(), ph.data(),
                    co.data(), q4.data(), ba.data(), v.data(), t12.data(), t16.data(), &rs, b.len(),
@@ -838,9 +847,9 @@ void VendorToolkit::TKSPRP(std::string_view stream, i32 nentries, std::span<char
     try {
         const std::size_t n = at_least(nentries, m.known_stream_entries(stream));
         const InText s(stream, 8);
-        OutFields pr(n, 12), q8(n, 8), ph(n, 8), co(n, 8), q4(n, 4), ba(n, 4), t12(n, 12),
-            t16(n, 16);
-        OutArray<double> v(n);
+        OutFields pr(properties, n, 12), q8(qual8, n, 8), ph(phases, n, 8), co(components, n, 8),
+            q4(qual4, n, 4), ba(bases, n, 4), t12(text12, n, 12), t16(text16, n, 16);
+        OutArray<double> v(values, n);
         i32 rs = 0;
         m.r.TKSPRP(s.data(), &nentries, pr.data(), q8.data(), ph.data(), co.data(), q4.data(),
                    ba.data(), v.data(), t12.data(), t16.data(), &rs, s.len(), pr.width(),

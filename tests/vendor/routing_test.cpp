@@ -1,0 +1,101 @@
+// Which toolkit answers a file, with the test double standing in for the
+// vendor library.
+
+#include "support.h"
+
+#include "toolkit/routing.h"
+
+#include <fstream>
+
+namespace vendor_test {
+namespace {
+
+using Mode = toolkit::RoutingToolkit::Mode;
+
+std::string read_all(const std::string& path)
+{
+    std::ifstream in(from_utf8(path), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+struct RouteCase {
+    const char* name;
+    Mode mode;
+    std::string content;
+    bool to_vendor;
+    bool opens; // the double answers through the built-in toolkit, so only documents open
+};
+
+void PrintTo(const RouteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::vector<RouteCase> route_cases()
+{
+    const std::string doc = read_all(test_document());
+    return {
+        {"document", Mode::Auto, doc, false, true},
+        {"document_after_bom_and_blanks", Mode::Auto, "\xEF\xBB\xBF \r\n\t" + doc, false, true},
+        {"backup_file", Mode::Auto, "\n    Aspen Plus backup\n{\"summary_format\": 1}\n", true,
+         false},
+        {"json_without_format_member", Mode::Auto, "{\"run_id\": \"X\"}\n", true, false},
+        {"empty_file", Mode::Auto, "", true, false},
+        {"format_member_past_the_sniff", Mode::Auto,
+         "{\"title\": \"" + std::string(70000, 'x') + "\", \"summary_format\": 1}", true, false},
+        {"forced_builtin", Mode::Builtin, "not a document\n", false, false},
+        {"forced_vendor", Mode::Vendor, doc, true, true},
+    };
+}
+
+class Routing : public testing::TestWithParam<RouteCase> {};
+
+TEST_P(Routing, OpenGoesToTheRightToolkitAndLaterRequestsFollow)
+{
+    const RouteCase& c = GetParam();
+    TempDir dir(c.name);
+    const fs::path file = dir.path() / "input";
+    std::ofstream(file, std::ios::binary) << c.content;
+
+    toolkit::RoutingToolkit tk(c.mode);
+    i32 open_status = -1, init_status = -1;
+    open_and_init(tk, utf8(file), open_status, init_status);
+    EXPECT_EQ(tk.vendor_active(), c.to_vendor);
+    EXPECT_EQ(open_status == 0, c.opens) << tk.reason();
+    if (c.opens) {
+        EXPECT_EQ(init_status, 0) << tk.reason();
+        i32 nin = 0, nout = 0, status = -1;
+        tk.TKCNTN("COL1", nin, nout, status);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(nout, 3);
+        // A library that is not loaded does not answer: the vendor side must
+        // really have been used.
+        EXPECT_EQ(tk.vendor().loaded(), c.to_vendor);
+    } else {
+        EXPECT_FALSE(tk.reason().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Routing, testing::ValuesIn(route_cases()),
+                         [](const testing::TestParamInfo<RouteCase>& i) { return i.param.name; });
+
+TEST(RoutingSwitch, EachOpenChoosesAgain)
+{
+    TempDir dir("switch");
+    const fs::path bkp = dir.path() / "RUN.BKP";
+    std::ofstream(bkp) << "backup\n";
+    toolkit::RoutingToolkit tk;
+    for (int round = 0; round < 2; ++round) {
+        i32 status = 0;
+        tk.TKOPEN(3, utf8(bkp), "SEQUENTIAL", "FORMATTED", 80, "OLD", "READ", status);
+        EXPECT_TRUE(tk.vendor_active());
+        tk.TKCLOS(3, 2, 4, 5);
+        tk.TKOPEN(3, test_document(), "SEQUENTIAL", "FORMATTED", 80, "OLD", "READ", status);
+        EXPECT_EQ(status, 0) << tk.reason();
+        EXPECT_FALSE(tk.vendor_active());
+        tk.TKCLOS(3, 2, 4, 5);
+    }
+}
+
+} // namespace
+} // namespace vendor_test
