@@ -67,7 +67,9 @@ fs::path temporary_name(const fs::path& target)
 {
     fs::path name(".");
     name += target.filename();
-    name += "." + random_suffix() + ".tmp";
+    name += ".";
+    name += random_suffix();
+    name += ".tmp";
     return target.parent_path() / name;
 }
 
@@ -75,9 +77,13 @@ fs::path temporary_name(const fs::path& target)
 
 bool writable_existing(const fs::path& target)
 {
-    // Opening for writing without truncating tells read-only files and files that
-    // another program holds locked apart from replaceable ones, as the old
-    // truncating open did.
+    // The read-only attribute is checked by itself too: an administrator's
+    // handle may open such a file for writing all the same.
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        return false;
+    // Opening for writing without truncating tells files that another program
+    // holds locked apart from replaceable ones, as the old truncating open did.
     HANDLE h = CreateFileW(target.c_str(), GENERIC_WRITE,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

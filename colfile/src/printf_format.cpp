@@ -1,6 +1,7 @@
 #include "colfile/printf_format.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 
 namespace colfile {
@@ -18,6 +19,17 @@ void append_padded(std::string& out, const char* first, const char* last, int wi
     out.append(first, len);
 }
 
+// glibc prints the sign of a NaN ("-nan"), MinGW's printf does not; the C
+// standard leaves it open, and to_chars always prints it.
+double as_printf_sees(double value)
+{
+#ifdef _WIN32
+    if (std::isnan(value))
+        return std::copysign(value, 1.0);
+#endif
+    return value;
+}
+
 } // namespace
 
 void append_g(std::string& out, double value, int width, int precision)
@@ -25,16 +37,16 @@ void append_g(std::string& out, double value, int width, int precision)
     char buf[kMaxDigits];
     // to_chars with a precision is defined as printf's %.*g in the C locale,
     // including "inf", "-nan" and "-0".
-    const auto res =
-        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, precision);
+    const auto res = std::to_chars(buf, buf + sizeof buf, as_printf_sees(value),
+                                   std::chars_format::general, precision);
     append_padded(out, buf, res.ptr, width);
 }
 
 void append_f(std::string& out, double value, int width, int precision)
 {
     char buf[kMaxDigits];
-    const auto res =
-        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, precision);
+    const auto res = std::to_chars(buf, buf + sizeof buf, as_printf_sees(value),
+                                   std::chars_format::fixed, precision);
     append_padded(out, buf, res.ptr, width);
 }
 

@@ -1,0 +1,132 @@
+// Time to write the largest column the converter accepts: 300 stages, 100
+// components, 10 material feeds and 20 material products.
+
+#include "colfile/colfile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+
+namespace {
+
+// Full-precision values, so that every number needs all its significant digits.
+simdata::COLUMN largest_column()
+{
+    std::mt19937_64 rng(42);
+    std::uniform_real_distribution<double> frac(0.0, 1.0);
+    std::uniform_real_distribution<double> temp(250.0, 650.0);
+    std::uniform_real_distribution<double> pres(1e4, 5e6);
+    std::uniform_real_distribution<double> enth(-3e8, -1e7);
+    std::uniform_real_distribution<double> entr(-3e5, -1e4);
+
+    simdata::COLUMN col;
+    col.name = "C-101";
+    col.ncomponents = simdata::MAXCOMPONENTS;
+    col.nstages = simdata::MAXSTAGES;
+    for (int c = 0; c < col.ncomponents; ++c)
+        col.comp_names[c] = "COMP" + std::to_string(c + 1);
+    col.trays.resize(simdata::MAXSTAGES + 3);
+    for (auto& t : col.trays) {
+        t.duty = enth(rng);
+        t.temp = temp(rng);
+        t.pres = pres(rng);
+        t.liq_flow = frac(rng);
+        t.vap_flow = frac(rng);
+        t.liq_enth = enth(rng);
+        t.vap_enth = enth(rng);
+        t.liq_entr = entr(rng);
+        t.vap_entr = entr(rng);
+        for (auto& v : t.x)
+            v = frac(rng);
+        for (auto& v : t.y)
+            v = frac(rng);
+    }
+    const auto stream = [&](int i) {
+        simdata::STREAM s;
+        s.id = "S" + std::to_string(i);
+        s.type = "MATERIAL";
+        s.temp = temp(rng);
+        s.pres = pres(rng);
+        s.vfrac = frac(rng);
+        s.flow = frac(rng);
+        s.liq_enth = enth(rng);
+        s.vap_enth = enth(rng);
+        s.liq_entr = entr(rng);
+        s.vap_entr = entr(rng);
+        for (auto& v : s.x)
+            v = frac(rng);
+        for (auto& v : s.y)
+            v = frac(rng);
+        return s;
+    };
+    col.nfeeds = simdata::MAXFEEDS;
+    for (int f = 0; f < col.nfeeds; ++f) {
+        col.feeds.push_back(stream(f));
+        col.feed_stage.push_back(f * 25 + 2);
+    }
+    col.nproducts = simdata::MAXPRODUCTS;
+    for (int p = 0; p < col.nproducts; ++p) {
+        col.products.push_back(stream(100 + p));
+        col.product_stage.push_back(p * 15 + 1);
+    }
+    return col;
+}
+
+simdata::ASPSIMINFO info()
+{
+    simdata::ASPSIMINFO i;
+    i.runid = "BENCH";
+    i.date = "Tue Jun 11 09:15:02 2024";
+    i.nblocks = 40;
+    i.nstreams = 120;
+    return i;
+}
+
+simdata::UNITS units()
+{
+    simdata::UNITS u;
+    u.flow.label = "KMOL/SEC";
+    u.temp.label = "K";
+    u.pres.label = "N/SQM";
+    u.enth.label = "J/KMOL";
+    u.entr.label = "J/KMOL-K";
+    u.heat.label = "WATT";
+    return u;
+}
+
+void BM_FormatLargestColumn(benchmark::State& state)
+{
+    const auto col = largest_column();
+    const auto i = info();
+    const auto u = units();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::string text = colfile::format_file(col, i, u);
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.counters["file_bytes"] = static_cast<double>(bytes);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_FormatLargestColumn)->Unit(benchmark::kMillisecond);
+
+// The whole save: formatting, writing, flushing to the disk and the rename.
+void BM_SaveLargestColumn(benchmark::State& state)
+{
+    const auto col = largest_column();
+    const auto i = info();
+    const auto u = units();
+    const auto dir = std::filesystem::temp_directory_path() / "tessaline-bench-colfile";
+    std::filesystem::create_directories(dir);
+    for (auto _ : state) {
+        std::string path = (dir / "largest").string();
+        if (colfile::save_file(path, col, i, u) != 0)
+            state.SkipWithError("save_file failed");
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_SaveLargestColumn)->Unit(benchmark::kMillisecond);
+
+} // namespace
