@@ -1,0 +1,270 @@
+#include "dialogdriver.h"
+
+#include "ui/blockdialog.h"
+#include "ui/helpwindow.h"
+#include "ui/style.h"
+
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShortcut>
+#include <QtTest>
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+const Names kNames{"FEED    ", "B3      ", "COLUMN1 ", "SPLIT   "};
+const Names kTypes{"MIXER       ", "RADFRAC     ", "RADFRAC     ", "FSPLIT      "};
+
+QList<ui::HelpWindow*> help_windows()
+{
+    QList<ui::HelpWindow*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* h = qobject_cast<ui::HelpWindow*>(w); h && h->isVisible())
+            out << h;
+    return out;
+}
+
+} // namespace
+
+class TestBlockDialog : public QObject {
+    Q_OBJECT
+  private slots:
+    void cleanup();
+    void lengu_data();
+    void lengu();
+    void entries_data();
+    void entries();
+    void elements();
+    void results_data();
+    void results();
+    void more_blocks_than_the_list_held();
+    void empty_catalogue_cannot_be_confirmed();
+    void help_opens_beside_the_dialog_data();
+    void help_opens_beside_the_dialog();
+};
+
+void TestBlockDialog::cleanup()
+{
+    testing::cancel_pending();
+    ui::close_help_windows();
+    QApplication::processEvents();
+}
+
+void TestBlockDialog::lengu_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("length");
+    QTest::newRow("padded") << QByteArray("B3      ") << 2;
+    QTest::newRow("full") << QByteArray("ABCDEFGH") << 8;
+    QTest::newRow("inner blank kept") << QByteArray("A B     ") << 3;
+    QTest::newRow("leading blanks count") << QByteArray("  X  ") << 3;
+    QTest::newRow("all blank") << QByteArray("        ") << 1;
+    QTest::newRow("empty") << QByteArray() << 1;
+    QTest::newRow("trailing NULs") << QByteArray("AB\0\0 \0", 6) << 2;
+    QTest::newRow("all NUL") << QByteArray("\0\0\0", 3) << 1;
+}
+
+void TestBlockDialog::lengu()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, length);
+    QCOMPARE(ui::LENGU(std::string_view(text.constData(), std::size_t(text.size()))), length);
+}
+
+void TestBlockDialog::entries_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("padded") << QStringLiteral("B3      ") << QStringLiteral("RADFRAC     ")
+                            << QStringLiteral("B3 (RADFRAC)");
+    QTest::newRow("full widths, 23 characters")
+        << QStringLiteral("ABCDEFGH") << QStringLiteral("RADFRAC-LONG")
+        << QStringLiteral("ABCDEFGH (RADFRAC-LONG)");
+    QTest::newRow("blank name") << QStringLiteral("        ") << QStringLiteral("MIXER       ")
+                                << QStringLiteral("  (MIXER)");
+    QTest::newRow("blank type") << QStringLiteral("B1      ") << QStringLiteral("            ")
+                                << QStringLiteral("B1 ( )");
+}
+
+void TestBlockDialog::entries()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, type);
+    QFETCH(QString, entry);
+    ui::BlockDialog d(1, {name.toStdString()}, {type.toStdString()});
+    QCOMPARE(d.list()->count(), 1);
+    QCOMPARE(d.list()->item(0)->text(), entry);
+}
+
+void TestBlockDialog::elements()
+{
+    ui::BlockDialog d(int(kNames.size()), kNames, kTypes);
+    QCOMPARE(d.windowTitle(), QStringLiteral("Select Block"));
+    QVERIFY(qFuzzyCompare(d.font().pointSizeF(),
+                          QApplication::font("QDialog").pointSizeF() * ui::kFontSizeFactor));
+    QCOMPARE(d.property(ui::kStyleProperty).toString(), QStringLiteral("3d_thin"));
+    QCOMPARE(testing::lines_of(d), (QStringList{QStringLiteral("Select column for export."),
+                                                QString(), QString(), QString()}));
+    auto* group = d.findChild<QGroupBox*>();
+    QCOMPARE(group->title(), QStringLiteral("Available Blocks"));
+    QVERIFY(group->alignment() & Qt::AlignLeft);
+    QVERIFY(group->isAncestorOf(d.list()));
+    QCOMPARE(d.list()->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(testing::buttons_of(d), (QStringList{QStringLiteral("&OK"), QStringLiteral("&Cancel"),
+                                                  QStringLiteral("&Help")}));
+    QVERIFY(d.okButton()->isDefault());
+    QVERIFY(!d.cancelButton()->isDefault() && !d.helpButton()->isDefault());
+    for (QPushButton* b : {d.okButton(), d.cancelButton(), d.helpButton()})
+        QCOMPARE(b->width(), ui::chars_width(*b, 6) + ui::button_padding(*b));
+    auto* f1 = d.findChild<QShortcut*>(QStringLiteral("helpKey"));
+    QVERIFY(f1 && f1->key() == QKeySequence(Qt::Key_F1));
+    QCOMPARE(d.list()->currentRow(), 0);
+
+    // Six entries high and at least 25 characters wide.
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    const int row = d.list()->sizeHintForRow(0);
+    QCOMPARE(d.list()->viewport()->height() / row, 6);
+    QVERIFY(d.list()->width() >= ui::chars_width(*d.list(), 25));
+    const auto top = [](QWidget* w) { return w->geometry().top(); };
+    QVERIFY(top(d.okButton()) == top(d.cancelButton()) && top(d.okButton()) == top(d.helpButton()));
+    QVERIFY(d.okButton()->x() < d.cancelButton()->x() &&
+            d.cancelButton()->x() < d.helpButton()->x());
+    QVERIFY(top(group) > top(d.findChild<QLabel*>(QStringLiteral("line"))));
+    QVERIFY(top(d.okButton()) > group->geometry().bottom());
+}
+
+void TestBlockDialog::results_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("pick"); // row to select first, -1 for none
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("selection");
+    QTest::newRow("OK untouched") << QStringLiteral("ok") << -1 << 0 << 1;
+    QTest::newRow("third, OK") << QStringLiteral("ok") << 2 << 0 << 3;
+    QTest::newRow("third, Enter") << QStringLiteral("enter") << 2 << 0 << 3;
+    QTest::newRow("Alt+O") << QStringLiteral("alt-o") << 1 << 0 << 2;
+    QTest::newRow("double click on the fourth") << QStringLiteral("double") << 3 << 0 << 4;
+    QTest::newRow("Cancel") << QStringLiteral("cancel") << 2 << -1 << 3;
+    QTest::newRow("Alt+C") << QStringLiteral("alt-c") << -1 << -1 << 1;
+    QTest::newRow("close control") << QStringLiteral("close") << 1 << -1 << 2;
+}
+
+void TestBlockDialog::results()
+{
+    QFETCH(QString, how);
+    QFETCH(int, pick);
+    QFETCH(int, status);
+    QFETCH(int, selection);
+    bool missed = false;
+    testing::when_shown<ui::BlockDialog>(
+        [&](ui::BlockDialog* d) {
+            if (pick >= 0)
+                d->list()->setCurrentRow(pick);
+            if (how == QStringLiteral("ok")) {
+                d->okButton()->click();
+            } else if (how == QStringLiteral("enter")) {
+                d->list()->setFocus();
+                QTest::keyClick(d->list(), Qt::Key_Return);
+            } else if (how.startsWith(QStringLiteral("alt-"))) {
+                QVERIFY(QTest::qWaitForWindowActive(d));
+                QTest::keyClick(d, how == QStringLiteral("alt-o") ? Qt::Key_O : Qt::Key_C,
+                                Qt::AltModifier);
+            } else if (how == QStringLiteral("double")) {
+                QListWidget* list = d->list();
+                const QPoint at = list->visualItemRect(list->item(pick)).center();
+                QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+            } else if (how == QStringLiteral("cancel")) {
+                d->cancelButton()->click();
+            } else {
+                d->close();
+            }
+        },
+        &missed);
+    int chosen = -99;
+    QCOMPARE(ui::SELECT_BLOCK(int(kNames.size()), kNames, kTypes, chosen), status);
+    QVERIFY(!missed);
+    QCOMPARE(chosen, selection);
+}
+
+void TestBlockDialog::more_blocks_than_the_list_held()
+{
+    Names names, types;
+    for (int i = 1; i <= 60; ++i) {
+        names.push_back(QStringLiteral("B%1").arg(i, -8).toStdString());
+        types.push_back("RADFRAC     ");
+    }
+    bool missed = false;
+    testing::when_shown<ui::BlockDialog>(
+        [](ui::BlockDialog* d) {
+            d->list()->setCurrentRow(59);
+            d->okButton()->click();
+        },
+        &missed);
+    int chosen = 0;
+    QCOMPARE(ui::SELECT_BLOCK(60, names, types, chosen), 0);
+    QVERIFY(!missed);
+    QCOMPARE(chosen, 60);
+}
+
+void TestBlockDialog::empty_catalogue_cannot_be_confirmed()
+{
+    bool ok_enabled = true;
+    bool missed = false;
+    testing::when_shown<ui::BlockDialog>(
+        [&ok_enabled](ui::BlockDialog* d) {
+            ok_enabled = d->okButton()->isEnabled();
+            QTest::keyClick(d, Qt::Key_Return); // nothing to confirm
+            d->QDialog::accept();               // nor by any other way
+        },
+        &missed);
+    int chosen = 0;
+    QCOMPARE(ui::SELECT_BLOCK(0, {}, {}, chosen), -1);
+    QVERIFY(!missed);
+    QVERIFY(!ok_enabled);
+}
+
+void TestBlockDialog::help_opens_beside_the_dialog_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("Help button") << false;
+    QTest::newRow("F1") << true;
+}
+
+void TestBlockDialog::help_opens_beside_the_dialog()
+{
+    QFETCH(bool, byKey);
+    QList<ui::HelpWindow*> while_open;
+    bool dialog_stayed = false;
+    bool missed = false;
+    testing::when_shown<ui::BlockDialog>(
+        [&](ui::BlockDialog* d) {
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            for (int i = 0; i < 2; ++i) {
+                if (byKey)
+                    QTest::keyClick(d, Qt::Key_F1);
+                else
+                    d->helpButton()->click();
+            }
+            while_open = help_windows();
+            dialog_stayed = d->isVisible();
+            d->okButton()->click();
+        },
+        &missed);
+    int chosen = 0;
+    QCOMPARE(ui::SELECT_BLOCK(int(kNames.size()), kNames, kTypes, chosen), 0);
+    QVERIFY(!missed);
+    QVERIFY(dialog_stayed);
+    QCOMPARE(while_open.size(), 2);
+    for (ui::HelpWindow* h : while_open)
+        QCOMPARE(h->topic(), QStringLiteral("COL_SELBLOCK"));
+    QCOMPARE(help_windows(), while_open); // still open after the dialog closed
+}
+
+QTEST_MAIN(TestBlockDialog)
+#include "tst_blockdialog.moc"

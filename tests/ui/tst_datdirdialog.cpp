@@ -1,0 +1,304 @@
+#include "dialogdriver.h"
+
+#include "ui/datdirdialog.h"
+#include "ui/messagebox.h"
+#include "ui/style.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+#ifdef Q_OS_WIN
+const QString kSep = QStringLiteral("\\");
+#else
+const QString kSep = QStringLiteral("/");
+#endif
+
+void touch(const QString& path)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+}
+
+void put_data_files(const QString& dir, bool units = true, bool propnu = true)
+{
+    QDir().mkpath(dir);
+    if (units)
+        touch(dir + QStringLiteral("/RCUNITS.DAT"));
+    if (propnu)
+        touch(dir + QStringLiteral("/RCPROPNU.DAT"));
+}
+
+std::string native(const QString& path)
+{
+    return QDir::toNativeSeparators(path).toStdString();
+}
+
+} // namespace
+
+class TestDatDir : public QObject {
+    Q_OBJECT
+  private slots:
+    void init();
+    void cleanup();
+    void check_data();
+    void check();
+    void files_in_current_directory();
+    void files_under_asptop();
+    void asptop_unset_opens_dialog_with_toolkit_candidate();
+    void dialog_elements();
+    void ok_rejects_directory_without_files_then_enter_accepts();
+    void empty_field_means_current_directory();
+    void close_control_cancels_keeping_typed_text();
+    void browse_data();
+    void browse();
+
+  private:
+    QTemporaryDir tmp_;
+    QString cwd_;
+};
+
+void TestDatDir::init()
+{
+    QVERIFY(tmp_.isValid());
+    cwd_ = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(tmp_.path()));
+    qunsetenv("ASPTOP");
+}
+
+void TestDatDir::cleanup()
+{
+    testing::cancel_pending();
+    QDir::setCurrent(cwd_);
+    for (const QString& e : QDir(tmp_.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries)) {
+        const QString path = tmp_.path() + QStringLiteral("/") + e;
+        if (QFileInfo(path).isDir())
+            QDir(path).removeRecursively();
+        else
+            QFile::remove(path);
+    }
+}
+
+void TestDatDir::check_data()
+{
+    QTest::addColumn<bool>("units");
+    QTest::addColumn<bool>("propnu");
+    QTest::addColumn<QString>("suffix"); // appended to the directory text
+    QTest::addColumn<int>("status");
+    QTest::newRow("both files") << true << true << QString() << 0;
+    QTest::newRow("RCUNITS.DAT only") << true << false << QString() << -1;
+    QTest::newRow("RCPROPNU.DAT only") << false << true << QString() << -1;
+    QTest::newRow("neither") << false << false << QString() << -1;
+    QTest::newRow("ends in a separator (doubled)") << true << true << kSep << 0;
+    QTest::newRow("trailing blanks") << true << true << QStringLiteral("   ") << 0;
+}
+
+void TestDatDir::check()
+{
+    QFETCH(bool, units);
+    QFETCH(bool, propnu);
+    QFETCH(QString, suffix);
+    QFETCH(int, status);
+    const QString dir = tmp_.path() + QStringLiteral("/data");
+    put_data_files(dir, units, propnu);
+    std::string text = native(dir) + suffix.toStdString();
+    const std::string before = text;
+    QCOMPARE(ui::CHECK_DATDIR(text), status);
+    QCOMPARE(text, before);
+}
+
+void TestDatDir::files_in_current_directory()
+{
+    put_data_files(tmp_.path());
+    bool shown = false;
+    testing::when_shown<ui::DatDirDialog>([&shown](ui::DatDirDialog* d) {
+        shown = true;
+        d->reject();
+    });
+    std::string dir = "  "; // blank: the current directory
+    QCOMPARE(ui::SET_DATDIR(dir), 0);
+    QCOMPARE(dir, std::string("."));
+    QVERIFY(!shown);
+}
+
+void TestDatDir::files_under_asptop()
+{
+    const QString asptop = tmp_.path() + QStringLiteral("/AspenPlus");
+    put_data_files(asptop + QStringLiteral("/TOOLKIT"));
+    qputenv("ASPTOP", (QDir::toNativeSeparators(asptop) + QStringLiteral("   ")).toLocal8Bit());
+    std::string dir = ".";
+    QCOMPARE(ui::SET_DATDIR(dir), 0);
+    QCOMPARE(dir, native(asptop) + kSep.toStdString() + "TOOLKIT");
+}
+
+void TestDatDir::asptop_unset_opens_dialog_with_toolkit_candidate()
+{
+    QString field;
+    bool missed = false;
+    testing::when_shown<ui::DatDirDialog>(
+        [&field](ui::DatDirDialog* d) {
+            field = d->field()->text();
+            d->cancelButton()->click();
+        },
+        &missed);
+    std::string dir = ".";
+    QCOMPARE(ui::SET_DATDIR(dir), -1);
+    QVERIFY(!missed);
+    const QString candidate = kSep + QStringLiteral("TOOLKIT");
+    QCOMPARE(field, candidate);
+    QCOMPARE(QString::fromStdString(dir), candidate);
+}
+
+void TestDatDir::dialog_elements()
+{
+    std::string dir = "somewhere";
+    ui::DatDirDialog d(dir);
+    QCOMPARE(d.windowTitle(), QStringLiteral("Location of DAT Files"));
+    QVERIFY(qFuzzyCompare(d.font().pointSizeF(),
+                          QApplication::font("QDialog").pointSizeF() * ui::kFontSizeFactor));
+    QCOMPARE(d.property(ui::kStyleProperty).toString(), QStringLiteral("3d_thin"));
+
+    const QStringList expected{
+        QStringLiteral("Unable to locate the Aspen Toolkit files RCUNITS.DAT and RCPROPNU.DAT"),
+        QStringLiteral("Please type in the directory location of these files (eg C:\\Program "
+                       "Files (x86)\\AspenTech\\Aspen Plus V8.4\\Engine\\Toolkit)"),
+        QStringLiteral("If you copy these files to the directory where this program is located"),
+        QStringLiteral("you will not see this message again."),
+        QString(),
+        QStringLiteral("DAT file location "),
+        QString(),
+        QString(),
+    };
+    QCOMPARE(testing::lines_of(d), expected);
+    // The four lines and the location row are inside one untitled frame.
+    auto* group = d.findChild<QGroupBox*>();
+    QVERIFY(group && group->title().isEmpty());
+    QVERIFY(group->isAncestorOf(d.field()) && group->isAncestorOf(d.browseButton()));
+    QVERIFY(!group->isAncestorOf(d.okButton()));
+
+    QCOMPARE(testing::buttons_of(d), (QStringList{QStringLiteral("Browse"), QStringLiteral("&OK"),
+                                                  QStringLiteral("&Cancel")}));
+    QVERIFY(d.okButton()->isDefault());
+    QVERIFY(!d.cancelButton()->isDefault() && !d.browseButton()->isDefault());
+    QCOMPARE(d.field()->text(), QStringLiteral("somewhere"));
+    const int fifty = ui::chars_width(*d.field(), 50);
+    QVERIFY(d.field()->width() >= fifty &&
+            d.field()->width() < fifty + ui::chars_width(*d.field(), 2));
+    // On one row: label, field, Browse.
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    auto* label = d.findChild<QLabel*>(QStringLiteral("locationLabel"));
+    QVERIFY(label->geometry().right() <= d.field()->geometry().left());
+    QVERIFY(d.field()->geometry().right() <= d.browseButton()->geometry().left());
+    QCOMPARE(label->geometry().center().y(), d.field()->geometry().center().y());
+    QVERIFY(d.okButton()->geometry().right() < d.cancelButton()->geometry().left());
+    QCOMPARE(d.okButton()->geometry().top(), d.cancelButton()->geometry().top());
+}
+
+void TestDatDir::ok_rejects_directory_without_files_then_enter_accepts()
+{
+    const QString good = tmp_.path() + QStringLiteral("/good");
+    put_data_files(good);
+    QString message;
+    bool dialog_open_under_message = false;
+    bool missed = false;
+    testing::when_shown<ui::DatDirDialog>(
+        [&](ui::DatDirDialog* d) {
+            testing::when_shown<ui::MessageBox>(
+                [&, d](ui::MessageBox* box) {
+                    message = testing::lines_of(*box).value(0);
+                    dialog_open_under_message = d->isVisible();
+                    box->okButton()->click();
+                },
+                &missed);
+            d->field()->setText(QDir::toNativeSeparators(tmp_.path()));
+            d->okButton()->click(); // no files there: the message, and the dialog stays
+            QVERIFY(d->isVisible());
+            d->field()->setText(QDir::toNativeSeparators(good));
+            QTest::keyClick(d->field(), Qt::Key_Return);
+        },
+        &missed, false);
+    std::string dir = "nowhere";
+    QCOMPARE(ui::SET_USER_DATDIR(dir), 0);
+    QVERIFY(!missed);
+    QCOMPARE(message, QStringLiteral("DAT files not found in specified location"));
+    QVERIFY(dialog_open_under_message);
+    QCOMPARE(dir, native(good));
+}
+
+void TestDatDir::empty_field_means_current_directory()
+{
+    put_data_files(tmp_.path());
+    bool missed = false;
+    testing::when_shown<ui::DatDirDialog>(
+        [](ui::DatDirDialog* d) {
+            d->field()->clear();
+            d->okButton()->click();
+        },
+        &missed);
+    std::string dir = "nowhere";
+    QCOMPARE(ui::SET_USER_DATDIR(dir), 0);
+    QVERIFY(!missed);
+    QCOMPARE(dir, std::string("."));
+}
+
+void TestDatDir::close_control_cancels_keeping_typed_text()
+{
+    bool missed = false;
+    testing::when_shown<ui::DatDirDialog>(
+        [](ui::DatDirDialog* d) {
+            d->field()->selectAll();
+            QTest::keyClicks(d->field(), QStringLiteral("typed"));
+            d->close();
+        },
+        &missed);
+    std::string dir = "before";
+    QCOMPARE(ui::SET_USER_DATDIR(dir), -1);
+    QVERIFY(!missed);
+    QCOMPARE(dir, std::string("typed"));
+}
+
+void TestDatDir::browse_data()
+{
+    QTest::addColumn<bool>("choose");
+    QTest::newRow("folder chosen") << true;
+    QTest::newRow("chooser cancelled") << false;
+}
+
+void TestDatDir::browse()
+{
+    QFETCH(bool, choose);
+    const QString folder = tmp_.path() + QStringLiteral("/picked");
+    QDir().mkpath(folder);
+    std::string dir = "before";
+    ui::DatDirDialog d(dir);
+    QString title;
+    bool missed = false;
+    testing::when_shown<QFileDialog>(
+        [&](QFileDialog* chooser) {
+            title = chooser->windowTitle();
+            if (choose) {
+                chooser->setDirectory(tmp_.path());
+                chooser->selectFile(folder);
+                static_cast<QDialog*>(chooser)->accept();
+            } else {
+                chooser->reject();
+            }
+        },
+        &missed);
+    QCOMPARE(d.BROWSE_DATDIR_CB(), 1);
+    QVERIFY(!missed);
+    QCOMPARE(title, QStringLiteral("Browse for DAT folder"));
+    const QString expected = choose ? QDir::toNativeSeparators(folder) : QStringLiteral("before");
+    QCOMPARE(d.field()->text(), expected);
+    QCOMPARE(QString::fromStdString(dir), expected);
+}
+
+QTEST_MAIN(TestDatDir)
+#include "tst_datdirdialog.moc"

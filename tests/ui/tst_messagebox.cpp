@@ -1,0 +1,124 @@
+#include "dialogdriver.h"
+
+#include "ui/messagebox.h"
+#include "ui/style.h"
+
+#include <QGridLayout>
+#include <QPushButton>
+#include <QtTest>
+
+using testing::lines_of;
+
+namespace {
+
+// Where the icon stands: how many text rows it spans (0 when there is none).
+int icon_rows(const QWidget& box)
+{
+    auto* icon = box.findChild<QLabel*>(QStringLiteral("icon"));
+    if (!icon)
+        return 0;
+    auto* grid = box.findChild<QGridLayout*>();
+    int row = 0, col = 0, rows = 0, cols = 0;
+    grid->getItemPosition(grid->indexOf(icon), &row, &col, &rows, &cols);
+    return row == 0 && col == 0 ? rows : -1;
+}
+
+} // namespace
+
+class TestMessageBox : public QObject {
+    Q_OBJECT
+  private slots:
+    void cleanup() { testing::cancel_pending(); }
+    void lines_data();
+    void lines();
+    void window();
+    void closes_data();
+    void closes();
+};
+
+void TestMessageBox::lines_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("line2");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<int>("iconRows");
+
+    const QString success = QStringLiteral("ZORVA file saved successfully");
+    QTest::newRow("one line") << 1 << QStringLiteral(" ") << QStringList{success} << 1;
+    QTest::newRow("two lines, second blank")
+        << 2 << QStringLiteral("      ") << QStringList{success, QString()} << 2;
+    QTest::newRow("two lines, leading blanks kept")
+        << 2 << QStringLiteral("  indented   ")
+        << QStringList{success, QStringLiteral("  indented")} << 2;
+    QTest::newRow("three lines") << 3 << QStringLiteral("second")
+                                 << QStringList{success, QStringLiteral("second"), QString()} << 3;
+    QTest::newRow("count 0: nothing") << 0 << QStringLiteral("x") << QStringList{} << 0;
+    QTest::newRow("count 4: nothing") << 4 << QStringLiteral("x") << QStringList{} << 0;
+    QTest::newRow("negative count: nothing") << -1 << QStringLiteral("x") << QStringList{} << 0;
+}
+
+void TestMessageBox::lines()
+{
+    QFETCH(int, count);
+    QFETCH(QString, line2);
+    QFETCH(QStringList, shown);
+    QFETCH(int, iconRows);
+
+    // Trailing blanks of the first text must neither show nor widen the box.
+    ui::MessageBox padded(count, "ZORVA file saved successfully          ", line2.toStdString(),
+                          "   ");
+    QStringList expected = shown;
+    expected << QString() << QString(); // the two empty lines above "OK"
+    QCOMPARE(lines_of(padded), expected);
+    QCOMPARE(icon_rows(padded), iconRows);
+
+    ui::MessageBox plain(count, "ZORVA file saved successfully", line2.toStdString(), "   ");
+    QCOMPARE(padded.sizeHint().width(), plain.sizeHint().width());
+}
+
+void TestMessageBox::window()
+{
+    ui::MessageBox box(1, "ZORVA file saved successfully", " ", " ");
+    QCOMPARE(box.windowTitle(), QStringLiteral("File Converter Message"));
+    QVERIFY(qFuzzyCompare(box.font().pointSizeF(),
+                          QApplication::font("QDialog").pointSizeF() * 0.9803921580314636));
+    QCOMPARE(box.property(ui::kStyleProperty).toString(), QStringLiteral("3d_thin"));
+    QCOMPARE(testing::buttons_of(box), QStringList{QStringLiteral("&OK")});
+    QVERIFY(box.okButton()->isDefault());
+    QCOMPARE(box.okButton()->width(),
+             ui::chars_width(*box.okButton(), 6) + ui::button_padding(*box.okButton()));
+}
+
+void TestMessageBox::closes_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("OK") << QStringLiteral("ok");
+    QTest::newRow("Enter") << QStringLiteral("enter");
+    QTest::newRow("Alt+O") << QStringLiteral("alt-o");
+    QTest::newRow("close control") << QStringLiteral("close");
+}
+
+void TestMessageBox::closes()
+{
+    QFETCH(QString, how);
+    bool missed = false;
+    testing::when_shown<ui::MessageBox>(
+        [how](ui::MessageBox* box) {
+            if (how == QStringLiteral("ok"))
+                box->okButton()->click();
+            else if (how == QStringLiteral("enter"))
+                QTest::keyClick(box, Qt::Key_Return);
+            else if (how == QStringLiteral("alt-o")) {
+                QVERIFY(QTest::qWaitForWindowActive(box));
+                QTest::keyClick(box, Qt::Key_O, Qt::AltModifier);
+            } else
+                box->close();
+        },
+        &missed);
+    ui::MSG_BOX(1, "ZORVA file saved successfully", " ", " ");
+    QVERIFY(!missed);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+QTEST_MAIN(TestMessageBox)
+#include "tst_messagebox.moc"
