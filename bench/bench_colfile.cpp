@@ -1,6 +1,7 @@
 // Time to write the largest column the converter accepts: 300 stages, 100
 // components, 10 material feeds and 20 material products.
 
+#include "colfile/atomic_write.h"
 #include "colfile/colfile.h"
 
 #include <benchmark/benchmark.h>
@@ -128,5 +129,19 @@ void BM_SaveLargestColumn(benchmark::State& state)
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_SaveLargestColumn)->Unit(benchmark::kMillisecond);
+
+// The disk's share of a save: writing the same bytes, the flush and the rename.
+void BM_AtomicWriteLargestColumn(benchmark::State& state)
+{
+    const std::string text = colfile::format_file(largest_column(), info(), units());
+    const auto dir = std::filesystem::temp_directory_path() / "tessaline-bench-atomic";
+    std::filesystem::create_directories(dir);
+    for (auto _ : state) {
+        if (colfile::atomic_write(dir / "largest.COL", text) != colfile::kWritten)
+            state.SkipWithError("atomic_write failed");
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_AtomicWriteLargestColumn)->Unit(benchmark::kMillisecond);
 
 } // namespace
