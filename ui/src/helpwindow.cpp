@@ -63,6 +63,7 @@ HelpWindow::HelpWindow(const QString& topic, QWidget* parent) : QMainWindow(pare
     });
     connect(back_, &QAction::triggered, browser_, &QTextBrowser::backward);
     connect(browser_, &QTextBrowser::sourceChanged, this, &HelpWindow::remember_topic);
+    connect(browser_, &QTextBrowser::historyChanged, this, &HelpWindow::remember_topic);
 
     // 50 characters by 20 lines of text when it opens; it follows the window after.
     const int frame = 2 * browser_->frameWidth();

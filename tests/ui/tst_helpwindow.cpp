@@ -1,0 +1,156 @@
+#include "dialogdriver.h"
+
+#include "simdata/messages.h"
+#include "ui/helpwindow.h"
+#include "ui/style.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTextBrowser>
+#include <QtTest>
+
+namespace {
+
+QList<ui::HelpWindow*> open_help_windows()
+{
+    QList<ui::HelpWindow*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* h = qobject_cast<ui::HelpWindow*>(w); h && h->isVisible())
+            out << h;
+    return out;
+}
+
+QString topic_text(const QString& topic)
+{
+    QFile f(ui::help_topic_url(topic).mid(3));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+} // namespace
+
+class TestHelpWindow : public QObject {
+    Q_OBJECT
+  private slots:
+    void cleanup();
+    void topics_data();
+    void topics();
+    void window();
+    void each_call_opens_a_new_window();
+    void exit_closes_only_its_window();
+    void back_and_history();
+    void every_message_number_is_explained();
+};
+
+void TestHelpWindow::cleanup()
+{
+    ui::close_help_windows();
+    QApplication::processEvents();
+}
+
+void TestHelpWindow::topics_data()
+{
+    QTest::addColumn<QString>("topic");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("contents") << QStringLiteral("CONTENTS") << QStringLiteral("CONTENTS");
+    QTest::newRow("block selection, blank-padded")
+        << QStringLiteral("COL_SELBLOCK   ") << QStringLiteral("COL_SELBLOCK");
+    QTest::newRow("unknown topic shows the contents")
+        << QStringLiteral("NO_SUCH_TOPIC") << QStringLiteral("CONTENTS");
+}
+
+void TestHelpWindow::topics()
+{
+    QFETCH(QString, topic);
+    QFETCH(QString, shown);
+    ui::HelpWindow* w = ui::HYPER_HELP(topic.toStdString());
+    QCOMPARE(w->topic(), shown);
+    QVERIFY(!w->browser()->toPlainText().trimmed().isEmpty());
+}
+
+void TestHelpWindow::window()
+{
+    ui::HelpWindow* w = ui::HYPER_HELP("CONTENTS");
+    QVERIFY(!w->isModal());
+    QCOMPARE(w->windowTitle(), QStringLiteral("Help"));
+    QVERIFY(!w->windowIcon().isNull());
+    QVERIFY(qFuzzyCompare(w->font().pointSizeF(),
+                          QApplication::font("QDialog").pointSizeF() * ui::kFontSizeFactor));
+    QVERIFY(!w->property(ui::kStyleProperty).isValid());
+    QStringList menu;
+    for (QAction* a : w->menuBar()->actions())
+        menu << a->text();
+    QCOMPARE(menu, (QStringList{QStringLiteral("&Exit"), QStringLiteral("&Back"),
+                                QStringLiteral("&History")}));
+    QCOMPARE(w->browser()->palette().color(QPalette::Base), QColor(Qt::white));
+    QCOMPARE(w->palette().color(QPalette::Window), QColor(Qt::white));
+
+    // 50 characters by 20 lines when it opens, and it follows the window.
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    const QSize area = w->browser()->viewport()->size();
+    const int chars = area.width() / w->browser()->fontMetrics().averageCharWidth();
+    const int lines = area.height() / w->browser()->fontMetrics().lineSpacing();
+    QVERIFY2(chars >= 50 && chars <= 52, qPrintable(QString::number(chars)));
+    QVERIFY2(lines >= 20 && lines <= 21, qPrintable(QString::number(lines)));
+    w->resize(w->size() + QSize(100, 80));
+    QTRY_COMPARE(w->browser()->viewport()->size(), area + QSize(100, 80));
+}
+
+void TestHelpWindow::each_call_opens_a_new_window()
+{
+    QCOMPARE(ui::HELP_CONTENT(), 1);
+    QCOMPARE(ui::HELP_CONTENT(), 1);
+    const auto windows = open_help_windows();
+    QCOMPARE(windows.size(), 2);
+    QVERIFY(windows[0] != windows[1]);
+    for (ui::HelpWindow* w : windows)
+        QCOMPARE(w->topic(), QStringLiteral("CONTENTS"));
+}
+
+void TestHelpWindow::exit_closes_only_its_window()
+{
+    QCOMPARE(ui::EXIT_HELP(), 0);
+    ui::HelpWindow* first = ui::HYPER_HELP("CONTENTS");
+    ui::HelpWindow* second = ui::HYPER_HELP("COL_SELBLOCK");
+    QPointer<ui::HelpWindow> gone(first);
+    first->exitAction()->trigger();
+    QTRY_VERIFY(gone.isNull()); // closed and deleted
+    QCOMPARE(open_help_windows(), QList<ui::HelpWindow*>{second});
+}
+
+void TestHelpWindow::back_and_history()
+{
+    ui::HelpWindow* w = ui::HYPER_HELP("CONTENTS");
+    // Following a link: its address is taken relative to the page shown.
+    const auto follow = [w](const char* href) {
+        w->browser()->setSource(w->browser()->source().resolved(QUrl(QString::fromLatin1(href))));
+    };
+    follow("COL_SELBLOCK.html");
+    QCOMPARE(w->topic(), QStringLiteral("COL_SELBLOCK"));
+    follow("MESSAGES.html#e30152");
+    w->backAction()->trigger();
+    QCOMPARE(w->topic(), QStringLiteral("COL_SELBLOCK"));
+
+    QCOMPARE(w->history(), (QStringList{QStringLiteral("CONTENTS"), QStringLiteral("COL_SELBLOCK"),
+                                        QStringLiteral("MESSAGES")}));
+    const QList<QAction*> entries = w->historyMenu()->actions();
+    QCOMPARE(entries.size(), 3);
+    QCOMPARE(entries[0]->text(), QStringLiteral("Contents"));
+    entries[0]->trigger();
+    QCOMPARE(w->topic(), QStringLiteral("CONTENTS"));
+}
+
+void TestHelpWindow::every_message_number_is_explained()
+{
+    const QString messages = topic_text(QStringLiteral("MESSAGES"));
+    QVERIFY(!messages.isEmpty());
+    for (const std::int32_t n : simdata::catalogue_numbers()) {
+        const QString first = QString::fromStdString(simdata::message_for(n).lines.front());
+        QVERIFY2(messages.contains(QStringLiteral("name=\"e%1\"").arg(n)), qPrintable(first));
+        QVERIFY2(messages.contains(first), qPrintable(first));
+    }
+}
+
+QTEST_MAIN(TestHelpWindow)
+#include "tst_helpwindow.moc"
