@@ -83,7 +83,7 @@ SummaryDoc plant()
     doc.date = "16-DEC-2026 11:07:45";
     doc.title = "GAS PLANT";
     doc.description =
-        "Feed mixer, feed/bottoms exchanger, preheater, stabiliser, trim cooler, crude tower";
+        "Mixer, feed/bottoms exchanger, preheater, stabiliser, trim cooler, crude tower";
 
     // Fresh feed and a recycle meet in the mixer, are warmed against the
     // column bottoms, then in a preheater, and enter the stabiliser.
