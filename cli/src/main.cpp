@@ -5,8 +5,9 @@
 #include <vector>
 
 #ifdef _WIN32
-#include <shellapi.h>
 #include <windows.h>
+// shellapi.h builds on the declarations of windows.h.
+#include <shellapi.h>
 
 namespace {
 // The arguments as UTF-8: the narrow argv of Windows is in the ANSI code page
