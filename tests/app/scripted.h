@@ -1,0 +1,99 @@
+#pragma once
+// Scripted stand-ins for the dialogs and the data layer: each answers from
+// its script and writes every call, with its arguments, into one shared log.
+
+#include "app/conversiondata.h"
+#include "app/conversionui.h"
+
+#include <string>
+#include <vector>
+
+namespace testing {
+
+using Log = std::vector<std::string>;
+
+struct ScriptedUi final : app::ConversionUi {
+    explicit ScriptedUi(Log& l) : log(l) {}
+
+    Log& log;
+    int datdir_status = 0;
+    std::string datdir_found; // what SET_DATDIR settles on; empty: leaves it
+    int sum_status = 0;
+    std::string sumpath = "/sims/run 1.bkp";
+    int select_status = 0;
+    int selection = 1;
+    int col_status = 0;
+    std::string colpath = "/out/column";
+
+    int SET_DATDIR(std::string& dir) override
+    {
+        log.push_back("SET_DATDIR(" + dir + ")");
+        if (!datdir_found.empty())
+            dir = datdir_found;
+        return datdir_status;
+    }
+    int GET_SUMPATH(std::string& path) override
+    {
+        log.push_back("GET_SUMPATH");
+        path = sum_status == 0 ? sumpath : std::string();
+        return sum_status;
+    }
+    int SELECT_BLOCK(int count, const std::vector<std::string>& names,
+                     const std::vector<std::string>&, int& sel) override
+    {
+        log.push_back("SELECT_BLOCK(" + std::to_string(count) + "," + std::to_string(names.size()) +
+                      ")");
+        sel = selection;
+        return select_status;
+    }
+    int GET_COLPATH(std::string& path) override
+    {
+        log.push_back("GET_COLPATH");
+        path = col_status == 0 ? colpath : std::string();
+        return col_status;
+    }
+    void MSG_BOX(int count, const std::string& l1, const std::string& l2,
+                 const std::string& l3) override
+    {
+        log.push_back("MSG_BOX(" + std::to_string(count) + "," + l1 + ",'" + l2 + "','" + l3 +
+                      "')");
+    }
+    void REPERRX(std::int32_t number) override
+    {
+        log.push_back("REPERRX(" + std::to_string(number) + ")");
+    }
+};
+
+struct ScriptedData final : app::ConversionData {
+    explicit ScriptedData(Log& l) : log(l) {}
+
+    Log& log;
+    std::int32_t blocks_error = 0;
+    std::vector<std::string> names{"FEED    ", "B3      ", "COLUMN1 "};
+    std::vector<std::string> types{"MIXER       ", "RADFRAC     ", "RADFRAC     "};
+    std::int32_t data_error = 0;
+
+    std::int32_t getblocks(std::string_view path, std::string_view datdir, std::int32_t& count,
+                           std::vector<std::string>& n, std::vector<std::string>& t) override
+    {
+        log.push_back("getblocks(" + std::string(path) + "," + std::string(datdir) + ")");
+        if (blocks_error != 0)
+            return blocks_error;
+        count = static_cast<std::int32_t>(names.size());
+        n = names;
+        t = types;
+        return 0;
+    }
+    std::int32_t getdata(std::string_view block, std::string& outpath) override
+    {
+        log.push_back("getdata(" + std::string(block) + "," + outpath + ")");
+        return data_error;
+    }
+    std::int32_t tkclose() override
+    {
+        log.push_back("tkclose");
+        return 0;
+    }
+};
+
+} // namespace testing
