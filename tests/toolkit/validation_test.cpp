@@ -176,6 +176,17 @@ TEST(OpenDocument, SyntaxErrorGivesTheByteOffset)
     EXPECT_EQ(tk.reason(), "document: expected an object");
 }
 
+TEST(OpenDocument, DeepNestingIsRefusedWithoutExhaustingTheStack)
+{
+    ScratchFolder folder;
+    toolkit::BuiltinToolkit tk;
+    std::string deep(1'000'000, '[');
+    EXPECT_NE(open_text(tk, folder, deep), 0);
+    deep += std::string(1'000'000, ']');
+    EXPECT_NE(open_text(tk, folder, deep), 0);
+    EXPECT_EQ(tk.reason(), "document: expected an object");
+}
+
 TEST(OpenDocument, FilesThatCannotBeReadAreRefused)
 {
     ScratchFolder folder;

@@ -48,7 +48,8 @@ void put_field(std::span<char> out, std::size_t i, std::size_t w, std::string_vi
         return;
     const std::size_t n = std::min(w, out.size() - begin);
     const std::size_t k = std::min(n, text.size());
-    std::memcpy(out.data() + begin, text.data(), k);
+    if (k > 0) // an empty view may hold no pointer at all
+        std::memcpy(out.data() + begin, text.data(), k);
     std::memset(out.data() + begin + k, ' ', n - k);
 }
 
@@ -124,25 +125,37 @@ std::string no_column(std::string_view block, i32 column)
 
 } // namespace
 
-void BuiltinToolkit::TKOPEN(i32, std::string_view path, std::string_view, std::string_view, i32,
-                            std::string_view, std::string_view, i32& status)
+template <class Read> i32 BuiltinToolkit::open_with(Read read)
 {
     doc_.reset();
     try {
         auto doc = std::make_unique<detail::Document>();
         std::string why;
-        if (!detail::read_document(utf8_path(path), *doc, why)) {
-            status = fail(std::move(why));
-            return;
-        }
+        if (!read(*doc, why))
+            return fail(std::move(why));
         doc_ = std::move(doc);
         reason_.clear();
-        status = 0;
+        return 0;
     } catch (const std::bad_alloc&) {
-        status = fail("not enough memory to read the summary document");
+        return fail("not enough memory to read the summary document");
     } catch (const std::exception& e) {
-        status = fail(std::string("cannot read the summary document: ") + e.what());
+        return fail(std::string("cannot read the summary document: ") + e.what());
     }
+}
+
+void BuiltinToolkit::TKOPEN(i32, std::string_view path, std::string_view, std::string_view, i32,
+                            std::string_view, std::string_view, i32& status)
+{
+    status = open_with([&](detail::Document& doc, std::string& why) {
+        return detail::read_document(utf8_path(path), doc, why);
+    });
+}
+
+i32 BuiltinToolkit::open_from_memory(std::string_view text)
+{
+    return open_with([&](detail::Document& doc, std::string& why) {
+        return detail::parse_document(text, doc, why);
+    });
 }
 
 namespace {

@@ -1,7 +1,9 @@
 #include "summary_document.h"
 
 #include <rapidjson/document.h>
+#include <rapidjson/encodedstream.h>
 #include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +33,47 @@ struct Path {
     Path element(std::size_t i) const { return {this, {}, i, true}; }
 };
 
+std::string_view name_of(const Value& v)
+{
+    return {v.GetString(), v.GetStringLength()};
+}
+
+// A document text as a reason shows it: on one line (control characters
+// escaped) and short, however long the text in the document is.
+std::string shown(std::string_view text)
+{
+    constexpr std::size_t kLimit = 64;
+    std::size_t n = std::min(text.size(), kLimit);
+    // Never cut a UTF-8 sequence in two: back up to the start of the character.
+    if (n < text.size())
+        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+            --n;
+    std::string out;
+    out.reserve(n + 8);
+    static constexpr char hex[] = "0123456789ABCDEF";
+    for (const char c : text.substr(0, n)) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) {
+            out += "\\x";
+            out += hex[u >> 4];
+            out += hex[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    if (n < text.size())
+        out += "...";
+    return out;
+}
+
+std::string quoted(std::string_view text)
+{
+    std::string q = "\"";
+    q += shown(text);
+    q += '"';
+    return q;
+}
+
 void append_path(std::string& out, const Path* p)
 {
     if (p == nullptr)
@@ -43,21 +86,8 @@ void append_path(std::string& out, const Path* p)
     } else if (!p->key.empty() || p->parent != nullptr) {
         if (!out.empty())
             out += '.';
-        out += p->key;
+        out += shown(p->key);
     }
-}
-
-std::string_view name_of(const Value& v)
-{
-    return {v.GetString(), v.GetStringLength()};
-}
-
-std::string quoted(std::string_view text)
-{
-    std::string q = "\"";
-    q.append(text);
-    q += '"';
-    return q;
 }
 
 template <std::size_t W> Text<W> blank_text()
@@ -70,7 +100,8 @@ template <std::size_t W> Text<W> blank_text()
 template <std::size_t W> Text<W> make_text(std::string_view s)
 {
     Text<W> t = blank_text<W>();
-    std::memcpy(t.chars.data(), s.data(), std::min(s.size(), W));
+    if (!s.empty())
+        std::memcpy(t.chars.data(), s.data(), std::min(s.size(), W));
     return t;
 }
 
@@ -376,14 +407,17 @@ bool Reader::column(const Value& v, const Path& at, Column& c)
             return false;
         const Value& comps = *m[1].value;
         c.components.resize(comps.Size());
+        // A hash, not a pairwise comparison: the list is as long as the
+        // document makes it.
+        std::unordered_map<std::string_view, rapidjson::SizeType> seen;
+        seen.reserve(comps.Size());
         for (rapidjson::SizeType i = 0; i < comps.Size(); ++i) {
             if (!identifier(&comps[i], cat.element(i), c.components[i]))
                 return false;
-            for (rapidjson::SizeType j = 0; j < i; ++j)
-                if (c.components[j].trimmed() == c.components[i].trimmed())
-                    return fail(cat.element(i),
-                                "duplicate identifier " + quoted(c.components[i].trimmed()) +
-                                    " (also components[" + std::to_string(j) + "])");
+            if (auto [it, fresh] = seen.emplace(c.components[i].trimmed(), i); !fresh)
+                return fail(cat.element(i),
+                            "duplicate identifier " + quoted(c.components[i].trimmed()) +
+                                " (also components[" + std::to_string(it->second) + "])");
         }
     }
 
@@ -420,6 +454,8 @@ bool Reader::profiles(const Value& v, const Path& at, const Column& c, bool comp
     if (!v.IsObject())
         return fail(at, "expected an object");
     out.resize(v.MemberCount());
+    std::unordered_map<std::string_view, std::size_t> seen;
+    seen.reserve(v.MemberCount());
     std::size_t k = 0;
     for (auto it = v.MemberBegin(); it != v.MemberEnd(); ++it, ++k) {
         const std::string_view key = name_of(it->name);
@@ -429,9 +465,8 @@ bool Reader::profiles(const Value& v, const Path& at, const Column& c, bool comp
         // request's width.
         if (!identifier(&it->name, pat, p.id))
             return false;
-        for (std::size_t j = 0; j < k; ++j)
-            if (out[j].id.trimmed() == p.id.trimmed())
-                return fail(pat, "duplicate identifier " + quoted(p.id.trimmed()));
+        if (!seen.emplace(p.id.trimmed(), k).second)
+            return fail(pat, "duplicate identifier " + quoted(p.id.trimmed()));
         Member m[] = {{"desc", false}, {"units", false}, {"values", true}};
         if (!members(it->value, pat, m) || !text(m[0].value, pat.member("desc"), p.desc) ||
             !text(m[1].value, pat.member("units"), p.units))
@@ -521,18 +556,29 @@ bool parse_document(std::string_view text, Document& doc, std::string& reason)
 
     // Not parsed in place: that would be a little faster, but it rewrites
     // escaped strings, and the line numbers of an error report would drift.
-    constexpr unsigned flags = rapidjson::kParseFullPrecisionFlag |
+    // Iterative, so that a deeply nested file cannot exhaust the call stack.
+    constexpr unsigned flags = rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag |
                                rapidjson::kParseValidateEncodingFlag |
-                               rapidjson::kParseNanAndInfFlag;
-    rapidjson::Document dom;
-    dom.Parse<flags>(text.data() + start, text.size() - start);
-    if (dom.HasParseError()) {
-        const std::size_t offset = start + dom.GetErrorOffset();
+                               rapidjson::kParseNanAndInfFlag |
+                               // Nesting depth must not be bounded by the stack.
+                               rapidjson::kParseIterativeFlag;
+    const auto syntax_error = [&](std::size_t offset, rapidjson::ParseErrorCode code) {
         reason = "JSON syntax error at byte offset " + std::to_string(offset) + " (" +
-                 line_and_column(text, offset) +
-                 "): " + rapidjson::GetParseError_En(dom.GetParseError());
+                 line_and_column(text, offset) + "): " + rapidjson::GetParseError_En(code);
         return false;
-    }
+    };
+    // Parsed up to the end of the root value only, and the rest checked here:
+    // RapidJSON takes a NUL byte for the end of the text, so a document
+    // followed by NULs and anything else would otherwise pass.
+    rapidjson::MemoryStream bytes(text.data() + start, text.size() - start);
+    rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> in(bytes);
+    rapidjson::Document dom;
+    dom.ParseStream<flags | rapidjson::kParseStopWhenDoneFlag, rapidjson::UTF8<>>(in);
+    if (dom.HasParseError())
+        return syntax_error(start + dom.GetErrorOffset(), dom.GetParseError());
+    const std::size_t end = text.find_first_not_of(" \t\r\n", start + in.Tell());
+    if (end != std::string_view::npos)
+        return syntax_error(end, rapidjson::kParseErrorDocumentRootNotSingular);
     doc = Document{};
     Reader reader(reason);
     if (!reader.document(dom, doc)) {
