@@ -22,6 +22,12 @@ struct Block;
 /// status; a single text field is filled to the span's length, truncated or
 /// blank-padded. A negative count is refused. No request writes outside the
 /// spans it is given.
+///
+/// Identifiers (blocks, streams, profiles, tray set descriptions) compare
+/// case-sensitively with trailing blanks removed. Requests answer as soon as a
+/// document is open; TKINIT checks its arguments but the answers do not depend
+/// on it. reason() keeps the cause of the latest failure until a document
+/// opens successfully.
 class BuiltinToolkit final : public simdata::Toolkit {
   public:
     BuiltinToolkit();
@@ -80,11 +86,18 @@ class BuiltinToolkit final : public simdata::Toolkit {
 
     std::string reason() const override { return reason_; }
 
+    /// Opens a summary document held in memory, exactly as TKOPEN opens one
+    /// read from a file; returns TKOPEN's status. For tools that have the
+    /// document already, and for fuzzing the reader without a file system.
+    i32 open_from_memory(std::string_view text);
+
   private:
     std::unique_ptr<detail::Document> doc_;
     std::string reason_;
 
     i32 fail(std::string why);
+    /// Replaces the open document by what `read` produces; the TKOPEN status.
+    template <class Read> i32 open_with(Read read);
     /// The block named `name`, or null with the reason set.
     const detail::Block* find_block(std::string_view name);
 };
