@@ -207,3 +207,32 @@ TEST(CliNames, DefaultFileNameCannotLeaveTheFolder)
 }
 
 } // namespace
+
+namespace {
+
+// The shipped examples convert to their golden files byte for byte.
+TEST_F(Cli, ExamplesMatchTheirGoldenFiles)
+{
+    const struct {
+        const char* document;
+        const char* block;
+        const char* golden;
+    } rows[] = {{"debutaniser.json", "DEBUT", "debutaniser-DEBUT.COL"},
+                {"plant.json", "STAB", "plant-STAB.COL"}};
+    for (const auto& row : rows) {
+        const Result r = run(quote(std::string(EXAMPLES) + "/" + row.document) + " --block " +
+                             row.block + " --output out.COL");
+        ASSERT_EQ(r.status, 0) << row.document << r.err;
+        EXPECT_EQ(slurp(dir / "out.COL"), slurp(fs::path(TEST_DATA) / "golden" / row.golden))
+            << row.document;
+    }
+}
+
+TEST_F(Cli, PumpAroundColumnOfTheExampleIsRefused)
+{
+    const Result r = run(quote(std::string(EXAMPLES) + "/plant.json") + " --block CDU");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.substr(0, 19), "error 30152: Column");
+}
+
+} // namespace
