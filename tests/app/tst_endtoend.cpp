@@ -24,7 +24,7 @@
 
 namespace {
 
-const QString kDocument = QStringLiteral(TEST_DATA "/app/plant.json");
+const QString kDocument = QStringLiteral(EXAMPLES "/plant.json");
 
 QByteArray read(const QString& path)
 {
@@ -75,7 +75,7 @@ void TestEndToEnd::conversion_data()
     QTest::addColumn<QString>("golden"); // empty: the conversion fails
     QTest::addColumn<QStringList>("message");
     QTest::newRow("stabiliser column")
-        << QStringLiteral("STAB (RADFRAC)") << QStringLiteral(TEST_DATA "/app/plant-STAB.COL")
+        << QStringLiteral("STAB (RADFRAC)") << QStringLiteral(TEST_DATA "/golden/plant-STAB.COL")
         << QStringList{QStringLiteral("ZORVA file saved successfully"), QString(), QString()};
     QTest::newRow("crude tower with pump-arounds")
         << QStringLiteral("CDU (PETROFRAC)") << QString()
