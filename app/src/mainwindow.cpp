@@ -149,6 +149,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 int MAIN_WINDOW(simdata::Toolkit& toolkit)
 {
     resources::register_hyper_help();
+    QApplication::setWindowIcon(resources::PROG_ICON());
     simdata::SimData data(toolkit, colfile::save_file);
     SimDataConversion conversion(data);
     MainWindow window(conversion, DATDIR);

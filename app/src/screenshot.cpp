@@ -63,7 +63,7 @@ int screenshot(const QString& which, const QString& file, simdata::Toolkit& tool
                                              "PUMP        "};
         window = std::make_unique<ui::BlockDialog>(static_cast<int>(names.size()), names, types);
     } else if (which == QStringLiteral("datdir")) {
-        static std::string dir = "\\TOOLKIT";
+        static std::string dir = std::string(1, simdata::SimData::kSeparator) + "TOOLKIT";
         window = std::make_unique<ui::DatDirDialog>(dir);
     } else if (which == QStringLiteral("message")) {
         window = std::make_unique<ui::MessageBox>(1, "ZORVA file saved successfully", " ", " ");
