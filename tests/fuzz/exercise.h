@@ -1,0 +1,22 @@
+#pragma once
+// What the fuzz targets do with one input, shared with the replay of the kept
+// findings in the ordinary test build.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace fuzz {
+
+/// Opens `data` with the built-in toolkit from memory and makes every request
+/// on every block and stream it names. Returns what broke the toolkit's
+/// promises (empty when nothing did); memory errors are the sanitizers' part.
+std::string exercise_toolkit(std::string_view data);
+
+/// Writes `data` into `scratch` as a summary document and converts every
+/// block of it through the data layer into `scratch`. Returns what broke the
+/// layer's promises: an unknown error number, an output file after a failure,
+/// a temporary file left behind.
+std::string exercise_conversion(std::string_view data, const std::filesystem::path& scratch);
+
+} // namespace fuzz

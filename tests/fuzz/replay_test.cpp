@@ -1,0 +1,61 @@
+// Every kept fuzzing finding and every seed document, through both fuzz
+// targets' work, in the ordinary build: a fixed finding stays fixed.
+
+#include "exercise.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<fs::path> inputs()
+{
+    std::vector<fs::path> all;
+    for (const char* dir : {REGRESSIONS_DIR, TEST_DATA "/errors", TEST_DATA "/vendor", EXAMPLES}) {
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(dir, ec))
+            if (e.is_regular_file())
+                all.push_back(e.path());
+    }
+    std::sort(all.begin(), all.end());
+    return all;
+}
+
+std::string slurp(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class Replay : public testing::TestWithParam<fs::path> {};
+
+TEST_P(Replay, KeepsEveryPromise)
+{
+    const std::string data = slurp(GetParam());
+    EXPECT_EQ(fuzz::exercise_toolkit(data), "");
+    const fs::path scratch =
+        fs::temp_directory_path() / ("tessaline-replay-" + std::to_string(::getpid()));
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+    EXPECT_EQ(fuzz::exercise_conversion(data, scratch), "");
+    fs::remove_all(scratch);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, Replay, testing::ValuesIn(inputs()),
+                         [](const testing::TestParamInfo<fs::path>& i) {
+                             std::string name = i.param.parent_path().filename().string() + "_" +
+                                                i.param.filename().string();
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
+
+} // namespace
