@@ -11,6 +11,7 @@
 #include <limits>
 #include <new>
 #include <tuple>
+#include <unordered_set>
 
 namespace toolkit {
 
@@ -557,11 +558,11 @@ void BuiltinToolkit::TKSPRP(std::string_view stream, i32 nentries, std::span<cha
     // the entries themselves: distinct identifiers in order of first
     // appearance, blanks after.
     std::vector<const detail::Text<8>*> distinct;
+    std::unordered_set<std::string_view> seen;
     for (const auto& e : p) {
         if (e.component.trimmed().empty())
             continue;
-        if (std::none_of(distinct.begin(), distinct.end(),
-                         [&](const detail::Text<8>* t) { return t->chars == e.component.chars; }))
+        if (seen.insert(e.component.view()).second)
             distinct.push_back(&e.component);
     }
     ok &= fill_texts(components, n, 8, distinct.size(),

@@ -232,7 +232,10 @@ class Reader {
         if (n != expected)
             return fail(at, std::to_string(n) + " values, expected " + std::to_string(expected) +
                                 " (" + std::string(what) + ")");
-        out.reserve(out.size() + n); // backed by n actual elements
+        // Backed by n actual elements; grown geometrically, since composition
+        // rows append to one vector row by row.
+        if (out.capacity() < out.size() + n)
+            out.reserve(std::max(out.size() + n, 2 * out.capacity()));
         for (std::size_t i = 0; i < n; ++i) {
             double x = 0;
             if (!number(v[static_cast<rapidjson::SizeType>(i)], at.element(i), x))
@@ -554,14 +557,12 @@ bool parse_document(std::string_view text, Document& doc, std::string& reason)
     if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0)
         start = 3;
 
-    // Not parsed in place: that would be a little faster, but it rewrites
-    // escaped strings, and the line numbers of an error report would drift.
+    // Parsed in place, in a copy: strings then need no copies of their own,
+    // and the original text stays intact for the line numbers of an error.
     // Iterative, so that a deeply nested file cannot exhaust the call stack.
     constexpr unsigned flags = rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag |
                                rapidjson::kParseValidateEncodingFlag |
-                               rapidjson::kParseNanAndInfFlag |
-                               // Nesting depth must not be bounded by the stack.
-                               rapidjson::kParseIterativeFlag;
+                               rapidjson::kParseNanAndInfFlag | rapidjson::kParseInsituFlag;
     const auto syntax_error = [&](std::size_t offset, rapidjson::ParseErrorCode code) {
         reason = "JSON syntax error at byte offset " + std::to_string(offset) + " (" +
                  line_and_column(text, offset) + "): " + rapidjson::GetParseError_En(code);
@@ -570,10 +571,10 @@ bool parse_document(std::string_view text, Document& doc, std::string& reason)
     // Parsed up to the end of the root value only, and the rest checked here:
     // RapidJSON takes a NUL byte for the end of the text, so a document
     // followed by NULs and anything else would otherwise pass.
-    rapidjson::MemoryStream bytes(text.data() + start, text.size() - start);
-    rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> in(bytes);
+    std::string buffer(text.substr(start));
+    rapidjson::InsituStringStream in(buffer.data());
     rapidjson::Document dom;
-    dom.ParseStream<flags | rapidjson::kParseStopWhenDoneFlag, rapidjson::UTF8<>>(in);
+    dom.ParseStream<flags | rapidjson::kParseStopWhenDoneFlag>(in);
     if (dom.HasParseError())
         return syntax_error(start + dom.GetErrorOffset(), dom.GetParseError());
     const std::size_t end = text.find_first_not_of(" \t\r\n", start + in.Tell());
