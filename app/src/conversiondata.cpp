@@ -8,6 +8,8 @@ std::int32_t SimDataConversion::getblocks(std::string_view path, std::string_vie
                                           std::int32_t& count, std::vector<std::string>& names,
                                           std::vector<std::string>& types)
 {
+    if (before_open_)
+        before_open_(datdir);
     return data_.getblocks(path, datdir, count, names, types);
 }
 

@@ -146,12 +146,12 @@ void MainWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-int MAIN_WINDOW(simdata::Toolkit& toolkit)
+int MAIN_WINDOW(simdata::Toolkit& toolkit, BeforeOpen before_open)
 {
     resources::register_hyper_help();
     QApplication::setWindowIcon(resources::PROG_ICON());
     simdata::SimData data(toolkit, colfile::save_file);
-    SimDataConversion conversion(data);
+    SimDataConversion conversion(data, std::move(before_open));
     MainWindow window(conversion, DATDIR);
     window.show();
     return QApplication::exec();

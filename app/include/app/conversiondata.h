@@ -3,6 +3,7 @@
 // points of one conversion.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,10 +28,17 @@ class ConversionData {
     virtual std::int32_t tkclose() = 0;
 };
 
+/// Told the data directory in use just before a simulation file is opened
+/// (the vendor's library is looked for there).
+using BeforeOpen = std::function<void(std::string_view datdir)>;
+
 /// The data layer proper.
 class SimDataConversion final : public ConversionData {
   public:
-    explicit SimDataConversion(simdata::SimData& data) : data_(data) {}
+    explicit SimDataConversion(simdata::SimData& data, BeforeOpen before_open = {})
+        : data_(data), before_open_(std::move(before_open))
+    {
+    }
 
     std::int32_t getblocks(std::string_view path, std::string_view datdir, std::int32_t& count,
                            std::vector<std::string>& names,
@@ -40,6 +48,7 @@ class SimDataConversion final : public ConversionData {
 
   private:
     simdata::SimData& data_;
+    BeforeOpen before_open_;
 };
 
 } // namespace app

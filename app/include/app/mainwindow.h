@@ -2,6 +2,8 @@
 // The main window: a picture, the File and Help menus and two toolbar
 // buttons. It holds no data; it starts conversions and opens the help.
 
+#include "app/conversiondata.h"
+
 #include <QMainWindow>
 
 #include <memory>
@@ -16,7 +18,6 @@ class Toolkit;
 
 namespace app {
 
-class ConversionData;
 class ConversionUi;
 
 class MainWindow : public QMainWindow {
@@ -58,6 +59,6 @@ class MainWindow : public QMainWindow {
 
 /// Builds and shows the main window over `toolkit` and runs it until it is
 /// closed.
-int MAIN_WINDOW(simdata::Toolkit& toolkit);
+int MAIN_WINDOW(simdata::Toolkit& toolkit, BeforeOpen before_open = {});
 
 } // namespace app
