@@ -358,7 +358,7 @@ class BadInput : public testing::TestWithParam<Case> {};
 // amount for the program itself. The parsed form of the densest document,
 // objects nested in objects at five bytes each, takes about 48 bytes per
 // object; a count that is believed costs gigabytes.
-long allowed_kb(std::uintmax_t file_size)
+[[maybe_unused]] long allowed_kb(std::uintmax_t file_size)
 {
     return static_cast<long>(16 * file_size / 1024) + 8 * 1024;
 }
@@ -380,7 +380,7 @@ std::string without_counts(std::string file)
     return file;
 }
 
-long converter_baseline_kb()
+[[maybe_unused]] long converter_baseline_kb()
 {
     static const long kb = [] {
         Scratch s("baseline");
@@ -404,7 +404,7 @@ TEST_P(BadInput, GivesItsNumberAndLeavesTheOutputAlone)
 
     Scratch scratch;
     const fs::path input = c.make(scratch.path());
-    const std::uintmax_t size = size_of(input);
+    [[maybe_unused]] const std::uintmax_t size = size_of(input);
     const fs::path out_dir = scratch.path() / "out";
     fs::create_directory(out_dir);
     fs::permissions(out_dir, fs::perms::all);
