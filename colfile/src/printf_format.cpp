@@ -33,17 +33,6 @@ void append_padded(std::string& out, Buffer& buf, const char* last, int width)
     out.append(first, static_cast<std::size_t>(last - first));
 }
 
-// glibc prints the sign of a NaN ("-nan"), MinGW's printf does not; the C
-// standard leaves it open, and to_chars always prints it.
-double as_printf_sees(double value)
-{
-#ifdef _WIN32
-    if (std::isnan(value))
-        return std::copysign(value, 1.0);
-#endif
-    return value;
-}
-
 } // namespace
 
 void append_g(std::string& out, double value, int width, int precision)
@@ -51,7 +40,7 @@ void append_g(std::string& out, double value, int width, int precision)
     Buffer buf;
     // to_chars with a precision is defined as printf's %.*g in the C locale,
     // including "inf", "-nan" and "-0".
-    const auto res = std::to_chars(buf.digits(), buf.end(), as_printf_sees(value),
+    const auto res = std::to_chars(buf.digits(), buf.end(), value,
                                    std::chars_format::general, precision);
     append_padded(out, buf, res.ptr, width);
 }
@@ -59,7 +48,7 @@ void append_g(std::string& out, double value, int width, int precision)
 void append_f(std::string& out, double value, int width, int precision)
 {
     Buffer buf;
-    const auto res = std::to_chars(buf.digits(), buf.end(), as_printf_sees(value),
+    const auto res = std::to_chars(buf.digits(), buf.end(), value,
                                    std::chars_format::fixed, precision);
     append_padded(out, buf, res.ptr, width);
 }

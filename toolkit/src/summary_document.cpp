@@ -40,10 +40,9 @@ std::string_view name_of(const Value& v)
 
 // A document text as a reason shows it: on one line (control characters
 // escaped) and short, however long the text in the document is.
-std::string shown(std::string_view text)
+std::string shown(std::string_view text, std::size_t limit = 64)
 {
-    constexpr std::size_t kLimit = 64;
-    std::size_t n = std::min(text.size(), kLimit);
+    std::size_t n = std::min(text.size(), limit);
     // Never cut a UTF-8 sequence in two: back up to the start of the character.
     if (n < text.size())
         while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
@@ -66,10 +65,10 @@ std::string shown(std::string_view text)
     return out;
 }
 
-std::string quoted(std::string_view text)
+std::string quoted(std::string_view text, std::size_t limit = 64)
 {
     std::string q = "\"";
-    q += shown(text);
+    q += shown(text, limit);
     q += '"';
     return q;
 }
@@ -591,7 +590,9 @@ bool parse_document(std::string_view text, Document& doc, std::string& reason)
 
 bool read_document(const std::filesystem::path& path, Document& doc, std::string& reason)
 {
-    const std::string shown = quoted(reinterpret_cast<const char*>(path.u8string().c_str()));
+    // The whole path: it is the user's own, and its end names the file.
+    const std::string shown =
+        quoted(reinterpret_cast<const char*>(path.u8string().c_str()), std::string_view::npos);
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
     if (ec || !std::filesystem::exists(status)) {
