@@ -22,6 +22,13 @@ std::filesystem::path scratch()
     const fs::path dir = base / ("tessaline-fuzz-" + std::to_string(::getpid()));
     fs::remove_all(dir, ec);
     fs::create_directories(dir);
+    std::atexit([] {
+        std::error_code ignored;
+        fs::remove_all("/dev/shm/tessaline-fuzz-" + std::to_string(::getpid()), ignored);
+        fs::remove_all(fs::temp_directory_path(ignored) /
+                           ("tessaline-fuzz-" + std::to_string(::getpid())),
+                       ignored);
+    });
     return dir;
 }
 

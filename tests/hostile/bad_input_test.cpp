@@ -191,6 +191,7 @@ const std::vector<Case>& cases()
          "JSON syntax error"},
         {"invalid_utf8_in_member_name", patched("\"run_id\"", "\"run\xFF_id\""), 30111,
          "JSON syntax error"},
+        {"utf8_lead_byte_at_the_end", text("\"9888868620e,K9\xF1"), 30111, "JSON syntax error"},
         {"lone_surrogate_escape", patched("HOSTILE", "HOST\\uD800ILE"), 30111, "JSON syntax error"},
         {"control_character_in_member_name", patched("\"B_TEMP\"", "\"B_\\nTEMPERATURE_\""), 30111,
          "B_\\x0ATEMPERATURE_"},

@@ -571,6 +571,9 @@ bool parse_document(std::string_view text, Document& doc, std::string& reason)
     // RapidJSON takes a NUL byte for the end of the text, so a document
     // followed by NULs and anything else would otherwise pass.
     std::string buffer(text.substr(start));
+    // The encoding check reads every byte a UTF-8 lead byte announces, NULs
+    // included: a text ending in a lead byte would have it read past the copy.
+    buffer.append(3, '\0');
     rapidjson::InsituStringStream in(buffer.data());
     rapidjson::Document dom;
     dom.ParseStream<flags | rapidjson::kParseStopWhenDoneFlag>(in);
