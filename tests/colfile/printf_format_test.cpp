@@ -168,6 +168,13 @@ class PrintfFormat : public ::testing::TestWithParam<Conversion> {};
 
 TEST_P(PrintfFormat, EqualsSnprintfForEveryValue)
 {
+#ifdef _WIN32
+    // Neither msvcrt's printf nor MinGW's own is a conforming reference (they
+    // drop padding of some %g results and the sign of a NaN). The formatter is
+    // the same code on every platform and is proved against glibc; under
+    // Windows the golden files check it.
+    GTEST_SKIP() << "no conforming printf to compare with on this platform";
+#endif
     const Conversion conv = GetParam();
     char expected[512];
     std::string actual;
