@@ -9,11 +9,17 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <span>
 #include <system_error>
 #include <unordered_map>
+
+#ifndef _WIN32
+#include <sys/mman.h>
+#endif
 
 namespace toolkit::detail {
 namespace {
@@ -547,41 +553,99 @@ std::string line_and_column(std::string_view text, std::size_t offset)
     return "line " + std::to_string(line) + ", column " + std::to_string(col);
 }
 
+// Scratch memory of one parse: the in-place copy of the text and the parse
+// tree. One mapping that the kernel may back with huge pages: touching a few
+// megabytes page by page costs more than parsing them.
+class Scratch {
+  public:
+    explicit Scratch(std::size_t size) : size_(size)
+    {
+#if !defined(_WIN32) && defined(MAP_ANONYMOUS)
+        void* p = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (p != MAP_FAILED) {
+            data_ = static_cast<char*>(p);
+            mapped_ = true;
+#ifdef MADV_HUGEPAGE
+            ::madvise(p, size_, MADV_HUGEPAGE);
+#endif
+            return;
+        }
+#endif
+        owned_ = std::make_unique<char[]>(size_);
+        data_ = owned_.get();
+    }
+    ~Scratch()
+    {
+#ifndef _WIN32
+        if (mapped_)
+            ::munmap(data_, size_);
+#endif
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+    char* data()
+    {
+        return data_;
+    }
+    std::size_t size() const
+    {
+        return size_;
+    }
+
+  private:
+    std::size_t size_;
+    char* data_ = nullptr;
+    bool mapped_ = false;
+    std::unique_ptr<char[]> owned_;
+};
+
 } // namespace
 
-bool parse_document(std::string_view text, Document& doc, std::string& reason)
+namespace {
+
+// Parses the text that lies at the start of `scratch` (`length` bytes, with
+// room for four more after it) in place. `original` gives the text as it was,
+// for the line and column of a syntax error, since parsing in place rewrites
+// escaped strings.
+bool parse_scratch(Scratch& scratch, std::size_t length,
+                   const std::function<std::string()>& original, Document& doc, std::string& reason)
 {
+    char* const text = scratch.data();
     // Editors on Windows like to begin UTF-8 files with a byte order mark.
     std::size_t start = 0;
-    if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+    if (length >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0)
         start = 3;
-
-    // Parsed in place, in a copy: strings then need no copies of their own,
-    // and the original text stays intact for the line numbers of an error.
+    // The encoding check reads every byte a UTF-8 lead byte announces, NULs
+    // included: a text ending in a lead byte would have it read past the end,
+    // so the text ends in four NULs.
+    std::memset(text + length, 0, 4);
     // Iterative, so that a deeply nested file cannot exhaust the call stack.
     constexpr unsigned flags = rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag |
                                rapidjson::kParseValidateEncodingFlag |
                                rapidjson::kParseNanAndInfFlag | rapidjson::kParseInsituFlag;
     const auto syntax_error = [&](std::size_t offset, rapidjson::ParseErrorCode code) {
         reason = "JSON syntax error at byte offset " + std::to_string(offset) + " (" +
-                 line_and_column(text, offset) + "): " + rapidjson::GetParseError_En(code);
+                 line_and_column(original(), offset) + "): " + rapidjson::GetParseError_En(code);
         return false;
     };
+    // The tree's first chunk follows the text in the same scratch area; a tree
+    // that needs more takes ordinary chunks.
+    const std::size_t copy_size = (length + 4 + 15) / 16 * 16;
+    rapidjson::MemoryPoolAllocator<> pool(text + copy_size, scratch.size() - copy_size);
     // Parsed up to the end of the root value only, and the rest checked here:
     // RapidJSON takes a NUL byte for the end of the text, so a document
     // followed by NULs and anything else would otherwise pass.
-    std::string buffer(text.substr(start));
-    // The encoding check reads every byte a UTF-8 lead byte announces, NULs
-    // included: a text ending in a lead byte would have it read past the copy.
-    buffer.append(3, '\0');
-    rapidjson::InsituStringStream in(buffer.data());
-    rapidjson::Document dom;
+    rapidjson::InsituStringStream in(text + start);
+    rapidjson::Document dom(&pool);
     dom.ParseStream<flags | rapidjson::kParseStopWhenDoneFlag>(in);
     if (dom.HasParseError())
         return syntax_error(start + dom.GetErrorOffset(), dom.GetParseError());
-    const std::size_t end = text.find_first_not_of(" \t\r\n", start + in.Tell());
-    if (end != std::string_view::npos)
-        return syntax_error(end, rapidjson::kParseErrorDocumentRootNotSingular);
+    // The bytes after the root value were not touched by the parser.
+    const std::string_view rest(text + start + in.Tell(), length - start - in.Tell());
+    if (const std::size_t end = rest.find_first_not_of(" \t\r\n"); end != std::string_view::npos)
+        return syntax_error(start + in.Tell() + end, rapidjson::kParseErrorDocumentRootNotSingular);
     doc = Document{};
     Reader reader(reason);
     if (!reader.document(dom, doc)) {
@@ -589,6 +653,22 @@ bool parse_document(std::string_view text, Document& doc, std::string& reason)
         return false;
     }
     return true;
+}
+
+// Room for a text of `length` bytes and the parse tree of a typical document.
+std::size_t scratch_size(std::size_t length)
+{
+    return (length + 4 + 15) / 16 * 16 + 4 * length + 4096;
+}
+
+} // namespace
+
+bool parse_document(std::string_view text, Document& doc, std::string& reason)
+{
+    Scratch scratch(scratch_size(text.size()));
+    std::memcpy(scratch.data(), text.data(), text.size());
+    return parse_scratch(
+        scratch, text.size(), [text] { return std::string(text); }, doc, reason);
 }
 
 bool read_document(const std::filesystem::path& path, Document& doc, std::string& reason)
@@ -611,25 +691,35 @@ bool read_document(const std::filesystem::path& path, Document& doc, std::string
         reason = "cannot open " + shown + " for reading";
         return false;
     }
-    std::string text;
+    // Read straight into the scratch area the text is parsed in. The size is a
+    // hint only (a file may change under us); what counts is what was read.
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
     in.seekg(0, std::ios::beg);
-    if (size > 0 && in) {
-        // The size is a hint only (a file may change under us); what counts is
-        // what was read.
-        text.resize(static_cast<std::size_t>(size));
-        in.read(text.data(), size);
-        text.resize(static_cast<std::size_t>(in.gcount()));
-    } else {
-        in.clear();
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::size_t capacity = size > 0 && in ? static_cast<std::size_t>(size) : 4096;
+    in.clear();
+    auto scratch = std::make_unique<Scratch>(scratch_size(capacity));
+    std::size_t length = 0;
+    for (;;) {
+        in.read(scratch->data() + length, static_cast<std::streamsize>(capacity - length));
+        length += static_cast<std::size_t>(in.gcount());
+        if (length < capacity || in.peek() == std::char_traits<char>::eof())
+            break;
+        // The file grew: a larger area, the text read so far moved into it.
+        capacity *= 2;
+        auto larger = std::make_unique<Scratch>(scratch_size(capacity));
+        std::memcpy(larger->data(), scratch->data(), length);
+        scratch = std::move(larger);
     }
     if (in.bad()) {
         reason = "cannot read " + shown;
         return false;
     }
-    return parse_document(text, doc, reason);
+    const auto original = [&path] {
+        std::ifstream again(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(again), std::istreambuf_iterator<char>());
+    };
+    return parse_scratch(*scratch, length, original, doc, reason);
 }
 
 } // namespace toolkit::detail
