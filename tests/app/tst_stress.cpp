@@ -164,7 +164,7 @@ void StressTest::twoHundredConversions()
                 {{e.path().string(), 2, (out / "err.COL").string()}, name.substr(0, 5), true, ""});
     }
 
-    std::size_t heap_after_warmup = 0;
+    [[maybe_unused]] std::size_t heap_after_warmup = 0;
     for (int run = 0; run < 200; ++run) {
         const Kind& k = kinds[static_cast<std::size_t>(run) % kinds.size()];
         ui.s = k.s;
