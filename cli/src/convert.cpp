@@ -203,6 +203,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         }
     } else {
         int converted = 0, failed = 0;
+        if (!output_dir.empty()) {
+            std::error_code ec;
+            fs::create_directories(to_path(output_dir), ec); // a failure shows as 30115 below
+        }
         for (std::size_t i = 0; i < names.size(); ++i) {
             const std::string name = trimmed(names[i]);
             i32 ncolumns = 0;

@@ -167,7 +167,6 @@ TEST_F(Cli, HelpDocumentsEveryOption)
 
 TEST_F(Cli, AllConvertsEveryColumnAndSkipsTheRest)
 {
-    fs::create_directories(dir / "out");
     const Result r = run(data("errors/good.json") + " --all --output-dir out");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "MIX: skipped, not a column (MIXER)\nCOL: out/COL.COL\n");
