@@ -126,6 +126,15 @@ std::string no_column(std::string_view block, i32 column)
 
 } // namespace
 
+const Column* BuiltinToolkit::find_column(std::string_view block, i32 column, i32& status)
+{
+    const Block* b = find_block(block);
+    const Column* c = column_of(b, column);
+    if (c == nullptr)
+        status = b ? fail(no_column(block, column)) : 1;
+    return c;
+}
+
 template <class Read> i32 BuiltinToolkit::open_with(Read read)
 {
     doc_.reset();
@@ -308,12 +317,9 @@ void BuiltinToolkit::TKPROF(std::string_view block, i32 column, i32& nstages, i3
 void BuiltinToolkit::TKPROP(std::string_view block, i32 column, i32 nprops, std::span<i32> codes,
                             std::span<char> names, i32& status)
 {
-    const Block* b = find_block(block);
-    const Column* c = column_of(b, column);
-    if (c == nullptr) {
-        status = b ? fail(no_column(block, column)) : 1;
+    const Column* c = find_column(block, column, status);
+    if (c == nullptr)
         return;
-    }
     if (nprops < 0) {
         status = fail("negative property count");
         return;
@@ -343,12 +349,9 @@ void BuiltinToolkit::TKPRO1(std::string_view block, std::string_view property, i
                             i32 nstages, std::span<double> values, std::span<char> text12,
                             std::span<char> text16, i32& status)
 {
-    const Block* b = find_block(block);
-    const Column* c = column_of(b, column);
-    if (c == nullptr) {
-        status = b ? fail(no_column(block, column)) : 1;
+    const Column* c = find_column(block, column, status);
+    if (c == nullptr)
         return;
-    }
     const detail::Profile* p = find_profile(c->profiles, property);
     if (p == nullptr) {
         status = fail("block " + quoted(block) + " has no profile " + quoted(property));
@@ -370,12 +373,9 @@ void BuiltinToolkit::TKPRO2(std::string_view block, std::string_view property, i
                             std::span<double> values, std::span<char> text12,
                             std::span<char> text16, i32& status)
 {
-    const Block* b = find_block(block);
-    const Column* c = column_of(b, column);
-    if (c == nullptr) {
-        status = b ? fail(no_column(block, column)) : 1;
+    const Column* c = find_column(block, column, status);
+    if (c == nullptr)
         return;
-    }
     const detail::Profile* p = find_profile(c->compositions, property);
     if (p == nullptr) {
         status = fail("block " + quoted(block) + " has no composition " + quoted(property));
@@ -425,12 +425,9 @@ void BuiltinToolkit::TKNTPR(std::string_view block, i32 column, i32 set, i32 npo
                             std::span<char> basis, std::span<double> values, std::span<char> text12,
                             std::span<char> text16, i32& status)
 {
-    const Block* b = find_block(block);
-    const Column* c = column_of(b, column);
-    if (c == nullptr) {
-        status = b ? fail(no_column(block, column)) : 1;
+    const Column* c = find_column(block, column, status);
+    if (c == nullptr)
         return;
-    }
     if (set < 1 || static_cast<std::size_t>(set) > c->tray_sets.size()) {
         status =
             fail("block " + quoted(block) + " has no tray property set " + std::to_string(set));
@@ -463,12 +460,9 @@ void BuiltinToolkit::TKTPRP(std::string_view block, i32 column, i32 npoints, std
                             std::span<double> values, std::span<char> text12,
                             std::span<char> text16, i32& status)
 {
-    const Block* b = find_block(block);
-    const Column* c = column_of(b, column);
-    if (c == nullptr) {
-        status = b ? fail(no_column(block, column)) : 1;
+    const Column* c = find_column(block, column, status);
+    if (c == nullptr)
         return;
-    }
     const auto wanted = [](std::string_view asked, std::string_view have) {
         return trim_blanks(asked) == have;
     };

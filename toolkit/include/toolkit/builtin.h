@@ -12,6 +12,7 @@ namespace toolkit {
 namespace detail {
 struct Document;
 struct Block;
+struct Column;
 } // namespace detail
 
 /// Reads the open summary document whole at TKOPEN and answers from memory.
@@ -100,6 +101,8 @@ class BuiltinToolkit final : public simdata::Toolkit {
     template <class Read> i32 open_with(Read read);
     /// The block named `name`, or null with the reason set.
     const detail::Block* find_block(std::string_view name);
+    /// Column `column` of `block`, or null with `status` set to a failure.
+    const detail::Column* find_column(std::string_view block, i32 column, i32& status);
 };
 
 } // namespace toolkit
