@@ -325,16 +325,7 @@ ColumnResult solve_column(const Thermo& th, const ColumnSpec& spec, const std::s
     duty[0] = (R + D) * hl[0] - V[1] * hv[1];
     duty[n - 1] = D * hl[0] + B * hl[n - 1] - F * h_feed - duty[0];
 
-    col.profiles = {
-        {"B_TEMP", "TEMPERATURE", "K", t},
-        {"B_PRES", "PRESSURE", "N/SQM", p},
-        {"LIQ_FLOW", "MOLE-FLOW", "KMOL/SEC", liq},
-        {"VAP_FLOW", "MOLE-FLOW", "KMOL/SEC", vap},
-        {"LIQ_ENTH", "MOLE-ENTHALP", "J/KMOL", hl},
-        {"VAP_ENTH", "MOLE-ENTHALP", "J/KMOL", hv},
-        {"DUTY", "HEAT", "WATT", duty},
-        {"FEED_FLOW", "MOLE-FLOW", "KMOL/SEC", ffeed},
-    };
+    col.profiles = profile_docs({t, p, liq, vap, hl, hv, duty, ffeed});
     col.compositions = {{"X", "MOLE-FRAC", "", xs}, {"Y", "MOLE-FRAC", "", ys}};
     for (int j = 1; j <= spec.stages; ++j)
         col.tray_stages.push_back(j);

@@ -125,16 +125,7 @@ int main(int argc, char** argv)
     q[stages - 1] = 4.6e6;
     for (const auto& in : b.inlets)
         ff[std::size_t(in.stage - 1)] = 0.01;
-    c.profiles = {
-        {"B_TEMP", "TEMPERATURE", "K", t},
-        {"B_PRES", "PRESSURE", "N/SQM", p},
-        {"LIQ_FLOW", "MOLE-FLOW", "KMOL/SEC", l},
-        {"VAP_FLOW", "MOLE-FLOW", "KMOL/SEC", v},
-        {"LIQ_ENTH", "MOLE-ENTHALP", "J/KMOL", hl},
-        {"VAP_ENTH", "MOLE-ENTHALP", "J/KMOL", hv},
-        {"DUTY", "HEAT", "WATT", q},
-        {"FEED_FLOW", "MOLE-FLOW", "KMOL/SEC", ff},
-    };
+    c.profiles = profile_docs({t, p, l, v, hl, hv, q, ff});
     c.compositions = {{"X", "MOLE-FRAC", "", xs}, {"Y", "MOLE-FRAC", "", ys}};
     for (int j = 1; j <= stages; ++j)
         c.tray_stages.push_back(j);

@@ -63,6 +63,20 @@ std::string number_text(double x)
     return std::string(buf, r.ptr);
 }
 
+std::vector<ProfileDoc> profile_docs(StageProfiles p)
+{
+    return {
+        {"B_TEMP", "TEMPERATURE", "K", std::move(p.temp)},
+        {"B_PRES", "PRESSURE", "N/SQM", std::move(p.pres)},
+        {"LIQ_FLOW", "MOLE-FLOW", "KMOL/SEC", std::move(p.liq_flow)},
+        {"VAP_FLOW", "MOLE-FLOW", "KMOL/SEC", std::move(p.vap_flow)},
+        {"LIQ_ENTH", "MOLE-ENTHALP", "J/KMOL", std::move(p.liq_enth)},
+        {"VAP_ENTH", "MOLE-ENTHALP", "J/KMOL", std::move(p.vap_enth)},
+        {"DUTY", "HEAT", "WATT", std::move(p.duty)},
+        {"FEED_FLOW", "MOLE-FLOW", "KMOL/SEC", std::move(p.feed_flow)},
+    };
+}
+
 std::vector<std::string> fraction_texts(const std::vector<double>& fractions)
 {
     constexpr std::int64_t one = 10'000'000'000; // ten decimals

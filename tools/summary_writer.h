@@ -63,6 +63,14 @@ struct SummaryDoc {
     std::vector<BlockDoc> blocks;
 };
 
+/// The stage profiles of a column, one value per stage each.
+struct StageProfiles {
+    std::vector<double> temp, pres, liq_flow, vap_flow, liq_enth, vap_enth, duty, feed_flow;
+};
+
+/// The profiles a column document carries, with the unit texts of the SI set.
+std::vector<ProfileDoc> profile_docs(StageProfiles p);
+
 /// `x` rounded to ten significant digits, in the shortest decimal text that
 /// reads back as exactly that rounded value.
 std::string number_text(double x);
