@@ -40,16 +40,16 @@ void append_g(std::string& out, double value, int width, int precision)
     Buffer buf;
     // to_chars with a precision is defined as printf's %.*g in the C locale,
     // including "inf", "-nan" and "-0".
-    const auto res = std::to_chars(buf.digits(), buf.end(), value,
-                                   std::chars_format::general, precision);
+    const auto res =
+        std::to_chars(buf.digits(), buf.end(), value, std::chars_format::general, precision);
     append_padded(out, buf, res.ptr, width);
 }
 
 void append_f(std::string& out, double value, int width, int precision)
 {
     Buffer buf;
-    const auto res = std::to_chars(buf.digits(), buf.end(), value,
-                                   std::chars_format::fixed, precision);
+    const auto res =
+        std::to_chars(buf.digits(), buf.end(), value, std::chars_format::fixed, precision);
     append_padded(out, buf, res.ptr, width);
 }
 
