@@ -4,11 +4,10 @@
 #include "ui/messagebox.h"
 #include "ui/style.h"
 
-#include "simdata/simdata.h"
+#include "simdata/paths.h"
 
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,43 +16,22 @@
 
 namespace ui {
 
-namespace {
-
-constexpr char kSeparator = simdata::SimData::kSeparator;
-
-std::string without_trailing_blanks(const std::string& s)
-{
-    const auto end = s.find_last_not_of(' ');
-    return end == std::string::npos ? std::string() : s.substr(0, end + 1);
-}
-
-bool exists(const std::string& path)
-{
-    return QFileInfo::exists(QString::fromStdString(path));
-}
-
-} // namespace
-
 int CHECK_DATDIR(std::string& dir)
 {
     if (dir.find_first_not_of(' ') == std::string::npos)
         dir = ".";
-    const std::string base = without_trailing_blanks(dir) + kSeparator;
-    // Both questions are asked, so a slow network drive is asked about both files.
-    const bool units = exists(base + "RCUNITS.DAT");
-    const bool propnu = exists(base + "RCPROPNU.DAT");
-    return units && propnu ? 0 : -1;
+    return simdata::holds_data_files(dir) ? 0 : -1;
 }
 
 int SET_DATDIR(std::string& dir, QWidget* parent)
 {
-    if (CHECK_DATDIR(dir) == 0)
+    const std::vector<std::string> candidates = simdata::data_dir_candidates(dir);
+    if (const auto found = simdata::first_data_dir(candidates)) {
+        dir = *found;
         return 0;
-    const std::string asptop =
-        without_trailing_blanks(qEnvironmentVariable("ASPTOP").toStdString());
-    dir = asptop + kSeparator + "TOOLKIT";
-    if (CHECK_DATDIR(dir) == 0)
-        return 0;
+    }
+    // The dialog opens showing the ASPTOP candidate that failed.
+    dir = candidates[1];
     return SET_USER_DATDIR(dir, parent);
 }
 

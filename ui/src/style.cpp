@@ -1,5 +1,7 @@
 #include "ui/style.h"
 
+#include "simdata/paths.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPushButton>
@@ -50,10 +52,7 @@ void set_button_chars(QPushButton& button, int chars)
 
 QString shown(std::string_view text)
 {
-    const auto end = text.find_last_not_of(' ');
-    if (end == std::string_view::npos)
-        return {};
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(end + 1));
+    return QString::fromStdString(simdata::without_trailing_blanks(text));
 }
 
 } // namespace ui
