@@ -123,20 +123,19 @@ MainWindow::MainWindow(ConversionData& conversion, std::string& datdir, Conversi
     column->addWidget(new LogoView(central), 1);
     setCentralWidget(central);
 
-    connect(convert_, &QAction::triggered, this, [this] { CONVERT_CB(); });
-    connect(convert_button_, &QToolButton::clicked, this, [this] { CONVERT_CB(); });
+    connect(convert_, &QAction::triggered, this, &MainWindow::convert);
+    connect(convert_button_, &QToolButton::clicked, this, &MainWindow::convert);
     connect(exit_, &QAction::triggered, this, &QWidget::close);
-    connect(contents_, &QAction::triggered, this, [] { ui::HELP_CONTENT(); });
-    connect(help_button_, &QToolButton::clicked, this, [] { ui::HELP_CONTENT(); });
-    connect(about_, &QAction::triggered, this, [this] { ui::ABOUT(this); });
+    connect(contents_, &QAction::triggered, this, [] { ui::open_help_contents(); });
+    connect(help_button_, &QToolButton::clicked, this, [] { ui::open_help_contents(); });
+    connect(about_, &QAction::triggered, this, [this] { ui::show_about(this); });
 }
 
 MainWindow::~MainWindow() = default;
 
-int MainWindow::CONVERT_CB()
+void MainWindow::convert()
 {
     CONVERT_FILE(*ui_, data_, datdir_);
-    return 1;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

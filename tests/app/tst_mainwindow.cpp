@@ -130,7 +130,6 @@ void TestMainWindow::convert_entries()
     QVERIFY(log[log.size() - 2].starts_with(last));
     QCOMPARE(log.back(), std::string("tkclose"));
     QVERIFY(w.isVisible());
-    QCOMPARE(w.CONVERT_CB(), 1);
 }
 
 void TestMainWindow::help_entries_data()

@@ -79,7 +79,7 @@ void TestAboutBox::closes()
                 box->close();
         },
         &missed);
-    QCOMPARE(ui::ABOUT(), 1);
+    ui::show_about();
     QVERIFY(!missed);
 }
 

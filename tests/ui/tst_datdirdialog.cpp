@@ -292,7 +292,7 @@ void TestDatDir::browse()
             }
         },
         &missed);
-    QCOMPARE(d.BROWSE_DATDIR_CB(), 1);
+    d.browse();
     QVERIFY(!missed);
     QCOMPARE(title, QStringLiteral("Browse for DAT folder"));
     const QString expected = choose ? QDir::toNativeSeparators(folder) : QStringLiteral("before");

@@ -99,8 +99,8 @@ void TestHelpWindow::window()
 
 void TestHelpWindow::each_call_opens_a_new_window()
 {
-    QCOMPARE(ui::HELP_CONTENT(), 1);
-    QCOMPARE(ui::HELP_CONTENT(), 1);
+    ui::open_help_contents();
+    ui::open_help_contents();
     const auto windows = open_help_windows();
     QCOMPARE(windows.size(), 2);
     QVERIFY(windows[0] != windows[1]);
@@ -110,7 +110,6 @@ void TestHelpWindow::each_call_opens_a_new_window()
 
 void TestHelpWindow::exit_closes_only_its_window()
 {
-    QCOMPARE(ui::EXIT_HELP(), 0);
     ui::HelpWindow* first = ui::HYPER_HELP("CONTENTS");
     ui::HelpWindow* second = ui::HYPER_HELP("COL_SELBLOCK");
     QPointer<ui::HelpWindow> gone(first);

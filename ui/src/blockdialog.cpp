@@ -42,7 +42,7 @@ BlockDialog::BlockDialog(int count, const std::vector<std::string>& names,
 
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     f1->setObjectName(QStringLiteral("helpKey"));
-    connect(f1, &QShortcut::activated, this, [this] { SELBLOCK_HLP(); });
+    connect(f1, &QShortcut::activated, this, [this] { open_help(); });
 
     Form form(*this);
     form.line(QStringLiteral("Select column for export."));
@@ -84,7 +84,7 @@ BlockDialog::BlockDialog(int count, const std::vector<std::string>& names,
 
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(help_, &QPushButton::clicked, this, [this] { SELBLOCK_HLP(); });
+    connect(help_, &QPushButton::clicked, this, [this] { open_help(); });
     connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         list_->setCurrentItem(item);
         accept();
@@ -96,10 +96,9 @@ int BlockDialog::selection() const
     return list_->currentRow() + 1;
 }
 
-int BlockDialog::SELBLOCK_HLP()
+void BlockDialog::open_help()
 {
     HYPER_HELP("COL_SELBLOCK");
-    return 1;
 }
 
 int SELECT_BLOCK(int count, const std::vector<std::string>& names,

@@ -106,7 +106,7 @@ DatDirDialog::DatDirDialog(std::string& dir, QWidget* parent) : QDialog(parent),
     show_dir();
     connect(field_, &QLineEdit::textEdited, this,
             [this](const QString& text) { dir_ = text.toStdString(); });
-    connect(browse_, &QPushButton::clicked, this, [this] { BROWSE_DATDIR_CB(); });
+    connect(browse_, &QPushButton::clicked, this, [this] { browse(); });
     connect(ok_, &QPushButton::clicked, this, [this] {
         if (CHK_USER_DATDIR() == 0)
             accept();
@@ -120,11 +120,10 @@ void DatDirDialog::show_dir()
     field_->setText(shown(dir_));
 }
 
-int DatDirDialog::BROWSE_DATDIR_CB()
+void DatDirDialog::browse()
 {
     BROWSE_FOR_FOLDER(QStringLiteral("Browse for DAT folder"), dir_, this);
     show_dir();
-    return 1;
 }
 
 int DatDirDialog::CHK_USER_DATDIR()

@@ -31,8 +31,8 @@ class MainWindow : public QMainWindow {
     ~MainWindow() override;
 
     /// Action of File > Convert, Ctrl+O and the convert button: runs one
-    /// conversion; returns 1 (the window stays open).
-    int CONVERT_CB();
+    /// conversion; the window stays open.
+    void convert();
 
     QAction* convertAction() const { return convert_; }
     QAction* exitAction() const { return exit_; }

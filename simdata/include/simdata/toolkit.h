@@ -16,14 +16,13 @@
 //  - a status is 0 on success, anything else a failure.
 // Callers size every output span from counts the toolkit reported before.
 
-#include <cstdint>
+#include "simdata/types.h"
+
 #include <span>
 #include <string>
 #include <string_view>
 
 namespace simdata {
-
-using i32 = std::int32_t;
 
 class Toolkit {
   public:

@@ -39,9 +39,9 @@ class DatDirDialog : public QDialog {
   public:
     explicit DatDirDialog(std::string& dir, QWidget* parent = nullptr);
 
-    /// Action of "Browse": lets the user pick a folder into the field; returns 1
-    /// (the dialog stays open).
-    int BROWSE_DATDIR_CB();
+    /// Action of "Browse": lets the user pick a folder into the field; the
+    /// dialog stays open.
+    void browse();
     /// Action of "OK": returns 0 when the data files are in the directory (the
     /// dialog closes), else shows why and returns 1 (the dialog stays open).
     int CHK_USER_DATDIR();
