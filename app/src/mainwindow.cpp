@@ -2,7 +2,6 @@
 
 #include "app/conversiondata.h"
 #include "app/convert.h"
-#include "app/datdir.h"
 #include "app/qtconversionui.h"
 
 #include "colfile/colfile.h"
@@ -145,13 +144,13 @@ void MainWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-int MAIN_WINDOW(simdata::Toolkit& toolkit, BeforeOpen before_open)
+int MAIN_WINDOW(simdata::Toolkit& toolkit, std::string& datdir, BeforeOpen before_open)
 {
     resources::register_hyper_help();
     QApplication::setWindowIcon(resources::PROG_ICON());
     simdata::SimData data(toolkit, colfile::save_file);
     SimDataConversion conversion(data, std::move(before_open));
-    MainWindow window(conversion, DATDIR);
+    MainWindow window(conversion, datdir);
     window.show();
     return QApplication::exec();
 }

@@ -57,8 +57,9 @@ class MainWindow : public QMainWindow {
     QToolButton* help_button_;
 };
 
-/// Builds and shows the main window over `toolkit` and runs it until it is
-/// closed.
-int MAIN_WINDOW(simdata::Toolkit& toolkit, BeforeOpen before_open = {});
+/// Builds and shows the main window over `toolkit`, its conversions keeping the
+/// data directory in `datdir`, and runs it until it is closed; returns the
+/// event loop's result.
+int MAIN_WINDOW(simdata::Toolkit& toolkit, std::string& datdir, BeforeOpen before_open = {});
 
 } // namespace app
