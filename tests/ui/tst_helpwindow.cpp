@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStandardPaths>
 #include <QTextBrowser>
 #include <QtTest>
 
@@ -33,6 +34,8 @@ QString topic_text(const QString& topic)
 class TestHelpWindow : public QObject {
     Q_OBJECT
   private slots:
+    // No test writes the real settings of the person running it.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void cleanup();
     void topics_data();
     void topics();
@@ -75,9 +78,7 @@ void TestHelpWindow::window()
     QVERIFY(!w->isModal());
     QCOMPARE(w->windowTitle(), QStringLiteral("Help"));
     QVERIFY(!w->windowIcon().isNull());
-    QVERIFY(qFuzzyCompare(w->font().pointSizeF(),
-                          QApplication::font("QDialog").pointSizeF() * ui::kFontSizeFactor));
-    QVERIFY(!w->property(ui::kStyleProperty).isValid());
+    QVERIFY(testing::has_dialog_font(*w));
     QStringList menu;
     for (QAction* a : w->menuBar()->actions())
         menu << a->text();

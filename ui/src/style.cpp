@@ -24,7 +24,6 @@ void SET_STYLE(QWidget& window)
 {
     // Dark upper and left edges, light lower and right ones: a panel pressed one
     // pixel into the window, whatever widget style the platform draws with.
-    window.setProperty(kStyleProperty, QStringLiteral("3d_thin"));
     window.setStyleSheet(QStringLiteral(
         "QGroupBox { border: 1px solid palette(mid); border-right-color: palette(light);"
         " border-bottom-color: palette(light); margin-top: 0.7em; padding: 0.6em 0.5em 0.4em "
