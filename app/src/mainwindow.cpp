@@ -24,6 +24,8 @@ namespace app {
 
 namespace {
 
+constexpr QSize kWindowSize(400, 260);
+
 // The window's background: the logo in the middle of a white area.
 class LogoView final : public QWidget {
   public:
@@ -76,7 +78,7 @@ MainWindow::MainWindow(ConversionData& conversion, std::string& datdir, Conversi
 
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Kelvask - Tessaline"));
-    resize(400, 260);
+    resize(kWindowSize);
     setWindowIcon(resources::PROG_ICON());
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));

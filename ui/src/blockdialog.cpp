@@ -15,6 +15,12 @@
 
 namespace ui {
 
+namespace {
+// The block list: 25 characters wide, 6 entries high.
+constexpr int kListChars = 25;
+constexpr int kListRows = 6;
+} // namespace
+
 int LENGU(std::string_view text)
 {
     const auto last = text.find_last_not_of(std::string_view(" \0", 2));
@@ -60,7 +66,8 @@ BlockDialog::BlockDialog(int count, const std::vector<std::string>& names,
         const int frame = 2 * list_->frameWidth();
         const int row = n > 0 ? list_->sizeHintForRow(0) : list_->fontMetrics().height();
         const int scroll = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list_);
-        list_->setFixedSize(chars_width(*list_, 25) + scroll + frame, 6 * row + frame);
+        list_->setFixedSize(chars_width(*list_, kListChars) + scroll + frame,
+                            kListRows * row + frame);
     }
     form.current().addWidget(list_);
     form.close_group();

@@ -16,6 +16,14 @@
 
 namespace ui {
 
+namespace {
+// The location field: 50 characters wide, plus room for the text cursor at
+// its end; it takes as long a directory as a line edit holds.
+constexpr int kFieldChars = 50;
+constexpr int kCursorRoom = 4;
+constexpr int kFieldMaxLength = 32767;
+} // namespace
+
 int CHECK_DATDIR(std::string& dir)
 {
     if (dir.find_first_not_of(' ') == std::string::npos)
@@ -82,11 +90,12 @@ DatDirDialog::DatDirDialog(std::string& dir, QWidget* parent) : QDialog(parent),
     location->addWidget(label);
     field_ = new QLineEdit(this);
     field_->setObjectName(QStringLiteral("location"));
-    field_->setMaxLength(32767); // the directory is not cut
+    field_->setMaxLength(kFieldMaxLength); // the directory is not cut
     {
         const QMargins m = field_->textMargins();
         const int frame = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, field_);
-        field_->setFixedWidth(chars_width(*field_, 50) + m.left() + m.right() + frame + 4);
+        field_->setFixedWidth(chars_width(*field_, kFieldChars) + m.left() + m.right() + frame +
+                              kCursorRoom);
     }
     location->addWidget(field_);
     browse_ = form.button(location, QStringLiteral("Browse"), 6);

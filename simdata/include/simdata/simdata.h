@@ -58,7 +58,8 @@ class SimData {
     /// The toolkit's one-line reason for its last failure, if it has one.
     std::string toolkit_reason() const { return toolkit_.reason(); }
 
-    /// The separator between the data directory and the data file names.
+    /// The separator between the data directory and the data file names
+    /// (simdata::kPathSeparator, under the name the vendor binding's tests use).
     static constexpr char kSeparator = kPathSeparator;
 
   private:
