@@ -113,7 +113,7 @@ TEST_F(DataFolder, CandidatesInOrderAndTheFirstThatHoldsWins)
     found = simdata::first_data_dir(
         simdata::data_dir_candidates(folder("empty", false, false), asptop, bin));
     ASSERT_TRUE(found.has_value());
-    EXPECT_EQ(*found, toolkit);
+    EXPECT_EQ(fs::path(*found), fs::path(toolkit));
     // Nothing anywhere: no folder.
     EXPECT_FALSE(simdata::first_data_dir({simdata::utf8_from_path(root / "none")}).has_value());
 }
