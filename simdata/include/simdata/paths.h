@@ -31,9 +31,10 @@ std::filesystem::path path_from_utf8(std::string_view utf8);
 /// A file system path as UTF-8 text.
 std::string utf8_from_path(const std::filesystem::path& path);
 
-/// True when both data files exist in the folder `dir` names: the text without
-/// its trailing blanks, the separator and the file name (a text that ends in a
-/// separator gives a doubled one). Both files are always asked about.
+/// True when both data files exist as files (a folder of that name does not
+/// count) in the folder `dir` names: the text without its trailing blanks, the
+/// separator and the file name (a text that ends in a separator gives a
+/// doubled one). Both files are always asked about.
 bool holds_data_files(std::string_view dir);
 
 /// The folder of the running program; empty where the system cannot say.
