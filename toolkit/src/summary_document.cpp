@@ -1,23 +1,19 @@
 #include "summary_document.h"
 
-#include "document_buffer.h"
+#include "file_text.h"
 #include "reason_text.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <functional>
 #include <initializer_list>
-#include <iterator>
 #include <limits>
-#include <memory>
 #include <stdexcept>
-#include <system_error>
 #include <unordered_map>
 
 namespace toolkit::detail {
@@ -549,45 +545,31 @@ bool Reader::tray_report(const Value& v, const Path& at, Column& c)
     return true;
 }
 
-// Parses the text that lies at the start of `scratch` (`length` bytes, with
-// room for four more after it) in place. `original` gives the text as it was,
-// for the line and column of a syntax error, since parsing in place rewrites
-// escaped strings.
-bool parse_scratch(Scratch& scratch, std::size_t length,
-                   const std::function<std::string()>& original, Document& doc, std::string& reason)
+} // namespace
+
+bool parse_document(std::string_view text, Document& doc, std::string& reason)
 {
-    char* const text = scratch.data();
     // Editors on Windows like to begin UTF-8 files with a byte order mark.
-    std::size_t start = 0;
-    if (length >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0)
-        start = 3;
-    // The encoding check reads every byte a UTF-8 lead byte announces, NULs
-    // included: a text ending in a lead byte would have it read past the end,
-    // so the text ends in four NULs.
-    std::memset(text + length, 0, 4);
+    const std::size_t start = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     // Iterative, so that a deeply nested file cannot exhaust the call stack.
+    // Parsed up to the end of the root value only, and the rest checked here,
+    // so that what follows it is reported where it starts.
     constexpr unsigned flags = rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag |
                                rapidjson::kParseValidateEncodingFlag |
-                               rapidjson::kParseNanAndInfFlag | rapidjson::kParseInsituFlag;
+                               rapidjson::kParseNanAndInfFlag | rapidjson::kParseStopWhenDoneFlag;
     const auto syntax_error = [&](std::size_t offset, rapidjson::ParseErrorCode code) {
         reason = "JSON syntax error at byte offset " + std::to_string(offset) + " (" +
-                 line_and_column(original(), offset) + "): " + rapidjson::GetParseError_En(code);
+                 line_and_column(text, offset) + "): " + rapidjson::GetParseError_En(code);
         return false;
     };
-    // The tree's first chunk follows the text in the same scratch area; a tree
-    // that needs more takes ordinary chunks.
-    const std::size_t copy_size = (length + 4 + 15) / 16 * 16;
-    rapidjson::MemoryPoolAllocator<> pool(text + copy_size, scratch.size() - copy_size);
-    // Parsed up to the end of the root value only, and the rest checked here:
-    // RapidJSON takes a NUL byte for the end of the text, so a document
-    // followed by NULs and anything else would otherwise pass.
-    rapidjson::InsituStringStream in(text + start);
-    rapidjson::Document dom(&pool);
-    dom.ParseStream<flags | rapidjson::kParseStopWhenDoneFlag>(in);
+    // A memory stream knows where the text ends: a NUL byte in it is a
+    // character like any other, and nothing past the end is read.
+    rapidjson::MemoryStream in(text.data() + start, text.size() - start);
+    rapidjson::Document dom;
+    dom.ParseStream<flags, rapidjson::UTF8<>>(in);
     if (dom.HasParseError())
         return syntax_error(start + dom.GetErrorOffset(), dom.GetParseError());
-    // The bytes after the root value were not touched by the parser.
-    const std::string_view rest(text + start + in.Tell(), length - start - in.Tell());
+    const std::string_view rest = text.substr(start + in.Tell());
     if (const std::size_t end = rest.find_first_not_of(" \t\r\n"); end != std::string_view::npos)
         return syntax_error(start + in.Tell() + end, rapidjson::kParseErrorDocumentRootNotSingular);
     doc = Document{};
@@ -599,47 +581,20 @@ bool parse_scratch(Scratch& scratch, std::size_t length,
     return true;
 }
 
-} // namespace
-
-bool parse_document(std::string_view text, Document& doc, std::string& reason)
-{
-    Scratch scratch(scratch_size(text.size()));
-    std::memcpy(scratch.data(), text.data(), text.size());
-    return parse_scratch(
-        scratch, text.size(), [text] { return std::string(text); }, doc, reason);
-}
-
 bool read_document(const std::filesystem::path& path, Document& doc, std::string& reason)
 {
-    // The whole path: it is the user's own, and its end names the file.
-    const std::string shown =
-        quoted(reinterpret_cast<const char*>(path.u8string().c_str()), std::string_view::npos);
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (ec || !std::filesystem::exists(status)) {
-        reason = "cannot open " + shown + ": no such file";
+    FileText file;
+    std::string error;
+    const FileText::Result read = file.open(path, error);
+    if (read != FileText::Result::Read) {
+        // The whole path: it is the user's own, and its end names the file.
+        reason =
+            (read == FileText::Result::CannotOpen ? "cannot open " : "cannot read ") +
+            quoted(reinterpret_cast<const char*>(path.u8string().c_str()), std::string_view::npos) +
+            error;
         return false;
     }
-    if (std::filesystem::is_directory(status)) {
-        reason = "cannot open " + shown + ": it is a directory";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        reason = "cannot open " + shown + " for reading";
-        return false;
-    }
-    std::unique_ptr<Scratch> scratch;
-    std::size_t length = 0;
-    if (!read_whole(in, scratch, length)) {
-        reason = "cannot read " + shown;
-        return false;
-    }
-    const auto original = [&path] {
-        std::ifstream again(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(again), std::istreambuf_iterator<char>());
-    };
-    return parse_scratch(*scratch, length, original, doc, reason);
+    return parse_document(file.text(), doc, reason);
 }
 
 } // namespace toolkit::detail
