@@ -1,5 +1,6 @@
 #include "summary_document.h"
 
+#include "document_stream.h"
 #include "file_text.h"
 #include "reason_text.h"
 
@@ -548,6 +549,14 @@ bool Reader::tray_report(const Value& v, const Path& at, Column& c)
 } // namespace
 
 bool parse_document(std::string_view text, Document& doc, std::string& reason)
+{
+    // Straight into the model as the text is parsed; only a document that this
+    // refuses is parsed again, into a tree, to say why.
+    const std::size_t bom = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    return stream_document(text.substr(bom), doc) || parse_document_tree(text, doc, reason);
+}
+
+bool parse_document_tree(std::string_view text, Document& doc, std::string& reason)
 {
     // Editors on Windows like to begin UTF-8 files with a byte order mark.
     const std::size_t start = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
