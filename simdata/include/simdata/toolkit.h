@@ -26,6 +26,10 @@ namespace simdata {
 
 using i32 = std::int32_t;
 
+/// The marker the program hands TKINIT as `missing`: the toolkit puts it
+/// wherever the simulation has no value.
+inline constexpr double kMissingValue = 3.14156E+89;
+
 class Toolkit {
   public:
     virtual ~Toolkit() = default;
