@@ -21,9 +21,6 @@ constexpr i32 kPropertiesUnit = 4;
 constexpr i32 kUnitsUnit = 5;
 constexpr i32 kRecordLength = 80;
 
-// The value the toolkit writes where a simulation has no value.
-constexpr double kMissingValue = 3.14156E+89;
-
 std::string blanks(std::size_t n)
 {
     return std::string(n, ' ');
