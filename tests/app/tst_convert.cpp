@@ -4,9 +4,9 @@
 
 #include <QtTest>
 
-using testing::Log;
-using testing::ScriptedData;
-using testing::ScriptedUi;
+using dialogs::Log;
+using dialogs::ScriptedData;
+using dialogs::ScriptedUi;
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <QToolButton>
 #include <QtTest>
 
-using testing::Log;
+using dialogs::Log;
 
 namespace {
 
@@ -51,7 +51,7 @@ class TestMainWindow : public QObject {
 
 void TestMainWindow::cleanup()
 {
-    testing::cancel_pending();
+    dialogs::cancel_pending();
     ui::close_help_windows();
     QApplication::processEvents();
 }
@@ -59,7 +59,7 @@ void TestMainWindow::cleanup()
 void TestMainWindow::elements()
 {
     Log log;
-    testing::ScriptedData data(log);
+    dialogs::ScriptedData data(log);
     std::string datdir = ".";
     app::MainWindow w(data, datdir);
     QCOMPARE(w.windowTitle(), QStringLiteral("Kelvask - Tessaline"));
@@ -104,8 +104,8 @@ void TestMainWindow::convert_entries()
     QFETCH(QString, entry);
     QFETCH(QString, outcome);
     Log log;
-    testing::ScriptedUi ui(log);
-    testing::ScriptedData data(log);
+    dialogs::ScriptedUi ui(log);
+    dialogs::ScriptedData data(log);
     if (outcome == QStringLiteral("failure"))
         data.data_error = 30152;
     if (outcome == QStringLiteral("cancel"))
@@ -145,7 +145,7 @@ void TestMainWindow::help_entries()
 {
     QFETCH(QString, entry);
     Log log;
-    testing::ScriptedData data(log);
+    dialogs::ScriptedData data(log);
     std::string datdir = ".";
     app::MainWindow w(data, datdir);
     w.show();
@@ -170,12 +170,12 @@ void TestMainWindow::help_entries()
 void TestMainWindow::about_returns_to_the_window()
 {
     Log log;
-    testing::ScriptedData data(log);
+    dialogs::ScriptedData data(log);
     std::string datdir = ".";
     app::MainWindow w(data, datdir);
     w.show();
     bool missed = false;
-    testing::when_shown<ui::AboutBox>([](ui::AboutBox* box) { box->close(); }, &missed);
+    dialogs::when_shown<ui::AboutBox>([](ui::AboutBox* box) { box->close(); }, &missed);
     w.aboutAction()->trigger();
     QVERIFY(!missed);
     QVERIFY(w.isVisible());
@@ -184,7 +184,7 @@ void TestMainWindow::about_returns_to_the_window()
 void TestMainWindow::exit_closes_window_and_help()
 {
     Log log;
-    testing::ScriptedData data(log);
+    dialogs::ScriptedData data(log);
     std::string datdir = ".";
     app::MainWindow w(data, datdir);
     w.show();

@@ -14,7 +14,7 @@
 #include <functional>
 #include <utility>
 
-namespace testing {
+namespace dialogs {
 
 /// Owner of the waits still pending, so a test can drop its leftovers.
 inline QObject& pending_waits()
@@ -123,4 +123,4 @@ inline QStringList buttons_of(const QWidget& w)
     return out;
 }
 
-} // namespace testing
+} // namespace dialogs

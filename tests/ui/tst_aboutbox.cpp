@@ -10,7 +10,7 @@
 class TestAboutBox : public QObject {
     Q_OBJECT
   private slots:
-    void cleanup() { testing::cancel_pending(); }
+    void cleanup() { dialogs::cancel_pending(); }
     void elements();
     void closes_data();
     void closes();
@@ -24,7 +24,7 @@ void TestAboutBox::elements()
                           QApplication::font("QDialog").pointSizeF() * ui::kFontSizeFactor));
     QCOMPARE(box.property(ui::kStyleProperty).toString(), QStringLiteral("3d_thin"));
 
-    const QStringList lines = testing::lines_of(box);
+    const QStringList lines = dialogs::lines_of(box);
     QCOMPARE(lines.size(), 14);
     QCOMPARE(lines[0], QStringLiteral("Tessaline version 2.1"));
     QVERIFY(lines[1].contains(QStringLiteral("Kelvask")));
@@ -42,7 +42,7 @@ void TestAboutBox::elements()
     QCOMPARE(lines[11], QStringLiteral("Aspen Technology, Inc., Bedford, Massachsetts,"));
     QVERIFY(lines[12].isEmpty() && lines[13].isEmpty());
 
-    QCOMPARE(testing::buttons_of(box), QStringList{QStringLiteral("&OK")});
+    QCOMPARE(dialogs::buttons_of(box), QStringList{QStringLiteral("&OK")});
     QVERIFY(box.okButton()->isDefault());
     // One character wider than the OK of the other dialogs.
     ui::MessageBox other(1, "x", " ", " ");
@@ -69,7 +69,7 @@ void TestAboutBox::closes()
 {
     QFETCH(QString, how);
     bool missed = false;
-    testing::when_shown<ui::AboutBox>(
+    dialogs::when_shown<ui::AboutBox>(
         [how](ui::AboutBox* box) {
             if (how == QStringLiteral("ok"))
                 box->okButton()->click();

@@ -47,7 +47,7 @@ class TestBlockDialog : public QObject {
 
 void TestBlockDialog::cleanup()
 {
-    testing::cancel_pending();
+    dialogs::cancel_pending();
     ui::close_help_windows();
     QApplication::processEvents();
 }
@@ -106,14 +106,14 @@ void TestBlockDialog::elements()
     QVERIFY(qFuzzyCompare(d.font().pointSizeF(),
                           QApplication::font("QDialog").pointSizeF() * ui::kFontSizeFactor));
     QCOMPARE(d.property(ui::kStyleProperty).toString(), QStringLiteral("3d_thin"));
-    QCOMPARE(testing::lines_of(d), (QStringList{QStringLiteral("Select column for export."),
+    QCOMPARE(dialogs::lines_of(d), (QStringList{QStringLiteral("Select column for export."),
                                                 QString(), QString(), QString()}));
     auto* group = d.findChild<QGroupBox*>();
     QCOMPARE(group->title(), QStringLiteral("Available Blocks"));
     QVERIFY(group->alignment() & Qt::AlignLeft);
     QVERIFY(group->isAncestorOf(d.list()));
     QCOMPARE(d.list()->selectionMode(), QAbstractItemView::SingleSelection);
-    QCOMPARE(testing::buttons_of(d), (QStringList{QStringLiteral("&OK"), QStringLiteral("&Cancel"),
+    QCOMPARE(dialogs::buttons_of(d), (QStringList{QStringLiteral("&OK"), QStringLiteral("&Cancel"),
                                                   QStringLiteral("&Help")}));
     QVERIFY(d.okButton()->isDefault());
     QVERIFY(!d.cancelButton()->isDefault() && !d.helpButton()->isDefault());
@@ -160,7 +160,7 @@ void TestBlockDialog::results()
     QFETCH(int, status);
     QFETCH(int, selection);
     bool missed = false;
-    testing::when_shown<ui::BlockDialog>(
+    dialogs::when_shown<ui::BlockDialog>(
         [&](ui::BlockDialog* d) {
             if (pick >= 0)
                 d->list()->setCurrentRow(pick);
@@ -200,7 +200,7 @@ void TestBlockDialog::more_blocks_than_the_list_held()
         types.push_back("RADFRAC     ");
     }
     bool missed = false;
-    testing::when_shown<ui::BlockDialog>(
+    dialogs::when_shown<ui::BlockDialog>(
         [](ui::BlockDialog* d) {
             d->list()->setCurrentRow(59);
             d->okButton()->click();
@@ -216,7 +216,7 @@ void TestBlockDialog::empty_catalogue_cannot_be_confirmed()
 {
     bool ok_enabled = true;
     bool missed = false;
-    testing::when_shown<ui::BlockDialog>(
+    dialogs::when_shown<ui::BlockDialog>(
         [&ok_enabled](ui::BlockDialog* d) {
             ok_enabled = d->okButton()->isEnabled();
             QTest::keyClick(d, Qt::Key_Return); // nothing to confirm
@@ -242,7 +242,7 @@ void TestBlockDialog::help_opens_beside_the_dialog()
     QList<ui::HelpWindow*> while_open;
     bool dialog_stayed = false;
     bool missed = false;
-    testing::when_shown<ui::BlockDialog>(
+    dialogs::when_shown<ui::BlockDialog>(
         [&](ui::BlockDialog* d) {
             QVERIFY(QTest::qWaitForWindowActive(d));
             for (int i = 0; i < 2; ++i) {

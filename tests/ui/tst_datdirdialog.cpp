@@ -74,7 +74,7 @@ void TestDatDir::init()
 
 void TestDatDir::cleanup()
 {
-    testing::cancel_pending();
+    dialogs::cancel_pending();
     QDir::setCurrent(cwd_);
     for (const QString& e : QDir(tmp_.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries)) {
         const QString path = tmp_.path() + QStringLiteral("/") + e;
@@ -117,7 +117,7 @@ void TestDatDir::files_in_current_directory()
 {
     put_data_files(tmp_.path());
     bool shown = false;
-    testing::when_shown<ui::DatDirDialog>([&shown](ui::DatDirDialog* d) {
+    dialogs::when_shown<ui::DatDirDialog>([&shown](ui::DatDirDialog* d) {
         shown = true;
         d->reject();
     });
@@ -141,7 +141,7 @@ void TestDatDir::asptop_unset_opens_dialog_with_toolkit_candidate()
 {
     QString field;
     bool missed = false;
-    testing::when_shown<ui::DatDirDialog>(
+    dialogs::when_shown<ui::DatDirDialog>(
         [&field](ui::DatDirDialog* d) {
             field = d->field()->text();
             d->cancelButton()->click();
@@ -175,14 +175,14 @@ void TestDatDir::dialog_elements()
         QString(),
         QString(),
     };
-    QCOMPARE(testing::lines_of(d), expected);
+    QCOMPARE(dialogs::lines_of(d), expected);
     // The four lines and the location row are inside one untitled frame.
     auto* group = d.findChild<QGroupBox*>();
     QVERIFY(group && group->title().isEmpty());
     QVERIFY(group->isAncestorOf(d.field()) && group->isAncestorOf(d.browseButton()));
     QVERIFY(!group->isAncestorOf(d.okButton()));
 
-    QCOMPARE(testing::buttons_of(d), (QStringList{QStringLiteral("Browse"), QStringLiteral("&OK"),
+    QCOMPARE(dialogs::buttons_of(d), (QStringList{QStringLiteral("Browse"), QStringLiteral("&OK"),
                                                   QStringLiteral("&Cancel")}));
     QVERIFY(d.okButton()->isDefault());
     QVERIFY(!d.cancelButton()->isDefault() && !d.browseButton()->isDefault());
@@ -208,11 +208,11 @@ void TestDatDir::ok_rejects_directory_without_files_then_enter_accepts()
     QString message;
     bool dialog_open_under_message = false;
     bool missed = false;
-    testing::when_shown<ui::DatDirDialog>(
+    dialogs::when_shown<ui::DatDirDialog>(
         [&](ui::DatDirDialog* d) {
-            testing::when_shown<ui::MessageBox>(
+            dialogs::when_shown<ui::MessageBox>(
                 [&, d](ui::MessageBox* box) {
-                    message = testing::lines_of(*box).value(0);
+                    message = dialogs::lines_of(*box).value(0);
                     dialog_open_under_message = d->isVisible();
                     box->okButton()->click();
                 },
@@ -236,7 +236,7 @@ void TestDatDir::empty_field_means_current_directory()
 {
     put_data_files(tmp_.path());
     bool missed = false;
-    testing::when_shown<ui::DatDirDialog>(
+    dialogs::when_shown<ui::DatDirDialog>(
         [](ui::DatDirDialog* d) {
             d->field()->clear();
             d->okButton()->click();
@@ -251,7 +251,7 @@ void TestDatDir::empty_field_means_current_directory()
 void TestDatDir::close_control_cancels_keeping_typed_text()
 {
     bool missed = false;
-    testing::when_shown<ui::DatDirDialog>(
+    dialogs::when_shown<ui::DatDirDialog>(
         [](ui::DatDirDialog* d) {
             d->field()->selectAll();
             QTest::keyClicks(d->field(), QStringLiteral("typed"));
@@ -280,7 +280,7 @@ void TestDatDir::browse()
     ui::DatDirDialog d(dir);
     QString title;
     bool missed = false;
-    testing::when_shown<QFileDialog>(
+    dialogs::when_shown<QFileDialog>(
         [&](QFileDialog* chooser) {
             title = chooser->windowTitle();
             if (choose) {

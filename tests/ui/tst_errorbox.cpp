@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QtTest>
 
-using testing::lines_of;
+using dialogs::lines_of;
 
 namespace {
 
@@ -40,7 +40,7 @@ std::pair<int, bool> icon_layout(const QWidget& box)
 class TestErrorBox : public QObject {
     Q_OBJECT
   private slots:
-    void cleanup() { testing::cancel_pending(); }
+    void cleanup() { dialogs::cancel_pending(); }
     void message_data();
     void message();
     void window();
@@ -140,7 +140,7 @@ void TestErrorBox::window()
     // The platform's font and frame: neither the dialog font nor the thin look.
     QCOMPARE(box.font(), QApplication::font());
     QVERIFY(!box.property(ui::kStyleProperty).isValid());
-    QCOMPARE(testing::buttons_of(box), QStringList{QStringLiteral("&OK")});
+    QCOMPARE(dialogs::buttons_of(box), QStringList{QStringLiteral("&OK")});
     QVERIFY(box.okButton()->isDefault());
     QCOMPARE(box.okButton()->width(),
              ui::chars_width(*box.okButton(), 6) + ui::button_padding(*box.okButton()));
@@ -157,7 +157,7 @@ void TestErrorBox::closes()
 {
     QFETCH(bool, byEnter);
     bool missed = false;
-    testing::when_shown<ui::ErrorBox>(
+    dialogs::when_shown<ui::ErrorBox>(
         [byEnter](ui::ErrorBox* box) {
             if (byEnter)
                 QTest::keyClick(box, Qt::Key_Return);

@@ -11,7 +11,7 @@
 class TestFileChoosers : public QObject {
     Q_OBJECT
   private slots:
-    void cleanup() { testing::cancel_pending(); }
+    void cleanup() { dialogs::cancel_pending(); }
     void choosers_data();
     void choosers();
     void choose_data();
@@ -73,7 +73,7 @@ void TestFileChoosers::choose()
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
     bool missed = false;
-    testing::when_shown<QFileDialog>(
+    dialogs::when_shown<QFileDialog>(
         [&](QFileDialog* chooser) {
             if (file.isEmpty()) {
                 chooser->reject();
@@ -102,9 +102,9 @@ void TestFileChoosers::open_refuses_a_missing_file()
     bool still_open = false;
     bool warned = false;
     bool missed = false;
-    testing::when_shown<QFileDialog>(
+    dialogs::when_shown<QFileDialog>(
         [&](QFileDialog* chooser) {
-            testing::when_shown<QMessageBox>([&warned](QMessageBox* box) {
+            dialogs::when_shown<QMessageBox>([&warned](QMessageBox* box) {
                 warned = true;
                 box->accept();
             });

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QtTest>
 
-using testing::lines_of;
+using dialogs::lines_of;
 
 namespace {
 
@@ -28,7 +28,7 @@ int icon_rows(const QWidget& box)
 class TestMessageBox : public QObject {
     Q_OBJECT
   private slots:
-    void cleanup() { testing::cancel_pending(); }
+    void cleanup() { dialogs::cancel_pending(); }
     void lines_data();
     void lines();
     void window();
@@ -83,7 +83,7 @@ void TestMessageBox::window()
     QVERIFY(qFuzzyCompare(box.font().pointSizeF(),
                           QApplication::font("QDialog").pointSizeF() * 0.9803921580314636));
     QCOMPARE(box.property(ui::kStyleProperty).toString(), QStringLiteral("3d_thin"));
-    QCOMPARE(testing::buttons_of(box), QStringList{QStringLiteral("&OK")});
+    QCOMPARE(dialogs::buttons_of(box), QStringList{QStringLiteral("&OK")});
     QVERIFY(box.okButton()->isDefault());
     QCOMPARE(box.okButton()->width(),
              ui::chars_width(*box.okButton(), 6) + ui::button_padding(*box.okButton()));
@@ -102,7 +102,7 @@ void TestMessageBox::closes()
 {
     QFETCH(QString, how);
     bool missed = false;
-    testing::when_shown<ui::MessageBox>(
+    dialogs::when_shown<ui::MessageBox>(
         [how](ui::MessageBox* box) {
             if (how == QStringLiteral("ok"))
                 box->okButton()->click();
