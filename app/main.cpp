@@ -1,3 +1,4 @@
+#include "app/commandline.h"
 #include "app/datdir.h"
 #include "app/mainwindow.h"
 #include "app/screenshot.h"
@@ -10,6 +11,8 @@
 
 int main(int argc, char* argv[])
 {
+    if (const auto status = app::command_line(argc, argv))
+        return *status;
     QApplication application(argc, argv);
     app::DATDIR = ".";
 
