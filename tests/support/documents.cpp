@@ -101,15 +101,19 @@ Edit grow(rapidjson::SizeType stages, rapidjson::SizeType comps)
         }
         const rapidjson::SizeType m = c["components"].Size();
         c["stages"] = n;
-        for (auto& p : c["profiles"].GetObject()) {
-            Value& v = p.value["values"];
+        // Members by position: clang's C++20 mode finds RapidJSON's member
+        // iterator comparisons ambiguous.
+        Value& profiles = c["profiles"];
+        for (rapidjson::SizeType i = 0; i < profiles.MemberCount(); ++i) {
+            Value& v = (profiles.MemberBegin() + i)->value["values"];
             const rapidjson::SizeType had = v.Size();
             Value grown(rapidjson::kArrayType);
             for (rapidjson::SizeType k = 0; k < n; ++k)
                 grown.PushBack(Value(v[std::min(k, had - 1)], a), a);
             v = grown;
         }
-        for (auto& comp : c["compositions"].GetObject()) {
+        Value& compositions = c["compositions"];
+        for (rapidjson::SizeType i = 0; i < compositions.MemberCount(); ++i) {
             Value rows(rapidjson::kArrayType);
             for (rapidjson::SizeType k = 0; k < n; ++k) {
                 Value row(rapidjson::kArrayType);
@@ -117,7 +121,7 @@ Edit grow(rapidjson::SizeType stages, rapidjson::SizeType comps)
                     row.PushBack(1.0 / m, a);
                 rows.PushBack(row, a);
             }
-            comp.value["values"] = rows;
+            (compositions.MemberBegin() + i)->value["values"] = rows;
         }
         Value numbers(rapidjson::kArrayType);
         for (rapidjson::SizeType k = 1; k <= n; ++k)
