@@ -1,3 +1,4 @@
+#include "app/commandline.h"
 #include "app/mainwindow.h"
 
 #include "simdata/paths.h"
@@ -9,6 +10,8 @@
 
 int main(int argc, char* argv[])
 {
+    if (const auto status = app::command_line(argc, argv))
+        return *status;
     QApplication application(argc, argv);
 
     // The toolkit every conversion of this run reads through: summary

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace testing {
+namespace dialogs {
 
 using Log = std::vector<std::string>;
 
@@ -96,4 +96,4 @@ struct ScriptedData final : app::ConversionData {
     }
 };
 
-} // namespace testing
+} // namespace dialogs

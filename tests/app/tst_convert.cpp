@@ -5,9 +5,9 @@
 #include <QStandardPaths>
 #include <QtTest>
 
-using testing::Log;
-using testing::ScriptedData;
-using testing::ScriptedUi;
+using dialogs::Log;
+using dialogs::ScriptedData;
+using dialogs::ScriptedUi;
 
 namespace {
 

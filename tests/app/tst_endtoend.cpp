@@ -2,6 +2,8 @@
 // toolkit, started from the main window as a user would.
 
 #include "dialogdriver.h"
+#include "documents.h"
+#include "test_support.h"
 
 #include "app/conversiondata.h"
 #include "app/mainwindow.h"
@@ -19,18 +21,18 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <filesystem>
+
 namespace {
 
-const QString kDocument = QStringLiteral(EXAMPLES "/plant.json");
-
-QByteArray read(const QString& path)
+QString qpath(const std::filesystem::path& p)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return QString::fromStdString(tsupport::utf8(p));
 }
 
 void choose_file(QFileDialog* chooser, const QString& path)
@@ -46,7 +48,7 @@ class TestEndToEnd : public QObject {
   private slots:
     void initTestCase();
     void cleanupTestCase();
-    void cleanup() { testing::cancel_pending(); }
+    void cleanup() { dialogs::cancel_pending(); }
     void conversion_data();
     void conversion();
 
@@ -64,7 +66,6 @@ void TestEndToEnd::initTestCase()
     cwd_ = QDir::currentPath();
     QVERIFY(QDir::setCurrent(tmp_.path()));
     qunsetenv("ASPTOP");
-    QVERIFY(QFile::exists(kDocument));
 }
 
 void TestEndToEnd::cleanupTestCase()
@@ -74,24 +75,33 @@ void TestEndToEnd::cleanupTestCase()
 
 void TestEndToEnd::conversion_data()
 {
+    QTest::addColumn<QString>("document");
     QTest::addColumn<QString>("block");
     QTest::addColumn<QString>("golden"); // empty: the conversion fails
     QTest::addColumn<QStringList>("message");
-    QTest::newRow("stabiliser column")
-        << QStringLiteral("STAB (RADFRAC)") << QStringLiteral(TEST_DATA "/golden/plant-STAB.COL")
-        << QStringList{QStringLiteral("ZORVA file saved successfully"), QString(), QString()};
+    QTest::addColumn<QStringList>("listed"); // the block list, when checked
+    for (const tsupport::ConversionCase& c : tsupport::conversion_cases())
+        QTest::newRow(c.name.c_str())
+            << qpath(c.input) << QString::fromStdString(c.block) << qpath(c.expected)
+            << QStringList{QStringLiteral("ZORVA file saved successfully"), QString(), QString()}
+            << QStringList();
     QTest::newRow("crude tower with pump-arounds")
-        << QStringLiteral("CDU (PETROFRAC)") << QString()
+        << qpath(tsupport::examples() / "plant.json") << QStringLiteral("CDU") << QString()
         << QStringList{QStringLiteral("Column contains pump-arounds."), QString(),
                        QStringLiteral("Pump-arounds are not supported at present."), QString(),
-                       QString()};
+                       QString()}
+        << QStringList{QStringLiteral("MIX1 (MIXER)"),     QStringLiteral("FEEDHX (HEATX)"),
+                       QStringLiteral("PREHEAT (HEATER)"), QStringLiteral("STAB (RADFRAC)"),
+                       QStringLiteral("TRIM (HEATER)"),    QStringLiteral("CDU (PETROFRAC)")};
 }
 
 void TestEndToEnd::conversion()
 {
+    QFETCH(QString, document);
     QFETCH(QString, block);
     QFETCH(QString, golden);
     QFETCH(QStringList, message);
+    QFETCH(QStringList, listed);
 
     toolkit::BuiltinToolkit toolkit;
     simdata::SimData data(toolkit, colfile::save_file);
@@ -107,39 +117,40 @@ void TestEndToEnd::conversion()
     bool missed = false;
     QStringList entries, shown;
 
-    testing::when_shown<ui::DatDirDialog>(
+    dialogs::when_shown<ui::DatDirDialog>(
         [&](ui::DatDirDialog* d) {
             d->field()->setText(QDir::toNativeSeparators(QStringLiteral(TOOLKIT_DATA)));
             d->okButton()->click();
         },
         &missed);
-    testing::when_shown<QFileDialog>(
+    dialogs::when_shown<QFileDialog>(
         [&](QFileDialog* chooser) {
             QCOMPARE(chooser->windowTitle(), QStringLiteral("Select Aspen File"));
-            testing::when_shown<ui::BlockDialog>(
+            dialogs::when_shown<ui::BlockDialog>(
                 [&](ui::BlockDialog* d) {
                     for (int i = 0; i < d->list()->count(); ++i)
                         entries << d->list()->item(i)->text();
-                    testing::when_shown<QFileDialog>(
+                    dialogs::when_shown<QFileDialog>(
                         [&](QFileDialog* save) {
                             QCOMPARE(save->windowTitle(), QStringLiteral("Select File to Save "));
                             const auto done = [&](QDialog* box) {
-                                shown = testing::lines_of(*box);
+                                shown = dialogs::lines_of(*box);
                                 box->accept();
                             };
                             if (golden.isEmpty())
-                                testing::when_shown<ui::ErrorBox>(done, &missed);
+                                dialogs::when_shown<ui::ErrorBox>(done, &missed);
                             else
-                                testing::when_shown<ui::MessageBox>(done, &missed);
+                                dialogs::when_shown<ui::MessageBox>(done, &missed);
                             choose_file(save, out); // no extension: ".COL" is added
                         },
                         &missed);
-                    d->list()->setCurrentRow(static_cast<int>(entries.indexOf(block)));
+                    d->list()->setCurrentRow(static_cast<int>(entries.indexOf(QRegularExpression(
+                        QRegularExpression::escape(block) + QStringLiteral(" \\(.*\\)")))));
                     d->okButton()->click();
                 },
                 &missed);
             chooser->selectNameFilter(QStringLiteral("Summary documents (*.json *.JSON)"));
-            choose_file(chooser, kDocument);
+            choose_file(chooser, document);
         },
         &missed);
 
@@ -148,17 +159,16 @@ void TestEndToEnd::conversion()
     QVERIFY(window.isVisible());
     QCOMPARE(QString::fromStdString(datdir),
              QDir::toNativeSeparators(QStringLiteral(TOOLKIT_DATA)));
-    QCOMPARE(entries,
-             (QStringList{QStringLiteral("MIX1 (MIXER)"), QStringLiteral("FEEDHX (HEATX)"),
-                          QStringLiteral("PREHEAT (HEATER)"), QStringLiteral("STAB (RADFRAC)"),
-                          QStringLiteral("TRIM (HEATER)"), QStringLiteral("CDU (PETROFRAC)")}));
+    if (!listed.isEmpty())
+        QCOMPARE(entries, listed);
     QCOMPARE(shown, message);
     if (golden.isEmpty()) {
         QVERIFY(!QFile::exists(out + QStringLiteral(".COL")));
     } else {
-        const QByteArray written = read(out + QStringLiteral(".COL"));
-        QVERIFY(!written.isEmpty());
-        QVERIFY(written == read(golden));
+        const std::string written =
+            tsupport::read_file(tsupport::from_utf8((out + QStringLiteral(".COL")).toStdString()));
+        QVERIFY(!written.empty());
+        QVERIFY(written == tsupport::read_file(tsupport::from_utf8(golden.toStdString())));
     }
 }
 

@@ -13,7 +13,7 @@
 #include <QToolButton>
 #include <QtTest>
 
-using testing::Log;
+using dialogs::Log;
 
 namespace {
 
@@ -54,7 +54,7 @@ class TestMainWindow : public QObject {
 
 void TestMainWindow::cleanup()
 {
-    testing::cancel_pending();
+    dialogs::cancel_pending();
     ui::close_help_windows();
     QApplication::processEvents();
 }
@@ -62,7 +62,7 @@ void TestMainWindow::cleanup()
 void TestMainWindow::elements()
 {
     Log log;
-    testing::ScriptedData data(log);
+    dialogs::ScriptedData data(log);
     std::string datdir = ".";
     app::MainWindow w(data, datdir);
     QCOMPARE(w.windowTitle(), QStringLiteral("Kelvask - Tessaline"));
@@ -107,8 +107,8 @@ void TestMainWindow::convert_entries()
     QFETCH(QString, entry);
     QFETCH(QString, outcome);
     Log log;
-    testing::ScriptedUi ui(log);
-    testing::ScriptedData data(log);
+    dialogs::ScriptedUi ui(log);
+    dialogs::ScriptedData data(log);
     if (outcome == QStringLiteral("failure"))
         data.data_error = 30152;
     if (outcome == QStringLiteral("cancel"))
@@ -147,7 +147,7 @@ void TestMainWindow::help_entries()
 {
     QFETCH(QString, entry);
     Log log;
-    testing::ScriptedData data(log);
+    dialogs::ScriptedData data(log);
     std::string datdir = ".";
     app::MainWindow w(data, datdir);
     w.show();
@@ -172,12 +172,12 @@ void TestMainWindow::help_entries()
 void TestMainWindow::about_returns_to_the_window()
 {
     Log log;
-    testing::ScriptedData data(log);
+    dialogs::ScriptedData data(log);
     std::string datdir = ".";
     app::MainWindow w(data, datdir);
     w.show();
     bool missed = false;
-    testing::when_shown<ui::AboutBox>([](ui::AboutBox* box) { box->close(); }, &missed);
+    dialogs::when_shown<ui::AboutBox>([](ui::AboutBox* box) { box->close(); }, &missed);
     w.aboutAction()->trigger();
     QVERIFY(!missed);
     QVERIFY(w.isVisible());
@@ -186,7 +186,7 @@ void TestMainWindow::about_returns_to_the_window()
 void TestMainWindow::exit_closes_window_and_help()
 {
     Log log;
-    testing::ScriptedData data(log);
+    dialogs::ScriptedData data(log);
     std::string datdir = ".";
     app::MainWindow w(data, datdir);
     w.show();

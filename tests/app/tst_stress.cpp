@@ -8,7 +8,9 @@
 #include "app/conversionui.h"
 #include "app/convert.h"
 #include "colfile/colfile.h"
+#include "documents.h"
 #include "simdata/simdata.h"
+#include "test_support.h"
 #include "toolkit/builtin.h"
 #include "ui/datdirdialog.h"
 
@@ -19,19 +21,12 @@
 #include <filesystem>
 #include <fstream>
 #include <malloc.h>
+#include <map>
 #include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // One conversion as the person at the screen would run it.
 struct Scenario {
@@ -117,8 +112,19 @@ void StressTest::twoHundredConversions()
     QTemporaryDir tmp;
     QVERIFY(tmp.isValid());
     const fs::path out = tmp.path().toStdString();
-    const std::string data = TEST_DATA;
-    const std::string examples = EXAMPLES;
+    const std::string data = tsupport::utf8(tsupport::test_data());
+    const std::string examples = tsupport::utf8(tsupport::examples());
+    // The faulty documents as files, by name.
+    std::map<std::string, tsupport::FaultCase> faults;
+    const fs::path documents = out / "documents";
+    fs::create_directories(documents);
+    for (tsupport::FaultCase& c : tsupport::fault_cases()) {
+        tsupport::write_file(documents / (c.name + ".json"), c.document);
+        faults[c.name] = std::move(c);
+    }
+    const auto fault = [&](const std::string& name) {
+        return (documents / (name + ".json")).string();
+    };
 
     toolkit::BuiltinToolkit tk;
     simdata::SimData layer(tk, colfile::save_file);
@@ -137,17 +143,17 @@ void StressTest::twoHundredConversions()
     };
     const std::string ok = "ZORVA file saved successfully";
     std::vector<Kind> kinds = {
-        {{data + "/errors/good-limits.json", 2, (out / "large").string()}, ok, true, ""},
+        {{fault("0-largest-column"), 2, (out / "large").string()}, ok, true, ""},
         {{examples + "/debutaniser.json", 1, (out / "small").string()},
          ok,
          true,
-         data + "/golden/debutaniser-DEBUT.COL"},
+         data + "/conversions/debutaniser/expected.COL"},
         {{examples + "/plant.json", 4, (out / "stab.COL").string()},
          ok,
          true,
-         data + "/golden/plant-STAB.COL"},
+         data + "/conversions/plant/expected.COL"},
         {{examples + "/plant.json", 6, (out / "cdu").string()}, "30152", true, ""},
-        {{data + "/errors/30111-truncated.json", 1, ""}, "30111", true, ""},
+        {{fault("30111-truncated"), 1, ""}, "30111", true, ""},
         {{data + "/missing.json", 1, ""}, "30111", true, ""},
         {{examples + "/debutaniser.json", 1, (out / "no" / "folder.COL").string()},
          "30115",
@@ -158,14 +164,11 @@ void StressTest::twoHundredConversions()
         {{examples + "/debutaniser.json", 1, "", 4}, "", true, ""},
         {{examples + "/debutaniser.json", 1, "", 6}, "", true, ""},
     };
-    // Every error document of the data layer, block COL (the second block).
-    for (const auto& e : fs::directory_iterator(fs::path(data) / "errors")) {
-        const std::string name = e.path().filename().string();
-        if (e.path().extension() == ".json" && name.substr(0, 3) == "301" &&
-            name.substr(0, 5) != "30111")
+    // Every faulty document the data layer reads, block COL (the second block).
+    for (const auto& [name, c] : faults)
+        if (c.error != 0 && c.error != 30111)
             kinds.push_back(
-                {{e.path().string(), 2, (out / "err.COL").string()}, name.substr(0, 5), true, ""});
-    }
+                {{fault(name), 2, (out / "err.COL").string()}, std::to_string(c.error), true, ""});
 
     [[maybe_unused]] std::size_t heap_after_warmup = 0;
     for (int run = 0; run < 200; ++run) {
@@ -187,7 +190,7 @@ void StressTest::twoHundredConversions()
         if (!k.golden.empty()) {
             const fs::path written =
                 fs::path(k.s.output).has_extension() ? k.s.output : k.s.output + ".COL";
-            QVERIFY2(slurp(written) == slurp(k.golden), where.c_str());
+            QVERIFY2(tsupport::read_file(written) == tsupport::read_file(k.golden), where.c_str());
         }
         if (run == 2 * static_cast<int>(kinds.size()))
             heap_after_warmup = heap_in_use();

@@ -2,74 +2,84 @@
 // output, standard error and exit status.
 
 #include "cli/convert.h"
+#include "documents.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <sys/wait.h>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string quote(const std::string& s)
 {
     return "'" + s + "'";
 }
 
+// Splits a command line into arguments: blanks separate them, single quotes
+// keep blanks inside one.
+std::vector<std::string> split(const std::string& line)
+{
+    std::vector<std::string> args;
+    std::string cur;
+    bool quoted = false, any = false;
+    for (const char c : line) {
+        if (c == '\'') {
+            quoted = !quoted;
+            any = true;
+        } else if (c == ' ' && !quoted) {
+            if (any)
+                args.push_back(cur);
+            cur.clear();
+            any = false;
+        } else {
+            cur += c;
+            any = true;
+        }
+    }
+    if (any)
+        args.push_back(cur);
+    return args;
+}
+
+using Result = tsupport::ChildResult;
+using tsupport::read_file;
+
 class Cli : public ::testing::Test {
   protected:
-    fs::path dir;
-
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() /
-              ("tessaline-cli-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    tsupport::TempFolder scratch{"cli"};
+    const fs::path dir = scratch.path();
 
     // Runs the converter in the scratch folder.
-    Result run(const std::string& args, const std::string& env = "")
+    Result run(const std::string& args)
     {
-        const std::string cmd = "cd " + quote(dir.string()) + " && " + env + " " +
-                                quote(CONVERTER) + " " + args + " >stdout.txt 2>stderr.txt";
-        const int raw = std::system(cmd.c_str());
-        Result r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = slurp(dir / "stdout.txt");
-        r.err = slurp(dir / "stderr.txt");
-        fs::remove(dir / "stdout.txt");
-        fs::remove(dir / "stderr.txt");
-        return r;
+        tsupport::ChildOptions options;
+        options.cwd = dir;
+        return tsupport::run_child(tsupport::converter(), split(args), options);
     }
     static std::string data(const std::string& name)
     {
-        return quote(std::string(TEST_DATA) + "/" + name);
+        return quote(tsupport::utf8(tsupport::test_data() / name));
+    }
+    // The faulty document `name` written into the scratch folder.
+    std::string fault(const std::string& name) const
+    {
+        for (const tsupport::FaultCase& c : tsupport::fault_cases())
+            if (c.name == name)
+                return quote(tsupport::utf8(scratch.write(name + ".json", c.document)));
+        throw std::logic_error("no faulty document " + name);
     }
 };
 
 TEST_F(Cli, ListsEveryBlockAsTheDialogShowsIt)
 {
-    const Result r = run(data("errors/good.json") + " --list");
+    const Result r = run(data("conversions/column/input.json") + " --list");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "MIX (MIXER)\nCOL (RADFRAC)\n");
     EXPECT_EQ(r.err, "");
@@ -77,11 +87,11 @@ TEST_F(Cli, ListsEveryBlockAsTheDialogShowsIt)
 
 TEST_F(Cli, ConvertsABlockToNameDotColByDefault)
 {
-    const Result r = run(data("errors/good.json") + " --block COL");
+    const Result r = run(data("conversions/column/input.json") + " --block COL");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "COL.COL\n");
     EXPECT_EQ(r.err, "");
-    const std::string file = slurp(dir / "COL.COL");
+    const std::string file = read_file(dir / "COL.COL");
     EXPECT_EQ(file.substr(0, 64),
               " 4.0 [BRAXE COL Data File Version Number 02/02/1998  10:52:28]\r\n");
     EXPECT_NE(file.find("CSM_ColName = COL\r\n"), std::string::npos);
@@ -90,7 +100,8 @@ TEST_F(Cli, ConvertsABlockToNameDotColByDefault)
 TEST_F(Cli, OutputWithoutDotGetsTheExtension)
 {
     fs::create_directories(dir / "a.b");
-    const Result r = run(data("errors/good.json") + " --block COL --output a.b/column");
+    const Result r =
+        run(data("conversions/column/input.json") + " --block COL --output a.b/column");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "a.b/column.COL\n");
     EXPECT_TRUE(fs::exists(dir / "a.b" / "column.COL"));
@@ -98,7 +109,7 @@ TEST_F(Cli, OutputWithoutDotGetsTheExtension)
 
 TEST_F(Cli, NumberedErrorGoesToStandardErrorWithItsText)
 {
-    const Result r = run(data("errors/30152-pumparounds.json") + " --block COL");
+    const Result r = run(fault("30152-pumparounds") + " --block COL");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "error 30152: Column contains pump-arounds.\n"
@@ -108,7 +119,7 @@ TEST_F(Cli, NumberedErrorGoesToStandardErrorWithItsText)
 
 TEST_F(Cli, RefusedDocumentCarriesTheReason)
 {
-    const Result r = run(data("errors/30111-truncated.json") + " --list");
+    const Result r = run(fault("30111-truncated") + " --list");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.substr(0, 46), "error 30111: Error opening summary file.\n  Ens");
     EXPECT_NE(r.err.find("  reason: "), std::string::npos) << r.err;
@@ -117,14 +128,15 @@ TEST_F(Cli, RefusedDocumentCarriesTheReason)
 TEST_F(Cli, DataFolderWithoutTheFilesIsRefusedByTheToolkit)
 {
     fs::create_directories(dir / "empty");
-    const Result r = run(data("errors/good.json") + " --block COL --data-dir empty");
+    const Result r = run(data("conversions/column/input.json") + " --block COL --data-dir empty");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.substr(0, 47), "error 30112: Error initialising Aspen Toolkit.\n");
 }
 
 TEST_F(Cli, UnwritableOutputIsTheSaveError)
 {
-    const Result r = run(data("errors/good.json") + " --block COL --output missing/x.COL");
+    const Result r =
+        run(data("conversions/column/input.json") + " --block COL --output missing/x.COL");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "error 30115: Error saving output file.\n");
 }
@@ -137,12 +149,12 @@ TEST_F(Cli, UsageErrorsAndUnknownBlocksExitTwo)
     };
     const Row rows[] = {
         {"", "tessaline-convert: SUMMARY is required\n"},
-        {data("errors/good.json"),
+        {data("conversions/column/input.json"),
          "tessaline-convert: one of --list, --block or --all is required\n"},
-        {data("errors/good.json") + " --list --block COL",
+        {data("conversions/column/input.json") + " --list --block COL",
          "tessaline-convert: --list excludes --block\n"},
-        {data("errors/good.json") + " --toolkit other --list", ""},
-        {data("errors/good.json") + " --block NOPE",
+        {data("conversions/column/input.json") + " --toolkit other --list", ""},
+        {data("conversions/column/input.json") + " --block NOPE",
          "tessaline-convert: the simulation has no block \"NOPE\"; --list shows its blocks\n"},
     };
     for (const Row& row : rows) {
@@ -167,34 +179,34 @@ TEST_F(Cli, HelpDocumentsEveryOption)
 
 TEST_F(Cli, AllConvertsEveryColumnAndSkipsTheRest)
 {
-    const Result r = run(data("errors/good.json") + " --all --output-dir out");
+    const Result r = run(data("conversions/column/input.json") + " --all --output-dir out");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "MIX: skipped, not a column (MIXER)\nCOL: out/COL.COL\n");
     EXPECT_TRUE(fs::exists(dir / "out" / "COL.COL"));
 
-    const Result bad = run(data("errors/30152-pumparounds.json") + " --all");
+    const Result bad = run(fault("30152-pumparounds") + " --all");
     EXPECT_EQ(bad.status, 1);
     EXPECT_EQ(bad.out, "MIX: skipped, not a column (MIXER)\nCOL: failed\n");
     EXPECT_EQ(bad.err.substr(0, 19), "COL: error 30152: C");
 }
 
-// Every document of the error folder gives the number its name starts with,
-// and a failed conversion leaves an existing file untouched.
-TEST_F(Cli, EveryErrorDocumentGivesItsNumber)
+// Every faulty document gives its number and leaves an existing file
+// untouched; the edges that still convert replace it.
+TEST_F(Cli, EveryFaultyDocumentGivesItsNumber)
 {
-    int checked = 0;
-    for (const auto& entry : fs::directory_iterator(fs::path(TEST_DATA) / "errors")) {
-        const std::string name = entry.path().filename().string();
-        if (entry.path().extension() != ".json" || name.substr(0, 3) != "301")
-            continue;
+    for (const tsupport::FaultCase& c : tsupport::fault_cases()) {
+        const fs::path input = scratch.write("input.json", c.document);
         std::ofstream(dir / "keep.COL", std::ios::binary) << "old contents\r\n";
-        const Result r = run(quote(entry.path().string()) + " --block COL --output keep.COL");
-        EXPECT_EQ(r.status, 1) << name;
-        EXPECT_EQ(r.err.substr(0, 12), "error " + name.substr(0, 5) + ":") << name;
-        EXPECT_EQ(slurp(dir / "keep.COL"), "old contents\r\n") << name;
-        ++checked;
+        const Result r = run(quote(input.string()) + " --block COL --output keep.COL");
+        if (c.error == 0) {
+            EXPECT_EQ(r.status, 0) << c.name << r.err;
+            EXPECT_NE(read_file(dir / "keep.COL"), "old contents\r\n") << c.name;
+            continue;
+        }
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_EQ(r.err.substr(0, 12), "error " + std::to_string(c.error) + ":") << c.name;
+        EXPECT_EQ(read_file(dir / "keep.COL"), "old contents\r\n") << c.name;
     }
-    EXPECT_GT(checked, 0);
 }
 
 TEST(CliNames, DefaultFileNameCannotLeaveTheFolder)
@@ -209,27 +221,21 @@ TEST(CliNames, DefaultFileNameCannotLeaveTheFolder)
 
 namespace {
 
-// The shipped examples convert to their golden files byte for byte.
-TEST_F(Cli, ExamplesMatchTheirGoldenFiles)
+// Every golden conversion, the shipped examples among them, byte for byte.
+TEST_F(Cli, ConversionsMatchTheirGoldenFiles)
 {
-    const struct {
-        const char* document;
-        const char* block;
-        const char* golden;
-    } rows[] = {{"debutaniser.json", "DEBUT", "debutaniser-DEBUT.COL"},
-                {"plant.json", "STAB", "plant-STAB.COL"}};
-    for (const auto& row : rows) {
-        const Result r = run(quote(std::string(EXAMPLES) + "/" + row.document) + " --block " +
-                             row.block + " --output out.COL");
-        ASSERT_EQ(r.status, 0) << row.document << r.err;
-        EXPECT_EQ(slurp(dir / "out.COL"), slurp(fs::path(TEST_DATA) / "golden" / row.golden))
-            << row.document;
+    for (const tsupport::ConversionCase& c : tsupport::conversion_cases()) {
+        const Result r =
+            run(quote(tsupport::utf8(c.input)) + " --block " + c.block + " --output out.COL");
+        ASSERT_EQ(r.status, 0) << c.name << r.err;
+        EXPECT_EQ(read_file(dir / "out.COL"), read_file(c.expected)) << c.name;
     }
 }
 
 TEST_F(Cli, PumpAroundColumnOfTheExampleIsRefused)
 {
-    const Result r = run(quote(std::string(EXAMPLES) + "/plant.json") + " --block CDU");
+    const Result r =
+        run(quote(tsupport::utf8(tsupport::examples() / "plant.json")) + " --block CDU");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.substr(0, 19), "error 30152: Column");
 }

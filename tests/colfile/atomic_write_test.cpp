@@ -5,7 +5,7 @@
 #include "colfile/colfile.h"
 
 #include "sample_column.h"
-#include "test_folder.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +16,13 @@
 #include <string>
 
 #ifndef _WIN32
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -49,7 +52,7 @@ class SaveFailure : public ::testing::Test {
         return colfile::save_file(path, col, sample_info(), sample_units());
     }
 
-    TestFolder dir;
+    tsupport::TempFolder dir{"colfile"};
 };
 
 TEST_F(SaveFailure, MissingFolderCannotBeCreated)
@@ -67,7 +70,7 @@ TEST_F(SaveFailure, DirectoryAtTheTargetIsLeftAlone)
     std::string path = (dir.path() / "out.COL").string();
     EXPECT_EQ(save(path), -1);
     EXPECT_TRUE(fs::is_directory(path));
-    EXPECT_EQ(read_bytes(dir.path() / "out.COL" / "inside"), kGoodFile);
+    EXPECT_EQ(tsupport::read_file(dir.path() / "out.COL" / "inside"), kGoodFile);
     EXPECT_EQ(entries(), std::set<std::string>{"out.COL"});
 }
 
@@ -78,7 +81,8 @@ TEST_F(SaveFailure, ExistingFileIsReplacedWhole)
     std::string path = target.string();
     ASSERT_EQ(save(path), 0);
     const COLUMN col = sample_column(20, 40, {"MATERIAL"}, {"MATERIAL", "MATERIAL"});
-    EXPECT_EQ(read_bytes(target), colfile::format_file(col, sample_info(), sample_units()));
+    EXPECT_EQ(tsupport::read_file(target),
+              colfile::format_file(col, sample_info(), sample_units()));
     EXPECT_EQ(entries(), std::set<std::string>{"out.COL"});
 }
 
@@ -115,7 +119,7 @@ TEST_F(SaveFailure, ReadOnlyFileIsNotReplaced)
     const int result = in_child(true, [&] { return save(path); });
     ASSERT_NE(result, 100) << "could not give up root to test permissions";
     EXPECT_EQ(result, -1);
-    EXPECT_EQ(read_bytes(target), kGoodFile);
+    EXPECT_EQ(tsupport::read_file(target), kGoodFile);
     EXPECT_EQ(entries(), std::set<std::string>{"out.COL"});
 }
 
@@ -132,7 +136,7 @@ TEST_F(SaveFailure, ReadOnlyFolderKeepsItsFile)
     fs::permissions(dir.path(), fs::perms::owner_all, fs::perm_options::add);
     ASSERT_NE(result, 100) << "could not give up root to test permissions";
     EXPECT_EQ(result, -1);
-    EXPECT_EQ(read_bytes(target), kGoodFile);
+    EXPECT_EQ(tsupport::read_file(target), kGoodFile);
     EXPECT_EQ(entries(), std::set<std::string>{"out.COL"});
 }
 
@@ -151,13 +155,34 @@ TEST_F(SaveFailure, FullDiskKeepsTheOldFile)
     });
     ASSERT_NE(result, 100);
     EXPECT_EQ(result, colfile::kWriteFailed);
-    EXPECT_EQ(read_bytes(target), kGoodFile);
+    EXPECT_EQ(tsupport::read_file(target), kGoodFile);
+    EXPECT_EQ(entries(), std::set<std::string>{"out.COL"});
+}
+
+TEST_F(SaveFailure, FailedReplaceKeepsTheOldFile)
+{
+    // In a sticky folder anyone may write to a world-writable file, but only
+    // its owner may rename over it: the new file is complete and then cannot
+    // take the old one's place.
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to save as another user than the file's owner";
+    fs::permissions(dir.path(), fs::perms::all | fs::perms::sticky_bit);
+    const fs::path target = dir.path() / "out.COL";
+    write_good_file(target);
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                fs::perms::group_write | fs::perms::others_read |
+                                fs::perms::others_write);
+    const int result =
+        in_child(true, [&] { return static_cast<int>(colfile::atomic_write(target, "new\r\n")); });
+    ASSERT_NE(result, 100) << "could not give up root";
+    EXPECT_EQ(result, colfile::kReplaceFailed);
+    EXPECT_EQ(tsupport::read_file(target), kGoodFile);
     EXPECT_EQ(entries(), std::set<std::string>{"out.COL"});
 }
 
 TEST(AtomicWrite, NewFileFollowsUmaskAndExistingFileKeepsItsMode)
 {
-    TestFolder dir;
+    tsupport::TempFolder dir("colfile");
     const mode_t old_mask = umask(022);
     const fs::path fresh = dir.path() / "fresh";
     EXPECT_EQ(colfile::atomic_write(fresh, "a"), colfile::kWritten);
@@ -169,12 +194,12 @@ TEST(AtomicWrite, NewFileFollowsUmaskAndExistingFileKeepsItsMode)
     fs::permissions(kept, static_cast<fs::perms>(0640));
     EXPECT_EQ(colfile::atomic_write(kept, "new"), colfile::kWritten);
     EXPECT_EQ(fs::status(kept).permissions(), static_cast<fs::perms>(0640));
-    EXPECT_EQ(read_bytes(kept), "new");
+    EXPECT_EQ(tsupport::read_file(kept), "new");
 }
 
 TEST(AtomicWrite, SymbolicLinkKeepsPointingAtTheReplacedFile)
 {
-    TestFolder dir;
+    tsupport::TempFolder dir("colfile");
     fs::create_directory(dir.path() / "real");
     const fs::path real = dir.path() / "real" / "col.COL";
     std::ofstream(real) << "old";
@@ -182,10 +207,41 @@ TEST(AtomicWrite, SymbolicLinkKeepsPointingAtTheReplacedFile)
     fs::create_symlink(real, link);
     EXPECT_EQ(colfile::atomic_write(link, "new"), colfile::kWritten);
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(read_bytes(real), "new");
+    EXPECT_EQ(tsupport::read_file(real), "new");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "real"), fs::directory_iterator()),
               1);
 }
+
+#ifdef __linux__
+// The disk reports an I/O error only when the file is flushed: the test
+// program's own fsync, which the writer's call reaches instead of the C
+// library's, fails while `fail_fsync` is set.
+std::atomic<bool> fail_fsync{false};
+} // namespace
+
+extern "C" int fsync(int fd)
+{
+    if (fail_fsync) {
+        errno = EIO;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_fsync, fd));
+}
+
+namespace {
+
+TEST_F(SaveFailure, FailedFlushKeepsTheOldFile)
+{
+    const fs::path target = dir.path() / "out.COL";
+    write_good_file(target);
+    fail_fsync = true;
+    const colfile::AtomicWriteResult result = colfile::atomic_write(target, "new\r\n");
+    fail_fsync = false;
+    EXPECT_EQ(result, colfile::kFlushFailed);
+    EXPECT_EQ(tsupport::read_file(target), kGoodFile);
+    EXPECT_EQ(entries(), std::set<std::string>{"out.COL"});
+}
+#endif
 
 #endif
 

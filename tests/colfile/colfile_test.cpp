@@ -4,7 +4,7 @@
 #include "colfile/colfile.h"
 
 #include "sample_column.h"
-#include "test_folder.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -130,13 +130,12 @@ class GoldenFile : public ::testing::TestWithParam<GoldenCase> {};
 TEST_P(GoldenFile, MatchesByteForByte)
 {
     const GoldenCase& gc = GetParam();
-    const fs::path expected_path =
-        fs::path(TESSALINE_TEST_DATA) / "colfile" / gc.name / "expected.COL";
-    TestFolder dir;
+    const fs::path expected_path = tsupport::test_data() / "colfile" / gc.name / "expected.COL";
+    tsupport::TempFolder dir("colfile");
     std::string path = (dir.path() / gc.name).string();
     ASSERT_EQ(colfile::save_file(path, gc.column(), sample_info(), gc.units()), 0);
-    const std::string actual = read_bytes(path);
-    if (actual != read_bytes(expected_path)) {
+    const std::string actual = tsupport::read_file(path);
+    if (actual != tsupport::read_file(expected_path)) {
         const fs::path keep = fs::current_path() / (std::string(gc.name) + ".actual.COL");
         fs::copy_file(path, keep, fs::copy_options::overwrite_existing);
         FAIL() << "differs from " << expected_path << "; written output kept in " << keep;
@@ -225,7 +224,7 @@ TEST(FormatFile, RefusesCountsBeyondTheRecords)
     COLUMN col = sample_column(2, 3, {"MATERIAL"}, {"MATERIAL"});
     col.nstages = 4;
     col.trays.resize(3);
-    TestFolder dir;
+    tsupport::TempFolder dir("colfile");
     std::string path = (dir.path() / "col").string();
     EXPECT_EQ(colfile::save_file(path, col, sample_info(), sample_units()),
               colfile::kCountsExceedArrays);
@@ -251,7 +250,7 @@ class Extension : public ::testing::TestWithParam<ExtensionCase> {};
 
 TEST_P(Extension, IsAppendedWhenTheFileNameHasNoDot)
 {
-    TestFolder dir;
+    tsupport::TempFolder dir("colfile");
     fs::create_directory(dir.path() / "dir.x");
     fs::create_directory(dir.path() / "dir");
     const std::string base = dir.path().string() + "/";

@@ -5,8 +5,6 @@
 #include "simdata/records.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,12 +16,6 @@ using simdata::ASPSIMINFO;
 using simdata::COLUMN;
 using simdata::STREAM;
 using simdata::UNITS;
-
-inline std::string read_bytes(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 inline ASPSIMINFO sample_info()
 {

@@ -2,6 +2,7 @@
 // targets' work, in the ordinary build: a fixed finding stays fixed.
 
 #include "exercise.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ namespace {
 std::vector<fs::path> inputs()
 {
     std::vector<fs::path> all;
-    for (const char* dir : {REGRESSIONS_DIR, TEST_DATA "/errors", TEST_DATA "/vendor", EXAMPLES}) {
+    for (const char* dir : {REGRESSIONS_DIR, FAULT_DOCUMENTS, TEST_DATA "/vendor", EXAMPLES}) {
         std::error_code ec;
         for (const auto& e : fs::directory_iterator(dir, ec))
             if (e.is_regular_file())
@@ -26,26 +27,14 @@ std::vector<fs::path> inputs()
     return all;
 }
 
-std::string slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class Replay : public testing::TestWithParam<fs::path> {};
 
 TEST_P(Replay, KeepsEveryPromise)
 {
-    const std::string data = slurp(GetParam());
+    const std::string data = tsupport::read_file(GetParam());
     EXPECT_EQ(fuzz::exercise_toolkit(data), "");
-    const fs::path scratch =
-        fs::temp_directory_path() / ("tessaline-replay-" + std::to_string(::getpid()));
-    fs::remove_all(scratch);
-    fs::create_directories(scratch);
-    EXPECT_EQ(fuzz::exercise_conversion(data, scratch), "");
-    fs::remove_all(scratch);
+    const tsupport::TempFolder scratch("replay");
+    EXPECT_EQ(fuzz::exercise_conversion(data, scratch.path()), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, Replay, testing::ValuesIn(inputs()),

@@ -33,7 +33,7 @@ using Edit = std::function<void(rapidjson::Document&)>;
 fs::path write_input(const fs::path& dir, std::string_view text)
 {
     const fs::path p = dir / "input.json";
-    spit(p, text);
+    write_file(p, text);
     return p;
 }
 
@@ -384,7 +384,7 @@ std::string without_counts(std::string file)
 [[maybe_unused]] long converter_baseline_kb()
 {
     static const long kb = [] {
-        Scratch s("baseline");
+        const auto s = test_folder("baseline");
         const fs::path in = write_input(s.path(), make_document());
         return run_converter({in.string(), "--block", "COL", "-o", (s.path() / "x.COL").string(),
                               "--data-dir", data_dir().string()})
@@ -403,7 +403,7 @@ TEST_P(BadInput, GivesItsNumberAndLeavesTheOutputAlone)
     if (c.as_nobody && !can_drop_privileges(why))
         GTEST_SKIP() << why;
 
-    Scratch scratch;
+    const auto scratch = test_folder();
     const fs::path input = c.make(scratch.path());
     [[maybe_unused]] const std::uintmax_t size = size_of(input);
     const fs::path out_dir = scratch.path() / "out";
@@ -418,7 +418,7 @@ TEST_P(BadInput, GivesItsNumberAndLeavesTheOutputAlone)
         fs::create_directory(ref);
         const Outcome r = run_data_layer(write_input(ref, make_document()), "COL", ref / "COL.COL");
         ASSERT_EQ(r.error, 0) << r.describe();
-        reference = slurp(ref / "COL.COL");
+        reference = read_file(ref / "COL.COL");
     }
 
     const ChildOptions options{.as_nobody = c.as_nobody};
@@ -435,7 +435,7 @@ TEST_P(BadInput, GivesItsNumberAndLeavesTheOutputAlone)
     };
     for (const Route& route : routes) {
         SCOPED_TRACE(route.name);
-        spit(target, before);
+        write_file(target, before);
         fs::permissions(target, fs::perms::all);
         const Outcome r = route.run();
         ASSERT_TRUE(r.exited) << r.describe();
@@ -473,11 +473,11 @@ TEST_P(BadInput, GivesItsNumberAndLeavesTheOutputAlone)
         EXPECT_LE(r.peak_kb, allowed) << "peak memory in KB for a file of " << size << " bytes";
 #endif
         if (c.error != 0) {
-            EXPECT_EQ(slurp(target), before) << "the earlier output was touched";
+            EXPECT_EQ(read_file(target), before) << "the earlier output was touched";
         } else {
-            EXPECT_NE(slurp(target), before) << "the output was not written";
+            EXPECT_NE(read_file(target), before) << "the output was not written";
             if (c.same_as_base) {
-                EXPECT_EQ(without_counts(slurp(target)), without_counts(reference));
+                EXPECT_EQ(without_counts(read_file(target)), without_counts(reference));
             }
         }
         EXPECT_EQ(entries(out_dir), std::vector<std::string>{"COL.COL"})

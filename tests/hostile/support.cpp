@@ -218,8 +218,8 @@ Outcome run_converter(const std::vector<std::string>& args, const ChildOptions& 
     finish(pid, r, true);
     ::close(out_fd);
     ::close(err_fd);
-    r.out = slurp(out_name);
-    r.err = slurp(err_name);
+    r.out = read_file(out_name);
+    r.err = read_file(err_name);
     ::unlink(out_name);
     ::unlink(err_name);
     return r;
@@ -260,49 +260,18 @@ std::vector<std::string> entries(const fs::path& folder)
     return names;
 }
 
-std::string slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void spit(const fs::path& p, std::string_view text)
-{
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!out)
-        throw std::runtime_error("cannot write " + p.string());
-}
-
-Scratch::Scratch(const std::string& tag)
+tsupport::TempFolder test_folder(const std::string& tag)
 {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+    std::string name = std::string("hostile-") + info->test_suite_name() + "-" + info->name();
     if (!tag.empty())
         name += "-" + tag;
-    std::replace(name.begin(), name.end(), '/', '_');
-    dir_ = fs::temp_directory_path() /
-           ("tessaline-hostile-" + std::to_string(::getpid()) + "-" + name);
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::permissions(dir_, fs::perms::all);
-}
-
-Scratch::~Scratch()
-{
-    std::error_code ec;
-    // Folders a test made read-only must be writable again to be removed.
-    for (auto it = fs::recursive_directory_iterator(dir_, ec);
-         it != fs::recursive_directory_iterator(); it.increment(ec))
-        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(dir_, ec);
+    return tsupport::TempFolder(name, tsupport::TempFolder::Access::everyone);
 }
 
 fs::path data_dir()
 {
-    return fs::path(DATA_DIR);
+    return tsupport::toolkit_data();
 }
 
 std::string column_id(const Shape& shape)

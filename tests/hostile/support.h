@@ -4,6 +4,7 @@
 // file size limit stays in the child and can be examined from outside.
 
 #include "simdata/toolkit.h"
+#include "test_support.h"
 
 #include <filesystem>
 #include <string>
@@ -54,23 +55,12 @@ bool is_root();
 
 /// The folder's entries, names only, sorted.
 std::vector<std::string> entries(const fs::path& folder);
-std::string slurp(const fs::path& p);
-void spit(const fs::path& p, std::string_view text);
+using tsupport::read_file;
+using tsupport::write_file;
 
-/// A fresh, empty scratch folder named after the running test, writable by
-/// the unprivileged user too; removed by the destructor.
-class Scratch {
-  public:
-    /// `tag` tells apart several folders of one test.
-    explicit Scratch(const std::string& tag = "");
-    ~Scratch();
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-    const fs::path& path() const { return dir_; }
-
-  private:
-    fs::path dir_;
-};
+/// A fresh, empty folder named after the running test, writable by the
+/// unprivileged user too; `tag` tells apart several folders of one test.
+tsupport::TempFolder test_folder(const std::string& tag = "");
 
 /// The folder of the toolkit's data files that the converter ships.
 fs::path data_dir();

@@ -53,7 +53,7 @@ const std::vector<Fault>& faults()
         {"read_only_target",
          [](const fs::path& d) {
              const fs::path t = writable_folder(d) / "COL.COL";
-             spit(t, kEarlier);
+             write_file(t, kEarlier);
              fs::permissions(t, fs::perms::owner_read | fs::perms::group_read |
                                     fs::perms::others_read);
              return t;
@@ -66,7 +66,7 @@ const std::vector<Fault>& faults()
         {"disk_fills_up_over_existing",
          [](const fs::path& d) {
              const fs::path t = writable_folder(d) / "COL.COL";
-             spit(t, kEarlier);
+             write_file(t, kEarlier);
              return t;
          },
          {.file_size_limit = kFileSizeLimit},
@@ -75,7 +75,7 @@ const std::vector<Fault>& faults()
          [](const fs::path& d) {
              const fs::path t = writable_folder(d) / "COL.COL";
              fs::create_directory(t);
-             spit(t / "inside.txt", kEarlier);
+             write_file(t / "inside.txt", kEarlier);
              return t;
          },
          {}},
@@ -94,7 +94,7 @@ std::vector<std::pair<std::string, std::string>> snapshot(const fs::path& folder
     for (auto it = fs::recursive_directory_iterator(folder, ec);
          it != fs::recursive_directory_iterator(); it.increment(ec))
         all.emplace_back(fs::relative(it->path(), folder).string(),
-                         it->is_regular_file() ? slurp(it->path()) : "<folder>");
+                         it->is_regular_file() ? read_file(it->path()) : "<folder>");
     std::sort(all.begin(), all.end());
     return all;
 }
@@ -111,10 +111,10 @@ TEST_P(WriteFault, IsTheSaveErrorAndLeavesTheFolderAsItWas)
     if (f.options.as_nobody && !can_drop_privileges(why))
         GTEST_SKIP() << why;
 
-    Scratch scratch;
+    const auto scratch = test_folder();
     // 300 stages: the file is several times the size limit.
     const fs::path input = scratch.path() / "column.json";
-    spit(input, make_document({.stages = 300, .components = 10}));
+    write_file(input, make_document({.stages = 300, .components = 10}));
     const fs::path target = f.prepare(scratch.path());
     const fs::path folder = target.parent_path();
     // The nearest existing folder: where a temporary file could appear.
@@ -142,7 +142,7 @@ TEST_P(WriteFault, IsTheSaveErrorAndLeavesTheFolderAsItWas)
         EXPECT_EQ(snapshot(watched), before);
     }
     if (f.existing_target) {
-        EXPECT_EQ(slurp(target), kEarlier);
+        EXPECT_EQ(read_file(target), kEarlier);
     }
 }
 
@@ -153,9 +153,9 @@ INSTANTIATE_TEST_SUITE_P(Saving, WriteFault, testing::ValuesIn(faults()),
 // what made them fail.
 TEST(WriteFault, ControlConversionSucceedsUnderTheSameSettings)
 {
-    Scratch scratch;
+    const auto scratch = test_folder();
     const fs::path input = scratch.path() / "column.json";
-    spit(input, make_document({.stages = 300, .components = 10}));
+    write_file(input, make_document({.stages = 300, .components = 10}));
     const fs::path target = writable_folder(scratch.path()) / "COL.COL";
     const Outcome r = run_data_layer(input, "COL", target, {.file_size_limit = 1 << 20});
     ASSERT_EQ(r.error, 0) << r.describe();

@@ -135,7 +135,7 @@ class Shortfalls : public testing::TestWithParam<Shortfall> {};
 
 TEST_P(Shortfalls, AreRefusedWithoutWritingPastTheArea)
 {
-    ScratchFolder folder;
+    tsupport::TempFolder folder{"toolkit"};
     toolkit::BuiltinToolkit tk;
     ASSERT_EQ(open_text(tk, folder, small_document), 0);
     Areas areas;
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(Requests, Shortfalls, testing::ValuesIn(shortfalls),
 // short; the others' contents must still be complete.
 TEST(StreamListShortfall, EachArrayInTurn)
 {
-    ScratchFolder folder;
+    tsupport::TempFolder folder{"toolkit"};
     toolkit::BuiltinToolkit tk;
     ASSERT_EQ(open_text(tk, folder, small_document), 0);
     const std::size_t widths[] = {12, 8, 8, 8, 4, 4, 1, 12, 16};
@@ -178,7 +178,7 @@ TEST(StreamListShortfall, EachArrayInTurn)
 
 TEST(SingleTextShortfall, IsTruncatedLikeAFixedLengthVariable)
 {
-    ScratchFolder folder;
+    tsupport::TempFolder folder{"toolkit"};
     toolkit::BuiltinToolkit tk;
     ASSERT_EQ(open_text(tk, folder, small_document), 0);
     Areas a;

@@ -13,7 +13,7 @@ using namespace tktest;
 
 class Routines : public testing::Test {
   protected:
-    ScratchFolder folder;
+    tsupport::TempFolder folder{"toolkit"};
     toolkit::BuiltinToolkit tk;
 
     void SetUp() override { ASSERT_EQ(open_text(tk, folder, small_document), 0) << tk.reason(); }
@@ -238,7 +238,7 @@ TEST_F(Routines, StreamPropertyListAndItsComponentArray)
 
 TEST(ExactNumbers, DecimalsReadAsTheNearestDouble)
 {
-    ScratchFolder folder;
+    tsupport::TempFolder folder{"toolkit"};
     toolkit::BuiltinToolkit tk;
     const char* texts[] = {"0.1",
                            "0.30000000000000004",
@@ -337,7 +337,7 @@ class Refused : public testing::TestWithParam<Refusal> {};
 
 TEST_P(Refused, ForUnknownBlockBlockWithoutColumnAndColumnTwo)
 {
-    ScratchFolder folder;
+    tsupport::TempFolder folder{"toolkit"};
     toolkit::BuiltinToolkit tk;
     ASSERT_EQ(open_text(tk, folder, small_document), 0);
     EXPECT_FALSE(GetParam().refused(tk, "B1", 1)) << "the column itself answers";
@@ -410,7 +410,7 @@ class Init : public testing::TestWithParam<InitCase> {};
 TEST_P(Init, NeedsSiAnOpenDocumentAndReadableDataFiles)
 {
     const InitCase& c = GetParam();
-    ScratchFolder folder;
+    tsupport::TempFolder folder{"toolkit"};
     std::filesystem::create_directory(folder.path() / "data");
     for (const char* f : {"RCPROPNU.DAT", "RCUNITS.DAT"})
         std::filesystem::copy_file(std::filesystem::path(TESSALINE_SOURCE_DATA_DIR) / f,

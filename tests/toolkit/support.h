@@ -1,62 +1,19 @@
 #pragma once
-// Shared pieces of the built-in toolkit tests: a scratch folder, a small
-// document that exercises every routine, and helpers to read fields back.
+// Shared pieces of the built-in toolkit tests: a small document that
+// exercises every routine, and helpers to read fields back.
 
+#include "test_support.h"
 #include "toolkit/builtin.h"
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <span>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 namespace tktest {
 
 using simdata::i32;
-
-class ScratchFolder {
-  public:
-    ScratchFolder()
-    {
-        std::mt19937_64 rng(static_cast<unsigned long long>(
-            std::chrono::steady_clock::now().time_since_epoch().count()));
-        for (;;) {
-            path_ = std::filesystem::temp_directory_path() /
-                    ("tessaline-toolkit-" + std::to_string(rng() % 1000000000ULL));
-            if (std::filesystem::create_directory(path_))
-                break;
-        }
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ec;
-        for (const auto& e : std::filesystem::recursive_directory_iterator(path_, ec))
-            std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all,
-                                         std::filesystem::perm_options::add, ec);
-        std::filesystem::remove_all(path_, ec);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-    /// Writes `text` to `name` in the folder and returns its UTF-8 path.
-    std::string write(const std::string& name, std::string_view text) const
-    {
-        const std::filesystem::path p =
-            path_ / std::filesystem::path(std::u8string(name.begin(), name.end()));
-        std::ofstream(p, std::ios::binary).write(text.data(), std::streamsize(text.size()));
-        const std::u8string u = p.u8string();
-        return {u.begin(), u.end()};
-    }
-
-  private:
-    std::filesystem::path path_;
-};
 
 /// A document small enough to check by hand, with the traps the contract
 /// names: two TEMP entries, an enthalpy on a mass basis before the mole one,
@@ -133,10 +90,10 @@ inline std::string padded(std::string_view text, std::size_t w)
 }
 
 /// Opens `text` as a document in `folder`; returns the open status.
-inline i32 open_text(toolkit::BuiltinToolkit& tk, const ScratchFolder& folder,
+inline i32 open_text(toolkit::BuiltinToolkit& tk, const tsupport::TempFolder& folder,
                      std::string_view text, const std::string& name = "doc.json")
 {
-    const std::string path = folder.write(name, text);
+    const std::string path = tsupport::utf8(folder.write(name, text));
     i32 status = -1;
     tk.TKOPEN(3, path, "SEQUENTIAL", "FORMATTED", 80, "OLD", "READ", status);
     return status;

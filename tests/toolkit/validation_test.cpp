@@ -135,7 +135,7 @@ TEST_P(BrokenDocument, IsRefusedWithItsPath)
     ASSERT_NE(at, std::string::npos) << "the case's edit no longer applies";
     text.replace(at, c.find.size(), c.replace);
 
-    ScratchFolder folder;
+    tsupport::TempFolder folder{"toolkit"};
     toolkit::BuiltinToolkit tk;
     EXPECT_NE(open_text(tk, folder, text), 0);
     EXPECT_NE(tk.reason().find(c.reason), std::string::npos) << tk.reason();
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Contract, BrokenDocument, testing::ValuesIn(broken_case
 
 TEST(OpenDocument, SmallDocumentAndItsUntouchedEditsAreAccepted)
 {
-    ScratchFolder folder;
+    tsupport::TempFolder folder{"toolkit"};
     toolkit::BuiltinToolkit tk;
     EXPECT_EQ(open_text(tk, folder, small_document), 0) << tk.reason();
     EXPECT_EQ(tk.reason(), "");
@@ -193,7 +193,7 @@ TEST(OpenDocument, BlockNameIsKeptWhole)
 
 TEST(OpenDocument, SyntaxErrorGivesTheByteOffset)
 {
-    ScratchFolder folder;
+    tsupport::TempFolder folder{"toolkit"};
     toolkit::BuiltinToolkit tk;
     // The stray comma is byte 21 of the JSON text; the byte order mark's
     // three bytes count, as they do for an editor.
@@ -208,7 +208,7 @@ TEST(OpenDocument, SyntaxErrorGivesTheByteOffset)
 
 TEST(OpenDocument, DeepNestingIsRefusedWithoutExhaustingTheStack)
 {
-    ScratchFolder folder;
+    tsupport::TempFolder folder{"toolkit"};
     toolkit::BuiltinToolkit tk;
     std::string deep(1'000'000, '[');
     EXPECT_NE(open_text(tk, folder, deep), 0);
@@ -219,10 +219,10 @@ TEST(OpenDocument, DeepNestingIsRefusedWithoutExhaustingTheStack)
 
 TEST(OpenDocument, FilesThatCannotBeReadAreRefused)
 {
-    ScratchFolder folder;
+    tsupport::TempFolder folder{"toolkit"};
     toolkit::BuiltinToolkit tk;
     i32 status = 0;
-    const std::string dir = folder.write("x.json", small_document) + "-dir";
+    const std::string dir = tsupport::utf8(folder.write("x.json", small_document)) + "-dir";
     std::filesystem::create_directory(std::filesystem::path(std::u8string(dir.begin(), dir.end())));
 
     tk.TKOPEN(3, dir, "SEQUENTIAL", "FORMATTED", 80, "OLD", "READ", status);
@@ -237,9 +237,10 @@ TEST(OpenDocument, FilesThatCannotBeReadAreRefused)
 
 TEST(OpenDocument, PathIsUtf8AndPassedWithTrailingBlanks)
 {
-    ScratchFolder folder;
+    tsupport::TempFolder folder{"toolkit"};
     toolkit::BuiltinToolkit tk;
-    const std::string path = folder.write("s\xC3\xA4ule \xE5\xA1\x94.json", small_document);
+    const std::string path =
+        tsupport::utf8(folder.write("s\xC3\xA4ule \xE5\xA1\x94.json", small_document));
     i32 status = -1;
     tk.TKOPEN(3, padded(path, path.size() + 80), "SEQUENTIAL", "FORMATTED", 80, "OLD", "READ",
               status);
@@ -248,7 +249,7 @@ TEST(OpenDocument, PathIsUtf8AndPassedWithTrailingBlanks)
 
 TEST(OpenDocument, RefusedDocumentReplacesTheOpenOne)
 {
-    ScratchFolder folder;
+    tsupport::TempFolder folder{"toolkit"};
     toolkit::BuiltinToolkit tk;
     ASSERT_EQ(open_text(tk, folder, small_document), 0);
     ASSERT_NE(open_text(tk, folder, "{}", "other.json"), 0);

@@ -18,7 +18,7 @@
 #include <initializer_list>
 #include <utility>
 
-namespace testing {
+namespace dialogs {
 
 /// Owner of the waits still pending, so a test can drop its leftovers.
 inline QObject& pending_waits()
@@ -158,4 +158,4 @@ inline QStringList buttons_of(const QWidget& w)
     return out;
 }
 
-} // namespace testing
+} // namespace dialogs

@@ -13,7 +13,7 @@ class TestAboutBox : public QObject {
   private slots:
     // No test writes the real settings of the person running it.
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void cleanup() { testing::cancel_pending(); }
+    void cleanup() { dialogs::cancel_pending(); }
     void elements();
     void closes_data();
     void closes();
@@ -23,9 +23,9 @@ void TestAboutBox::elements()
 {
     ui::AboutBox box;
     QCOMPARE(box.windowTitle(), QStringLiteral("About Kelvask - Tessaline"));
-    QVERIFY(testing::has_dialog_font(box));
+    QVERIFY(dialogs::has_dialog_font(box));
 
-    const QStringList lines = testing::lines_of(box);
+    const QStringList lines = dialogs::lines_of(box);
     QCOMPARE(lines.size(), 14);
     QCOMPARE(lines[0], QStringLiteral("Tessaline version 2.1"));
     QVERIFY(lines[1].contains(QStringLiteral("Kelvask")));
@@ -43,7 +43,7 @@ void TestAboutBox::elements()
     QCOMPARE(lines[11], QStringLiteral("Aspen Technology, Inc., Bedford, Massachsetts,"));
     QVERIFY(lines[12].isEmpty() && lines[13].isEmpty());
 
-    QCOMPARE(testing::buttons_of(box), QStringList{QStringLiteral("&OK")});
+    QCOMPARE(dialogs::buttons_of(box), QStringList{QStringLiteral("&OK")});
     QVERIFY(box.okButton()->isDefault());
     // One character wider than the OK of the other dialogs.
     ui::MessageBox other(1, "x", " ", " ");
@@ -70,7 +70,7 @@ void TestAboutBox::closes()
 {
     QFETCH(QString, how);
     bool missed = false;
-    testing::when_shown<ui::AboutBox>(
+    dialogs::when_shown<ui::AboutBox>(
         [how](ui::AboutBox* box) {
             if (how == QStringLiteral("ok"))
                 box->okButton()->click();

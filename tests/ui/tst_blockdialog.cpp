@@ -50,7 +50,7 @@ class TestBlockDialog : public QObject {
 
 void TestBlockDialog::cleanup()
 {
-    testing::cancel_pending();
+    dialogs::cancel_pending();
     ui::close_help_windows();
     QApplication::processEvents();
 }
@@ -106,19 +106,19 @@ void TestBlockDialog::elements()
 {
     ui::BlockDialog d(int(kNames.size()), kNames, kTypes);
     QCOMPARE(d.windowTitle(), QStringLiteral("Select Block"));
-    QVERIFY(testing::has_dialog_font(d));
-    QCOMPARE(testing::lines_of(d), (QStringList{QStringLiteral("Select column for export."),
+    QVERIFY(dialogs::has_dialog_font(d));
+    QCOMPARE(dialogs::lines_of(d), (QStringList{QStringLiteral("Select column for export."),
                                                 QString(), QString(), QString()}));
     auto* group = d.findChild<QGroupBox*>();
     QCOMPARE(group->title(), QStringLiteral("Available Blocks"));
     QVERIFY(group->alignment() & Qt::AlignLeft);
     QVERIFY(group->isAncestorOf(d.list()));
     QCOMPARE(d.list()->selectionMode(), QAbstractItemView::SingleSelection);
-    QCOMPARE(testing::buttons_of(d), (QStringList{QStringLiteral("&OK"), QStringLiteral("&Cancel"),
+    QCOMPARE(dialogs::buttons_of(d), (QStringList{QStringLiteral("&OK"), QStringLiteral("&Cancel"),
                                                   QStringLiteral("&Help")}));
     QVERIFY(d.okButton()->isDefault());
     QVERIFY(!d.cancelButton()->isDefault() && !d.helpButton()->isDefault());
-    QVERIFY(testing::same_width_of({d.okButton(), d.cancelButton(), d.helpButton()}, 6));
+    QVERIFY(dialogs::same_width_of({d.okButton(), d.cancelButton(), d.helpButton()}, 6));
     auto* f1 = d.findChild<QShortcut*>(QStringLiteral("helpKey"));
     QVERIFY(f1 && f1->key() == QKeySequence(Qt::Key_F1));
     QCOMPARE(d.list()->currentRow(), 0);
@@ -129,7 +129,7 @@ void TestBlockDialog::elements()
     const int row = d.list()->sizeHintForRow(0);
     QCOMPARE(d.list()->viewport()->height() / row, 6);
     QVERIFY(d.list()->width() >= 25 * d.list()->fontMetrics().averageCharWidth());
-    QVERIFY(testing::drawn_sunken(*group));
+    QVERIFY(dialogs::drawn_sunken(*group));
     const auto top = [](QWidget* w) { return w->geometry().top(); };
     QVERIFY(top(d.okButton()) == top(d.cancelButton()) && top(d.okButton()) == top(d.helpButton()));
     QVERIFY(d.okButton()->x() < d.cancelButton()->x() &&
@@ -161,7 +161,7 @@ void TestBlockDialog::results()
     QFETCH(int, status);
     QFETCH(int, selection);
     bool missed = false;
-    testing::when_shown<ui::BlockDialog>(
+    dialogs::when_shown<ui::BlockDialog>(
         [&](ui::BlockDialog* d) {
             if (pick >= 0)
                 d->list()->setCurrentRow(pick);
@@ -201,7 +201,7 @@ void TestBlockDialog::more_blocks_than_the_list_held()
         types.push_back("RADFRAC     ");
     }
     bool missed = false;
-    testing::when_shown<ui::BlockDialog>(
+    dialogs::when_shown<ui::BlockDialog>(
         [](ui::BlockDialog* d) {
             d->list()->setCurrentRow(59);
             d->okButton()->click();
@@ -217,7 +217,7 @@ void TestBlockDialog::empty_catalogue_cannot_be_confirmed()
 {
     bool ok_enabled = true;
     bool missed = false;
-    testing::when_shown<ui::BlockDialog>(
+    dialogs::when_shown<ui::BlockDialog>(
         [&ok_enabled](ui::BlockDialog* d) {
             ok_enabled = d->okButton()->isEnabled();
             QTest::keyClick(d, Qt::Key_Return); // nothing to confirm
@@ -243,7 +243,7 @@ void TestBlockDialog::help_opens_beside_the_dialog()
     QList<ui::HelpWindow*> while_open;
     bool dialog_stayed = false;
     bool missed = false;
-    testing::when_shown<ui::BlockDialog>(
+    dialogs::when_shown<ui::BlockDialog>(
         [&](ui::BlockDialog* d) {
             QVERIFY(QTest::qWaitForWindowActive(d));
             for (int i = 0; i < 2; ++i) {

@@ -77,7 +77,7 @@ void TestDatDir::init()
 
 void TestDatDir::cleanup()
 {
-    testing::cancel_pending();
+    dialogs::cancel_pending();
     QDir::setCurrent(cwd_);
     for (const QString& e : QDir(tmp_.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries)) {
         const QString path = tmp_.path() + QStringLiteral("/") + e;
@@ -120,7 +120,7 @@ void TestDatDir::files_in_current_directory()
 {
     put_data_files(tmp_.path());
     bool shown = false;
-    testing::when_shown<ui::DatDirDialog>([&shown](ui::DatDirDialog* d) {
+    dialogs::when_shown<ui::DatDirDialog>([&shown](ui::DatDirDialog* d) {
         shown = true;
         d->reject();
     });
@@ -144,7 +144,7 @@ void TestDatDir::asptop_unset_opens_dialog_with_toolkit_candidate()
 {
     QString field;
     bool missed = false;
-    testing::when_shown<ui::DatDirDialog>(
+    dialogs::when_shown<ui::DatDirDialog>(
         [&field](ui::DatDirDialog* d) {
             field = d->field()->text();
             d->cancelButton()->click();
@@ -163,7 +163,7 @@ void TestDatDir::dialog_elements()
     std::string dir = "somewhere";
     ui::DatDirDialog d(dir);
     QCOMPARE(d.windowTitle(), QStringLiteral("Location of DAT Files"));
-    QVERIFY(testing::has_dialog_font(d));
+    QVERIFY(dialogs::has_dialog_font(d));
 
     const QStringList expected{
         QStringLiteral("Unable to locate the Aspen Toolkit files RCUNITS.DAT and RCPROPNU.DAT"),
@@ -176,21 +176,21 @@ void TestDatDir::dialog_elements()
         QString(),
         QString(),
     };
-    QCOMPARE(testing::lines_of(d), expected);
+    QCOMPARE(dialogs::lines_of(d), expected);
     // The four lines and the location row are inside one untitled frame.
     auto* group = d.findChild<QGroupBox*>();
     QVERIFY(group && group->title().isEmpty());
     QVERIFY(group->isAncestorOf(d.field()) && group->isAncestorOf(d.browseButton()));
     QVERIFY(!group->isAncestorOf(d.okButton()));
 
-    QCOMPARE(testing::buttons_of(d), (QStringList{QStringLiteral("Browse"), QStringLiteral("&OK"),
+    QCOMPARE(dialogs::buttons_of(d), (QStringList{QStringLiteral("Browse"), QStringLiteral("&OK"),
                                                   QStringLiteral("&Cancel")}));
     QVERIFY(d.okButton()->isDefault());
     QVERIFY(!d.cancelButton()->isDefault() && !d.browseButton()->isDefault());
     QCOMPARE(d.field()->text(), QStringLiteral("somewhere"));
     const int average = d.field()->fontMetrics().averageCharWidth();
     QVERIFY(d.field()->width() >= 50 * average && d.field()->width() < 52 * average);
-    QVERIFY(testing::same_width_of({d.okButton(), d.cancelButton(), d.browseButton()}, 6));
+    QVERIFY(dialogs::same_width_of({d.okButton(), d.cancelButton(), d.browseButton()}, 6));
     // On one row: label, field, Browse.
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
@@ -200,7 +200,7 @@ void TestDatDir::dialog_elements()
     QCOMPARE(label->geometry().center().y(), d.field()->geometry().center().y());
     QVERIFY(d.okButton()->geometry().right() < d.cancelButton()->geometry().left());
     QCOMPARE(d.okButton()->geometry().top(), d.cancelButton()->geometry().top());
-    QVERIFY(testing::drawn_sunken(*group));
+    QVERIFY(dialogs::drawn_sunken(*group));
 }
 
 void TestDatDir::ok_rejects_directory_without_files_then_enter_accepts()
@@ -210,11 +210,11 @@ void TestDatDir::ok_rejects_directory_without_files_then_enter_accepts()
     QString message;
     bool dialog_open_under_message = false;
     bool missed = false;
-    testing::when_shown<ui::DatDirDialog>(
+    dialogs::when_shown<ui::DatDirDialog>(
         [&](ui::DatDirDialog* d) {
-            testing::when_shown<ui::MessageBox>(
+            dialogs::when_shown<ui::MessageBox>(
                 [&, d](ui::MessageBox* box) {
-                    message = testing::lines_of(*box).value(0);
+                    message = dialogs::lines_of(*box).value(0);
                     dialog_open_under_message = d->isVisible();
                     box->okButton()->click();
                 },
@@ -238,7 +238,7 @@ void TestDatDir::empty_field_means_current_directory()
 {
     put_data_files(tmp_.path());
     bool missed = false;
-    testing::when_shown<ui::DatDirDialog>(
+    dialogs::when_shown<ui::DatDirDialog>(
         [](ui::DatDirDialog* d) {
             d->field()->clear();
             d->okButton()->click();
@@ -253,7 +253,7 @@ void TestDatDir::empty_field_means_current_directory()
 void TestDatDir::close_control_cancels_keeping_typed_text()
 {
     bool missed = false;
-    testing::when_shown<ui::DatDirDialog>(
+    dialogs::when_shown<ui::DatDirDialog>(
         [](ui::DatDirDialog* d) {
             d->field()->selectAll();
             QTest::keyClicks(d->field(), QStringLiteral("typed"));
@@ -282,7 +282,7 @@ void TestDatDir::browse()
     ui::DatDirDialog d(dir);
     QString title;
     bool missed = false;
-    testing::when_shown<QFileDialog>(
+    dialogs::when_shown<QFileDialog>(
         [&](QFileDialog* chooser) {
             title = chooser->windowTitle();
             if (choose) {

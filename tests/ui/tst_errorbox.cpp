@@ -9,7 +9,7 @@
 #include <QStandardPaths>
 #include <QtTest>
 
-using testing::lines_of;
+using dialogs::lines_of;
 
 namespace {
 
@@ -43,7 +43,7 @@ class TestErrorBox : public QObject {
   private slots:
     // No test writes the real settings of the person running it.
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void cleanup() { testing::cancel_pending(); }
+    void cleanup() { dialogs::cancel_pending(); }
     void message_data();
     void message();
     void window();
@@ -142,9 +142,9 @@ void TestErrorBox::window()
     QVERIFY(box.windowTitle().isEmpty());
     // The platform's font, not the dialogs' smaller one.
     QCOMPARE(box.font(), QApplication::font());
-    QCOMPARE(testing::buttons_of(box), QStringList{QStringLiteral("&OK")});
+    QCOMPARE(dialogs::buttons_of(box), QStringList{QStringLiteral("&OK")});
     QVERIFY(box.okButton()->isDefault());
-    QVERIFY(testing::same_width_of({box.okButton()}, 6));
+    QVERIFY(dialogs::same_width_of({box.okButton()}, 6));
 }
 
 void TestErrorBox::closes_data()
@@ -158,7 +158,7 @@ void TestErrorBox::closes()
 {
     QFETCH(bool, byEnter);
     bool missed = false;
-    testing::when_shown<ui::ErrorBox>(
+    dialogs::when_shown<ui::ErrorBox>(
         [byEnter](ui::ErrorBox* box) {
             if (byEnter)
                 QTest::keyClick(box, Qt::Key_Return);

@@ -14,7 +14,7 @@ class TestFileChoosers : public QObject {
   private slots:
     // No test writes the real settings of the person running it.
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void cleanup() { testing::cancel_pending(); }
+    void cleanup() { dialogs::cancel_pending(); }
     void choosers_data();
     void choosers();
     void choose_data();
@@ -76,7 +76,7 @@ void TestFileChoosers::choose()
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
     bool missed = false;
-    testing::when_shown<QFileDialog>(
+    dialogs::when_shown<QFileDialog>(
         [&](QFileDialog* chooser) {
             if (file.isEmpty()) {
                 chooser->reject();
@@ -105,9 +105,9 @@ void TestFileChoosers::open_refuses_a_missing_file()
     bool still_open = false;
     bool warned = false;
     bool missed = false;
-    testing::when_shown<QFileDialog>(
+    dialogs::when_shown<QFileDialog>(
         [&](QFileDialog* chooser) {
-            testing::when_shown<QMessageBox>([&warned](QMessageBox* box) {
+            dialogs::when_shown<QMessageBox>([&warned](QMessageBox* box) {
                 warned = true;
                 box->accept();
             });

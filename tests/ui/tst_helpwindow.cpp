@@ -78,7 +78,7 @@ void TestHelpWindow::window()
     QVERIFY(!w->isModal());
     QCOMPARE(w->windowTitle(), QStringLiteral("Help"));
     QVERIFY(!w->windowIcon().isNull());
-    QVERIFY(testing::has_dialog_font(*w));
+    QVERIFY(dialogs::has_dialog_font(*w));
     QStringList menu;
     for (QAction* a : w->menuBar()->actions())
         menu << a->text();

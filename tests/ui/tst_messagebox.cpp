@@ -9,7 +9,7 @@
 #include <QStandardPaths>
 #include <QtTest>
 
-using testing::lines_of;
+using dialogs::lines_of;
 
 namespace {
 
@@ -32,7 +32,7 @@ class TestMessageBox : public QObject {
   private slots:
     // No test writes the real settings of the person running it.
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void cleanup() { testing::cancel_pending(); }
+    void cleanup() { dialogs::cancel_pending(); }
     void lines_data();
     void lines();
     void window();
@@ -84,13 +84,13 @@ void TestMessageBox::window()
 {
     ui::MessageBox box(1, "ZORVA file saved successfully", " ", " ");
     QCOMPARE(box.windowTitle(), QStringLiteral("File Converter Message"));
-    QVERIFY(testing::has_dialog_font(box));
-    QCOMPARE(testing::buttons_of(box), QStringList{QStringLiteral("&OK")});
+    QVERIFY(dialogs::has_dialog_font(box));
+    QCOMPARE(dialogs::buttons_of(box), QStringList{QStringLiteral("&OK")});
     QVERIFY(box.okButton()->isDefault());
     // Its OK is the six-character button of every dialog.
     std::string dir = ".";
     ui::DatDirDialog other(dir);
-    QVERIFY(testing::same_width_of({box.okButton(), other.okButton()}, 6));
+    QVERIFY(dialogs::same_width_of({box.okButton(), other.okButton()}, 6));
 }
 
 void TestMessageBox::closes_data()
@@ -106,7 +106,7 @@ void TestMessageBox::closes()
 {
     QFETCH(QString, how);
     bool missed = false;
-    testing::when_shown<ui::MessageBox>(
+    dialogs::when_shown<ui::MessageBox>(
         [how](ui::MessageBox* box) {
             if (how == QStringLiteral("ok"))
                 box->okButton()->click();

@@ -315,7 +315,7 @@ TEST(Binding, FoundByThePlatformsOwnSearch)
 TEST(Binding, OpenFailureOfTheLibraryIsReported)
 {
     toolkit::VendorToolkit vendor;
-    TempDir dir("open");
+    tsupport::TempFolder dir("open");
     i32 status = 0;
     vendor.TKOPEN(3, utf8(dir.path() / "absent.bkp"), "SEQUENTIAL", "FORMATTED", 80, "OLD", "READ",
                   status);

@@ -21,12 +21,6 @@ struct Outcome {
     std::map<std::string, std::string> files;
 };
 
-std::string read_all(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 void replace_all(std::string& s, const std::string& what, const std::string& with)
 {
     for (std::size_t i = s.find(what); i != std::string::npos; i = s.find(what, i + with.size()))
@@ -35,7 +29,7 @@ void replace_all(std::string& s, const std::string& what, const std::string& wit
 
 Outcome convert(const std::string& doc, const char* toolkit_name, const std::string& extra)
 {
-    TempDir dir(std::string("out-") + toolkit_name);
+    tsupport::TempFolder dir(std::string("out-") + toolkit_name);
     std::vector<std::string> args = {doc, "--data-dir", data_dir(), "--toolkit", toolkit_name};
     if (extra == "--all") {
         args.insert(args.end(), {"--all", "--output-dir", utf8(dir.path())});
@@ -52,14 +46,14 @@ Outcome convert(const std::string& doc, const char* toolkit_name, const std::str
     for (std::sregex_iterator it(e.begin(), e.end(), number), end; it != end; ++it)
         o.errors.push_back(it->str());
     for (const auto& entry : fs::directory_iterator(dir.path()))
-        o.files[utf8(entry.path().filename())] = read_all(entry.path());
+        o.files[utf8(entry.path().filename())] = tsupport::read_file(entry.path());
     return o;
 }
 
 std::vector<std::string> documents()
 {
     std::set<std::string> docs;
-    for (const char* root : {TESSALINE_EXAMPLES_DIR, TESSALINE_TEST_DATA_DIR}) {
+    for (const char* root : {TESSALINE_EXAMPLES_DIR, TESSALINE_TEST_DATA_DIR, FAULT_DOCUMENTS}) {
         std::error_code ec;
         for (fs::recursive_directory_iterator it(from_utf8(root), ec), end; !ec && it != end;
              it.increment(ec))

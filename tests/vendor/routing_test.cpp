@@ -14,12 +14,6 @@ namespace {
 
 using Mode = toolkit::RoutingToolkit::Mode;
 
-std::string read_all(const std::string& path)
-{
-    std::ifstream in(from_utf8(path), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 struct RouteCase {
     const char* name;
     Mode mode;
@@ -35,7 +29,7 @@ void PrintTo(const RouteCase& c, std::ostream* os)
 
 std::vector<RouteCase> route_cases()
 {
-    const std::string doc = read_all(test_document());
+    const std::string doc = tsupport::read_file(from_utf8(test_document()));
     return {
         {"document", Mode::Auto, doc, false, true},
         {"document_after_bom_and_blanks", Mode::Auto, "\xEF\xBB\xBF \r\n\t" + doc, false, true},
@@ -55,7 +49,7 @@ class Routing : public testing::TestWithParam<RouteCase> {};
 TEST_P(Routing, OpenGoesToTheRightToolkitAndLaterRequestsFollow)
 {
     const RouteCase& c = GetParam();
-    TempDir dir(c.name);
+    tsupport::TempFolder dir(c.name);
     const fs::path file = dir.path() / "input";
     std::ofstream(file, std::ios::binary) << c.content;
 
@@ -83,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Files, Routing, testing::ValuesIn(route_cases()),
 
 TEST(RoutingSwitch, EachOpenChoosesAgain)
 {
-    TempDir dir("switch");
+    tsupport::TempFolder dir("switch");
     const fs::path bkp = dir.path() / "RUN.BKP";
     std::ofstream(bkp) << "backup\n";
     toolkit::RoutingToolkit tk;

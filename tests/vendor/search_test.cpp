@@ -33,7 +33,7 @@ class Search : public testing::Test {
 
 TEST_F(Search, OrderIsConfiguredDirsThenAsptopToolkitThenXeq)
 {
-    TempDir top("asptop");
+    tsupport::TempFolder top("asptop");
     set_env("ASPTOP", utf8(top.path()));
     toolkit::VendorToolkit vendor({"first", "second"});
     std::vector<std::string> got;
@@ -49,7 +49,7 @@ TEST_F(Search, OrderIsConfiguredDirsThenAsptopToolkitThenXeq)
 
 TEST_F(Search, MissingLibraryFailsTheOpenAndNamesEveryPlace)
 {
-    TempDir data("data"), top("asptop");
+    tsupport::TempFolder data("data"), top("asptop");
     set_env("ASPTOP", utf8(top.path()));
     toolkit::VendorToolkit vendor({data.path()});
     i32 status = 0;
@@ -84,7 +84,7 @@ TEST_F(Search, LibraryLackingARoutineIsRefusedByName)
 
 TEST_F(Search, FirstCompleteLibraryInOrderIsTaken)
 {
-    TempDir top("asptop");
+    tsupport::TempFolder top("asptop");
     put_library(top.path() / "XEQ");
     set_env("ASPTOP", utf8(top.path()));
     toolkit::VendorToolkit vendor({lacking_dir(), double_dir()});
@@ -95,7 +95,7 @@ TEST_F(Search, FirstCompleteLibraryInOrderIsTaken)
 TEST_F(Search, FoundUnderAsptop)
 {
     for (const char* sub : {"TOOLKIT", "XEQ"}) {
-        TempDir top("asptop");
+        tsupport::TempFolder top("asptop");
         put_library(top.path() / sub);
         set_env("ASPTOP", utf8(top.path()));
         toolkit::VendorToolkit vendor;
@@ -107,7 +107,7 @@ TEST_F(Search, FoundUnderAsptop)
 
 TEST_F(Search, NonAsciiDirectoryAndDocumentPath)
 {
-    TempDir dir(reinterpret_cast<const char*>(u8"données-数据"));
+    tsupport::TempFolder dir(reinterpret_cast<const char*>(u8"données-数据"));
     put_library(dir.path());
     const fs::path doc = dir.path() / from_utf8(reinterpret_cast<const char*>(u8"colonne-é.json"));
     fs::copy_file(from_utf8(test_document()), doc);
@@ -121,7 +121,7 @@ TEST_F(Search, NonAsciiDirectoryAndDocumentPath)
 
 TEST_F(Search, DataDirectoryOfTheLastInitIsSearchedAtTheNextOpen)
 {
-    TempDir data("tkinit");
+    tsupport::TempFolder data("tkinit");
     put_library(data.path());
     toolkit::VendorToolkit vendor;
     i32 status = 0;
@@ -200,7 +200,7 @@ TEST_F(Search, EveryRequestWithoutALibraryFailsOrCountsNothing)
 // else is refused with both facts in the reason.
 TEST_F(Search, RoutingWithoutTheVendorLibrary)
 {
-    TempDir dir("routing");
+    tsupport::TempFolder dir("routing");
     const fs::path bkp = dir.path() / "RUN.BKP";
     std::ofstream(bkp) << "not a summary document\n";
     toolkit::RoutingToolkit tk;

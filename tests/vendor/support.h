@@ -3,6 +3,7 @@
 
 #include "simdata/simdata.h"
 #include "simdata/toolkit.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,16 +26,8 @@ inline const bool kCLocale = std::setlocale(LC_ALL, "C") != nullptr;
 namespace fs = std::filesystem;
 using simdata::i32;
 
-inline fs::path from_utf8(std::string_view s)
-{
-    return fs::path(std::u8string(s.begin(), s.end()));
-}
-
-inline std::string utf8(const fs::path& p)
-{
-    const std::u8string s = p.u8string();
-    return {s.begin(), s.end()};
-}
+using tsupport::from_utf8;
+using tsupport::utf8;
 
 /// The directory of the complete test double library, and of the one lacking TKPRO2.
 inline fs::path double_dir()
@@ -67,29 +59,6 @@ inline void set_env(const char* name, const std::string& value)
         setenv(name, value.c_str(), 1);
 #endif
 }
-
-/// A fresh directory under the system's temporary directory, removed on destruction.
-class TempDir {
-  public:
-    explicit TempDir(std::string_view name)
-    {
-        // Test processes run side by side: the name must differ between them.
-        static std::mt19937_64 random{std::random_device{}()};
-        path_ = fs::temp_directory_path() /
-                from_utf8("tessaline-vendor-" + std::to_string(random()) + "-" + std::string(name));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
 
 /// Output buffers with guard cells on both sides: a toolkit writing outside the
 /// span it is handed changes a guard, and the transcript says so.
