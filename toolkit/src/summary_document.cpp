@@ -43,7 +43,7 @@ template <std::size_t W> Text<W> make_text(std::string_view s)
     return t;
 }
 
-struct MemberSpec {
+struct MemberRule {
     std::string_view name;
     bool required;
 };
@@ -52,12 +52,12 @@ struct MemberSpec {
 // object, its values by name.
 class Members {
   public:
-    Members(std::initializer_list<MemberSpec> spec) : n_(spec.size())
+    Members(std::initializer_list<MemberRule> declared) : n_(declared.size())
     {
         if (n_ > slots_.size())
             throw std::logic_error("too many members declared");
         std::size_t i = 0;
-        for (const MemberSpec& m : spec)
+        for (const MemberRule& m : declared)
             slots_[i++] = {m.name, m.required, nullptr};
     }
 
