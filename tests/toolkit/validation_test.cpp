@@ -175,7 +175,7 @@ TEST(OpenDocument, BlockNameIsKeptWhole)
     const std::string_view id = R"("id": "P1")";
     text.replace(text.find(id), id.size(), std::string(id) + R"(, "name": ")" + name + '"');
 
-    ScratchFolder folder;
+    tsupport::TempFolder folder{"toolkit"};
     toolkit::BuiltinToolkit tk;
     EXPECT_EQ(tk.block_name("P1"), "");
     ASSERT_EQ(open_text(tk, folder, text), 0) << tk.reason();

@@ -112,7 +112,7 @@ class TaggedReader : public toolkit::BuiltinToolkit {
     void TKOPEN(i32, std::string_view, std::string_view, std::string_view, i32, std::string_view,
                 std::string_view, i32& status) override
     {
-        std::string doc = read_all(test_document());
+        std::string doc = tsupport::read_file(test_document());
         const std::string id = "\"id\": \"COL1\",";
         doc.replace(doc.find(id), id.size(), id + " \"name\": \"" + name_ + "\",");
         status = open_from_memory(doc);
@@ -140,7 +140,7 @@ class Readers : public testing::TestWithParam<ReaderCase> {};
 TEST_P(Readers, AreAskedInTheOrderAddedBeforeTheVendorLibrary)
 {
     const ReaderCase& c = GetParam();
-    TempDir dir(c.name);
+    tsupport::TempFolder dir{c.name};
     const fs::path file = dir.path() / "input";
     std::ofstream(file, std::ios::binary) << c.first_line << "\nrest of the file\n";
 
