@@ -23,6 +23,9 @@ std::string ReadError::message() const
 
 namespace {
 
+// What the first line of every column data file names.
+constexpr std::string_view kFormatName = "COL Data File";
+
 std::string_view trim(std::string_view s)
 {
     const auto first = s.find_first_not_of(" \t");
@@ -395,7 +398,7 @@ bool Parser::read(ColumnFile& col)
     std::string_view line;
     if (!next(line, "the version line"))
         return false;
-    if (line.find("COL Data File") == std::string_view::npos)
+    if (line.find(kFormatName) == std::string_view::npos)
         return fail("not a column data file: the first line is " + show(line));
     col.version_line = std::string(line);
     if (!blank("the version line") || !exact("[COUNTERS]"))
@@ -619,6 +622,13 @@ ReadResult read_column_file(const std::filesystem::path& path)
         return result;
     }
     return read_column_file(std::string_view(text));
+}
+
+bool is_column_file(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string first;
+    return in && std::getline(in, first) && first.find(kFormatName) != std::string::npos;
 }
 
 std::string format_file(const ColumnFile& file)

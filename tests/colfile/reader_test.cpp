@@ -3,6 +3,7 @@
 // line that is wrong.
 
 #include "colfile/reader.h"
+#include "colfile/tables.h"
 
 #include <gtest/gtest.h>
 
@@ -160,8 +161,7 @@ TEST_P(RoundTrip, ReadsEveryNumberAsPrintedAndWritesTheSameBytes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kept, RoundTrip, testing::ValuesIn(column_files()), [](const auto& p) {
-    std::string name =
-        p.param.parent_path().filename().string() + "_" + p.param.stem().string();
+    std::string name = p.param.parent_path().filename().string() + "_" + p.param.stem().string();
     for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c)))
             c = '_';
@@ -312,3 +312,30 @@ TEST(ReadColumnFile, TheClosingBlankLineMayBeMissing)
 }
 
 } // namespace
+
+// --- Tables -------------------------------------------------------------------------------------
+
+TEST(Tables, CellsThatWouldBreakTheCsvAreQuoted)
+{
+    colfile::Table t;
+    t.header = {"Name", "Note"};
+    t.rows = {{"A,B", "say \"hi\""}, {"plain", "two\nlines"}};
+    EXPECT_EQ(colfile::to_csv(t), "Name,Note\n\"A,B\",\"say \"\"hi\"\"\"\nplain,\"two\nlines\"\n");
+}
+
+TEST(Tables, AStreamWithoutFlowHasNoVapourFraction)
+{
+    const auto r =
+        read_column_file(fs::path(TESSALINE_TEST_DATA) / "colfile/number_corners/expected.COL");
+    ASSERT_TRUE(r) << r.error.message();
+    const colfile::Table t = colfile::stream_table(*r.column);
+    const auto col_of = [&](const std::string& name) {
+        return std::size_t(std::find(t.header.begin(), t.header.end(), name) - t.header.begin());
+    };
+    ASSERT_EQ(t.rows.size(), 4u);
+    EXPECT_EQ(t.rows[0][col_of("Vapour fraction")], "0"); // all liquid
+    EXPECT_EQ(t.rows[1][col_of("Vapour fraction")], "1"); // all vapour
+    EXPECT_EQ(t.rows[3][col_of("Vapour fraction")], "");  // -0 + -0
+    EXPECT_EQ(t.rows[3][col_of("Liquid flow (KMOL/SEC)")], "-0");
+    EXPECT_EQ(t.rows[3][col_of("Kind")], "Product");
+}

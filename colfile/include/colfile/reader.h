@@ -101,6 +101,10 @@ ReadResult read_column_file(std::string_view text);
 /// Reads the column data file at `path`.
 ReadResult read_column_file(const std::filesystem::path& path);
 
+/// True when the file at `path` begins like a column data file (its first line
+/// names the format), whatever its extension.
+bool is_column_file(const std::filesystem::path& path);
+
 /// The text format_file writes for `column`: what was read, written again.
 /// Empty when the column holds more components than the writer's records do.
 std::string format_file(const ColumnFile& column);
