@@ -296,9 +296,9 @@ TEST_F(Cli, ColumnFileFailuresAndMisuse)
         int status;
         std::string says;
     } rows[] = {
-        {data("golden/debutaniser-DEBUT.COL") + " --block DEBUT", 2, "takes none of"},
+        {data("colfile/one_component/expected.COL") + " --block DEBUT", 2, "takes none of"},
         {data("errors/good.json") + " --list --stages s.csv", 2, "need a column data file"},
-        {data("golden/debutaniser-DEBUT.COL") + " --stages no-such-folder/s.csv", 1,
+        {data("colfile/one_component/expected.COL") + " --stages no-such-folder/s.csv", 1,
          "cannot write no-such-folder/s.csv"},
     };
     for (const auto& row : rows) {
