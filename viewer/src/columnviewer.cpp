@@ -110,7 +110,8 @@ QWidget* header_page(const colfile::ColumnFile& col, const QString& path)
             .arg(unit(col.units.flow), unit(col.units.temp), unit(col.units.pres),
                  unit(col.units.enth), unit(col.units.entr), unit(col.units.heat)),
         QStringLiteral("headerUnits"));
-    row(QStringLiteral("File:"), QDir::toNativeSeparators(path), QStringLiteral("headerFile"));
+    row(QStringLiteral("File:"), QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()),
+        QStringLiteral("headerFile"));
     return page;
 }
 
