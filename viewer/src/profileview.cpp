@@ -206,6 +206,7 @@ QChart* make_chart(const QString& title, const QString& axis_title, const colfil
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->legend()->setFont(small_font(chart->legend()->font(), 7.5));
     chart->setMargins(QMargins(4, 4, 4, 4));
+    chart->setDropShadowEnabled(false);
 
     // Feed and product stages: dashed lines across the chart, one series for
     // the feeds and one for the products.
