@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -22,6 +23,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSvgGenerator>
 #include <QTabWidget>
@@ -154,7 +156,12 @@ ColumnViewer::ColumnViewer(colfile::ColumnFile column, const QString& path, QWid
     copy->setShortcut(QKeySequence::Copy);
     copy->setObjectName(QStringLiteral("copyAction"));
 
-    resize(1200, 820);
+    // Room for every chart, but never more than the screen: at 200 % a
+    // 1280 x 800 screen has 640 x 400 to offer.
+    QSize size(1200, 820);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 0.9);
+    resize(size);
 }
 
 ColumnViewer::~ColumnViewer() = default;
