@@ -7,10 +7,16 @@
 #include <filesystem>
 
 #include <QApplication>
+#include <QCommandLineParser>
+
+#include <cstdio>
 
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Kelvask"));
+    QApplication::setApplicationName(QStringLiteral("Tessaline"));
+    QApplication::setApplicationVersion(QStringLiteral(TESSALINE_VERSION));
     app::DATDIR = ".";
 
     // The toolkit every conversion of this run reads through: summary
@@ -27,6 +33,25 @@ int main(int argc, char* argv[])
     if (args.size() == 4 && args.at(1) == QStringLiteral("--screenshot"))
         return app::screenshot(args.at(2), args.at(3), toolkit);
 
-    app::MAIN_WINDOW(toolkit, before_open);
+    // tessaline [FILE]: a column data file opens in the viewer, a simulation
+    // file starts a conversion with it.
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Converts a distillation column of a process simulation to a ZORVA "
+                       "column data file (.COL), and shows column data files."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(
+        QStringLiteral("FILE"),
+        QStringLiteral("A column data file to view, or a simulation file to convert."),
+        QStringLiteral("[FILE]"));
+    parser.process(application);
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        std::fprintf(stderr, "tessaline: one file at a time\n");
+        return 2;
+    }
+
+    app::MAIN_WINDOW(toolkit, before_open, files.isEmpty() ? QString() : files.front());
     return 0;
 }
