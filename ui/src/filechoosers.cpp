@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSettings>
 
 namespace ui {
@@ -22,6 +24,9 @@ std::unique_ptr<QFileDialog> make_chooser(QWidget* parent, const QString& title,
     chooser->setNameFilters(filters);
     chooser->selectNameFilter(filters.constFirst());
     chooser->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    // Qt's chooser asks for more than a small screen at a large scale offers.
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        chooser->resize(chooser->sizeHint().boundedTo(screen->availableGeometry().size() * 0.95));
     return chooser;
 }
 
