@@ -1,15 +1,15 @@
-#include "app/datdir.h"
+#include "app/datafolder.h"
 #include "app/mainwindow.h"
-#include "app/screenshot.h"
 
+#include "simdata/paths.h"
 #include "toolkit/routing.h"
-
-#include <filesystem>
 
 #include <QApplication>
 #include <QCommandLineParser>
 
 #include <cstdio>
+
+#include <string>
 
 int main(int argc, char* argv[])
 {
@@ -17,21 +17,14 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Kelvask"));
     QApplication::setApplicationName(QStringLiteral("Tessaline"));
     QApplication::setApplicationVersion(QStringLiteral(TESSALINE_VERSION));
-    app::DATDIR = ".";
 
     // The toolkit every conversion of this run reads through: summary
     // documents by the built-in toolkit, the simulator's own files by the
     // vendor's library, which is also looked for in the data directory.
     toolkit::RoutingToolkit toolkit;
     const auto before_open = [&toolkit](std::string_view datdir) {
-        toolkit.vendor().set_search_dirs(
-            {std::filesystem::path(std::u8string(datdir.begin(), datdir.end()))});
+        toolkit.vendor().set_search_dirs({simdata::path_from_utf8(datdir)});
     };
-
-    // Undocumented: pictures of the windows for the manual.
-    const QStringList args = QApplication::arguments();
-    if (args.size() == 4 && args.at(1) == QStringLiteral("--screenshot"))
-        return app::screenshot(args.at(2), args.at(3), toolkit);
 
     // tessaline [FILE]: a column data file opens in the viewer, a simulation
     // file starts a conversion with it.
@@ -52,6 +45,10 @@ int main(int argc, char* argv[])
         return 2;
     }
 
-    app::MAIN_WINDOW(toolkit, before_open, files.isEmpty() ? QString() : files.front());
-    return 0;
+    // The toolkit data directory of the whole run: the current directory at
+    // start, or else the folder confirmed in an earlier session, settled by
+    // the first conversion and kept for the next ones.
+    std::string datdir = app::remembered_datdir(".");
+    return app::MAIN_WINDOW(toolkit, datdir, before_open,
+                            files.isEmpty() ? QString() : files.front());
 }

@@ -1,6 +1,7 @@
 #include "app/feedback.h"
 
 #include "colfile/colfile.h"
+#include "simdata/paths.h"
 
 #include <filesystem>
 
@@ -8,21 +9,12 @@ namespace app {
 
 namespace {
 
-std::filesystem::path simdata_path(const std::string& utf8_text)
-{
-    return std::filesystem::path(std::u8string(utf8_text.begin(), utf8_text.end()));
-}
-
-std::string utf8(const std::filesystem::path& p)
-{
-    const std::u8string s = p.u8string();
-    return std::string(s.begin(), s.end());
-}
+using simdata::path_from_utf8;
+using simdata::utf8_from_path;
 
 std::string trimmed(const std::string& s)
 {
-    const auto end = s.find_last_not_of(' ');
-    return end == std::string::npos ? std::string() : s.substr(0, end + 1);
+    return simdata::without_trailing_blanks(s);
 }
 
 } // namespace
@@ -77,8 +69,8 @@ int FeedbackUi::SELECT_BLOCK(int count, const std::vector<std::string>& names,
 int FeedbackUi::GET_COLPATH(std::string& path)
 {
     if (!block_.empty()) {
-        const std::filesystem::path folder = simdata_path(simulation_).parent_path();
-        path = utf8(folder / simdata_path(block_ + ".COL"));
+        const std::filesystem::path folder = path_from_utf8(simulation_).parent_path();
+        path = utf8_from_path(folder / path_from_utf8(block_ + ".COL"));
     }
     const int status = inner_.GET_COLPATH(path);
     colpath_ = status == 0 ? trimmed(path) : std::string();

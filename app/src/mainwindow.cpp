@@ -2,7 +2,7 @@
 
 #include "app/conversiondata.h"
 #include "app/convert.h"
-#include "app/datdir.h"
+#include "app/datafolder.h"
 #include "app/feedback.h"
 #include "app/qtconversionui.h"
 #include "app/viewing.h"
@@ -27,6 +27,8 @@
 namespace app {
 
 namespace {
+
+constexpr QSize kWindowSize(400, 260);
 
 // The window's background: the logo in the middle of a white area.
 class LogoView final : public QWidget {
@@ -85,7 +87,7 @@ MainWindow::MainWindow(ConversionData& conversion, std::string& datdir, Conversi
 
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Kelvask - Tessaline"));
-    resize(400, 260);
+    resize(kWindowSize);
     setWindowIcon(resources::PROG_ICON());
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
@@ -133,24 +135,24 @@ MainWindow::MainWindow(ConversionData& conversion, std::string& datdir, Conversi
 
     viewing_ = new Viewing(this, file, bar, [this](const QString& path) {
         feedback_->preset_simulation(path.toStdString());
-        CONVERT_CB();
+        convert();
     });
 
-    connect(convert_, &QAction::triggered, this, [this] { CONVERT_CB(); });
-    connect(convert_button_, &QToolButton::clicked, this, [this] { CONVERT_CB(); });
+    connect(convert_, &QAction::triggered, this, &MainWindow::convert);
+    connect(convert_button_, &QToolButton::clicked, this, &MainWindow::convert);
     connect(exit_, &QAction::triggered, this, &QWidget::close);
-    connect(contents_, &QAction::triggered, this, [] { ui::HELP_CONTENT(); });
-    connect(help_button_, &QToolButton::clicked, this, [] { ui::HELP_CONTENT(); });
-    connect(about_, &QAction::triggered, this, [this] { ui::ABOUT(this); });
+    connect(contents_, &QAction::triggered, this, [] { ui::open_help_contents(); });
+    connect(help_button_, &QToolButton::clicked, this, [] { ui::open_help_contents(); });
+    connect(about_, &QAction::triggered, this, [this] { ui::show_about(this); });
 }
 
 MainWindow::~MainWindow() = default;
 
-int MainWindow::CONVERT_CB()
+void MainWindow::convert()
 {
     CONVERT_FILE(*ui_, data_, datdir_);
     viewing_->show_outcome(feedback_->outcome());
-    return 1;
+    remember_datdir(datdir_);
 }
 
 void MainWindow::openFile(const QString& path)
@@ -165,7 +167,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-int MAIN_WINDOW(simdata::Toolkit& toolkit, BeforeOpen before_open, const QString& file)
+int MAIN_WINDOW(simdata::Toolkit& toolkit, std::string& datdir, BeforeOpen before_open,
+                const QString& file)
 {
     resources::register_hyper_help();
     QApplication::setWindowIcon(resources::PROG_ICON());
@@ -175,7 +178,7 @@ int MAIN_WINDOW(simdata::Toolkit& toolkit, BeforeOpen before_open, const QString
         toolkit.TKNCOL(block, ncolumns);
         return int(ncolumns);
     });
-    MainWindow window(conversion, DATDIR);
+    MainWindow window(conversion, datdir);
     window.show();
     if (!file.isEmpty())
         QTimer::singleShot(0, &window, [&window, file] { window.openFile(file); });

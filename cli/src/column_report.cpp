@@ -3,6 +3,7 @@
 #include "cli/convert.h"
 #include "colfile/atomic_write.h"
 #include "colfile/tables.h"
+#include "simdata/paths.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -11,11 +12,6 @@
 namespace cli {
 
 namespace {
-
-std::filesystem::path to_path(const std::string& utf8)
-{
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
 
 std::string with_unit(double v, const std::string& label)
 {
@@ -72,7 +68,7 @@ std::string column_summary(const colfile::ColumnFile& col)
 int report_column(const std::string& path, const std::string& stages_csv,
                   const std::string& streams_csv, std::ostream& out, std::ostream& err)
 {
-    const colfile::ReadResult r = colfile::read_column_file(to_path(path));
+    const colfile::ReadResult r = colfile::read_column_file(simdata::path_from_utf8(path));
     if (!r) {
         err << "tessaline-convert: " << path << ": " << r.error.message() << '\n';
         return kFailure;
@@ -90,7 +86,8 @@ int report_column(const std::string& path, const std::string& stages_csv,
         const std::string csv = colfile::to_csv(table);
         if (*target == "-") {
             out << csv;
-        } else if (colfile::atomic_write(to_path(*target), csv) != colfile::kWritten) {
+        } else if (colfile::atomic_write(simdata::path_from_utf8(*target), csv) !=
+                   colfile::kWritten) {
             err << "tessaline-convert: cannot write " << *target << '\n';
             return kFailure;
         }

@@ -33,8 +33,8 @@ class MainWindow : public QMainWindow {
     ~MainWindow() override;
 
     /// Action of File > Convert, Ctrl+O and the convert button: runs one
-    /// conversion; returns 1 (the window stays open).
-    int CONVERT_CB();
+    /// conversion; the window stays open.
+    void convert();
 
     QAction* convertAction() const { return convert_; }
     QAction* exitAction() const { return exit_; }
@@ -66,9 +66,11 @@ class MainWindow : public QMainWindow {
     QToolButton* help_button_;
 };
 
-/// Builds and shows the main window over `toolkit` and runs it until it is
-/// closed.
-/// `file`, when given, is opened as by MainWindow::openFile once the window shows.
-int MAIN_WINDOW(simdata::Toolkit& toolkit, BeforeOpen before_open = {}, const QString& file = {});
+/// Builds and shows the main window over `toolkit`, its conversions keeping the
+/// data directory in `datdir`, and runs it until it is closed; returns the
+/// event loop's result. `file`, when given, is opened as by
+/// MainWindow::openFile once the window shows.
+int MAIN_WINDOW(simdata::Toolkit& toolkit, std::string& datdir, BeforeOpen before_open = {},
+                const QString& file = {});
 
 } // namespace app

@@ -16,14 +16,18 @@
 //  - a status is 0 on success, anything else a failure.
 // Callers size every output span from counts the toolkit reported before.
 
-#include <cstdint>
+#include "simdata/types.h"
+
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
 
 namespace simdata {
 
-using i32 = std::int32_t;
+/// The marker the program hands TKINIT as `missing`: the toolkit puts it
+/// wherever the simulation has no value.
+inline constexpr double kMissingValue = 3.14156E+89;
 
 class Toolkit {
   public:
@@ -96,6 +100,26 @@ class Toolkit {
     /// Why the last failed request failed, in one line, when the implementation knows
     /// (a document's JSON path, a missing library routine); empty otherwise.
     virtual std::string reason() const { return {}; }
+
+    // Not vendor routines: what this program asks of a toolkit besides them.
+
+    /// Whether this toolkit reads the file at `file`, decided from its content
+    /// (reading no more of it than it needs). A program that holds several
+    /// toolkits asks each in turn at every open; false by default.
+    virtual bool recognises(const std::filesystem::path& file) const
+    {
+        (void)file;
+        return false;
+    }
+    /// The full name, in the source file, of the block `block_id` (compared like
+    /// every block identifier) of the open file: UTF-8, one line, at most 200
+    /// bytes. Empty when the file gives none or no such block is open; the
+    /// vendor's library has no such routine and always answers empty.
+    virtual std::string block_name(std::string_view block_id) const
+    {
+        (void)block_id;
+        return {};
+    }
 };
 
 } // namespace simdata
