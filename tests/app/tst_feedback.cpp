@@ -5,8 +5,14 @@
 #include "scripted.h"
 
 #include "app/convert.h"
+#include "app/datafolder.h"
 #include "app/feedback.h"
 
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using testing::Log;
@@ -28,6 +34,36 @@ QString joined(const Log& log)
 class TestFeedback : public QObject {
     Q_OBJECT
   private slots:
+    // No test writes the real settings of the person running it.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void the_data_file_folder_is_kept_for_the_next_session()
+    {
+        QSettings().clear();
+        const auto with_data_files = [](const QTemporaryDir& dir) {
+            for (const char* name : {"RCUNITS.DAT", "RCPROPNU.DAT"}) {
+                QFile f(dir.filePath(QString::fromLatin1(name)));
+                QVERIFY(f.open(QIODevice::WriteOnly));
+            }
+        };
+        QTemporaryDir kept, other, empty;
+        with_data_files(kept);
+        with_data_files(other);
+        const std::string kept_dir = QDir::toNativeSeparators(kept.path()).toStdString();
+        const std::string other_dir = other.path().toStdString();
+        const std::string empty_dir = empty.path().toStdString();
+
+        QCOMPARE(app::remembered_datdir(empty_dir), empty_dir); // nothing kept yet
+        app::remember_datdir(kept_dir);
+        app::remember_datdir(empty_dir); // no data files: not kept
+        QCOMPARE(app::remembered_datdir(empty_dir), kept_dir);
+        // A folder that holds the files comes first.
+        QCOMPARE(app::remembered_datdir(other_dir), other_dir);
+        // A kept folder that lost its files is not offered.
+        QVERIFY(QFile::remove(kept.filePath(QStringLiteral("RCPROPNU.DAT"))));
+        QCOMPARE(app::remembered_datdir(empty_dir), empty_dir);
+    }
+
     void blocks_that_are_not_columns_are_refused_at_once_data()
     {
         QTest::addColumn<QStringList>("columns"); // names the check calls columns
