@@ -94,6 +94,8 @@ Viewing::Viewing(QMainWindow* window, QMenu* file_menu, QToolBar* bar,
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     window->statusBar()->addWidget(status_, 1);
     window->statusBar()->setSizeGripEnabled(false);
+    // Shown with the first outcome, below the picture rather than over it.
+    window->statusBar()->hide();
 
     connect(view_file_, &QAction::triggered, this, [this] { chooseAndView(); });
     connect(view_last_, &QAction::triggered, this, [this] {
@@ -115,6 +117,12 @@ void Viewing::open(const QString& path)
 
 void Viewing::show_outcome(const Outcome& outcome)
 {
+    if (outcome.kind == Outcome::None)
+        return;
+    if (QStatusBar* bar = window_->statusBar(); bar->isHidden()) {
+        bar->show();
+        window_->resize(window_->width(), window_->height() + bar->sizeHint().height());
+    }
     switch (outcome.kind) {
     case Outcome::None:
         return;

@@ -255,7 +255,8 @@ void TestMainWindow::status_line_and_view_follow_the_last_conversion()
     w.show();
     app::Viewing* v = w.viewing();
     QVERIFY(!v->viewLastAction()->isEnabled());
-    QVERIFY(v->statusLine()->text().isEmpty());
+    QVERIFY(!v->statusLine()->isVisible()); // the picture keeps its room until there is news
+    const int height = w.height();
 
     // The scripted conversion "writes" the kept file: View opens it.
     ui.colpath = kept_column().toStdString();
@@ -263,6 +264,8 @@ void TestMainWindow::status_line_and_view_follow_the_last_conversion()
     QCOMPARE(v->statusLine()->text(),
              QStringLiteral("Saved %1").arg(QDir::toNativeSeparators(kept_column())));
     QVERIFY(v->viewLastAction()->isEnabled());
+    QVERIFY(v->statusLine()->isVisible());
+    QVERIFY(w.height() > height);
     QVERIFY(w.findChild<QToolBar*>()->isAncestorOf(v->viewButton()));
     v->viewButton()->click();
     QCOMPARE(viewers(w).size(), 1);
