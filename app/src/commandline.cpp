@@ -24,13 +24,18 @@ std::optional<int> command_line(int argc, char* argv[])
         return 0;
     }
     if (parser.isSet(help)) {
-        std::fputs("Usage: tessaline [options]\n"
+        std::fputs("Usage: tessaline [options] [FILE]\n"
                    "Converts one distillation column of a process simulation into a ZORVA\n"
-                   "column data file, through the window of the desktop program.\n"
+                   "column data file, through the window of the desktop program, and shows\n"
+                   "column data files.\n"
                    "\n"
                    "Options:\n"
                    "  -h, --help     Displays help on commandline options.\n"
                    "  -v, --version  Displays version information.\n"
+                   "\n"
+                   "Arguments:\n"
+                   "  FILE           A column data file (.COL) to view, or a simulation file\n"
+                   "                 to convert.\n"
                    "\n"
                    "File > Convert leads through one conversion; Help > Contents explains\n"
                    "each step and every numbered message. tessaline-convert converts from\n"

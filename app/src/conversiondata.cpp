@@ -23,4 +23,14 @@ std::int32_t SimDataConversion::tkclose()
     return data_.tkclose();
 }
 
+std::string SimDataConversion::reason() const
+{
+    return data_.toolkit_reason();
+}
+
+bool SimDataConversion::is_column(std::string_view block)
+{
+    return !count_columns_ || count_columns_(block) > 0;
+}
+
 } // namespace app

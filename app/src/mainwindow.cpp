@@ -2,7 +2,10 @@
 
 #include "app/conversiondata.h"
 #include "app/convert.h"
+#include "app/datafolder.h"
+#include "app/feedback.h"
 #include "app/qtconversionui.h"
+#include "app/viewing.h"
 
 #include "colfile/colfile.h"
 #include "resources/images.h"
@@ -16,6 +19,7 @@
 #include <QFrame>
 #include <QMenuBar>
 #include <QPainter>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -74,7 +78,12 @@ MainWindow::MainWindow(ConversionData& conversion, std::string& datdir, Conversi
         own_ui_ = std::make_unique<QtConversionUi>(this);
         ui = own_ui_.get();
     }
-    ui_ = ui;
+    // Around the dialogs: a block that is not a column is refused at once, a
+    // failure shows the toolkit's reason, and the outcome feeds the status line.
+    feedback_ = std::make_unique<FeedbackUi>(
+        *ui, [this](const std::string& block) { return data_.is_column(block); },
+        [this] { return data_.reason(); });
+    ui_ = feedback_.get();
 
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Kelvask - Tessaline"));
@@ -124,6 +133,11 @@ MainWindow::MainWindow(ConversionData& conversion, std::string& datdir, Conversi
     column->addWidget(new LogoView(central), 1);
     setCentralWidget(central);
 
+    viewing_ = new Viewing(this, file, bar, [this](const QString& path) {
+        feedback_->preset_simulation(path.toStdString());
+        convert();
+    });
+
     connect(convert_, &QAction::triggered, this, &MainWindow::convert);
     connect(convert_button_, &QToolButton::clicked, this, &MainWindow::convert);
     connect(exit_, &QAction::triggered, this, &QWidget::close);
@@ -137,6 +151,13 @@ MainWindow::~MainWindow() = default;
 void MainWindow::convert()
 {
     CONVERT_FILE(*ui_, data_, datdir_);
+    viewing_->show_outcome(feedback_->outcome());
+    remember_datdir(datdir_);
+}
+
+void MainWindow::openFile(const QString& path)
+{
+    viewing_->open(path);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -146,14 +167,21 @@ void MainWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-int MAIN_WINDOW(simdata::Toolkit& toolkit, std::string& datdir, BeforeOpen before_open)
+int MAIN_WINDOW(simdata::Toolkit& toolkit, std::string& datdir, BeforeOpen before_open,
+                const QString& file)
 {
     resources::register_hyper_help();
     QApplication::setWindowIcon(resources::PROG_ICON());
     simdata::SimData data(toolkit, colfile::save_file);
-    SimDataConversion conversion(data, std::move(before_open));
+    SimDataConversion conversion(data, std::move(before_open), [&toolkit](std::string_view block) {
+        simdata::i32 ncolumns = 0;
+        toolkit.TKNCOL(block, ncolumns);
+        return int(ncolumns);
+    });
     MainWindow window(conversion, datdir);
     window.show();
+    if (!file.isEmpty())
+        QTimer::singleShot(0, &window, [&window, file] { window.openFile(file); });
     return QApplication::exec();
 }
 

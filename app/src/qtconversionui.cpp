@@ -26,7 +26,7 @@ int QtConversionUi::SELECT_BLOCK(int count, const std::vector<std::string>& name
 
 int QtConversionUi::GET_COLPATH(std::string& path)
 {
-    return ui::GET_COLPATH(path, parent_);
+    return ui::GET_COLPATH(path, parent_, QString::fromStdString(path));
 }
 
 void QtConversionUi::MSG_BOX(int count, const std::string& line1, const std::string& line2,
@@ -38,6 +38,11 @@ void QtConversionUi::MSG_BOX(int count, const std::string& line1, const std::str
 void QtConversionUi::REPERRX(std::int32_t number)
 {
     ui::REPERRX(number, parent_);
+}
+
+void QtConversionUi::show_error(std::int32_t number, const std::string& detail)
+{
+    ui::show_error(number, QString::fromStdString(detail), parent_);
 }
 
 } // namespace app

@@ -1,5 +1,7 @@
 #include "cli/convert.h"
 
+#include "cli/column_report.h"
+
 #include "colfile/colfile.h"
 #include "simdata/messages.h"
 #include "simdata/paths.h"
@@ -78,7 +80,19 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 
     std::string summary, block, output, output_dir, data_dir, toolkit_name = "auto";
     bool list = false, all = false;
-    app.add_option("SUMMARY", summary, "The simulation file to read")->required();
+    app.add_option("SUMMARY", summary,
+                   "The simulation file to read, or a column data file (.COL) to report on: "
+                   "its summary, and with --stages or --streams its tables as CSV")
+        ->required();
+    std::string stages_csv, streams_csv;
+    auto* stages_opt =
+        app.add_option("--stages", stages_csv,
+                       "With a column data file: write its stage table as CSV (- for "
+                       "standard output)");
+    auto* streams_opt =
+        app.add_option("--streams", streams_csv,
+                       "With a column data file: write its feeds and products as CSV "
+                       "(- for standard output)");
     auto* list_opt = app.add_flag("--list", list, "Print every block, one a line, as NAME (TYPE)");
     auto* block_opt = app.add_option("--block", block, "Convert the block NAME");
     auto* all_opt = app.add_flag("--all", all,
@@ -102,9 +116,15 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     dir_opt->needs(all_opt);
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
+    bool column_file = false;
     try {
         app.parse(reversed);
-        if (!list && block.empty() && !all)
+        column_file = colfile::is_column_file(path_from_utf8(summary));
+        if (column_file && (list || !block.empty() || all))
+            throw CLI::ValidationError("a column data file takes none of --list, --block or --all");
+        if (!column_file && (*stages_opt || *streams_opt))
+            throw CLI::ValidationError("--stages and --streams need a column data file");
+        if (!column_file && !list && block.empty() && !all)
             throw CLI::RequiredError("one of --list, --block or --all");
     } catch (const CLI::CallForHelp&) {
         out << app.help();
@@ -113,6 +133,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         err << "tessaline-convert: " << e.what() << "\nRun with --help for more information.\n";
         return kUsage;
     }
+
+    if (column_file)
+        return report_column(summary, stages_csv, streams_csv, out, err);
 
     if (data_dir.empty()) {
         const auto candidates = simdata::data_dir_candidates(".");

@@ -5,6 +5,8 @@
 #include "app/conversiondata.h"
 #include "app/conversionui.h"
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,8 @@ struct ScriptedData final : app::ConversionData {
     std::vector<std::string> names{"FEED    ", "B3      ", "COLUMN1 "};
     std::vector<std::string> types{"MIXER       ", "RADFRAC     ", "RADFRAC     "};
     std::int32_t data_error = 0;
+    std::vector<std::string> not_columns; // blocks is_column denies
+    std::function<void()> on_column_check;
 
     std::int32_t getblocks(std::string_view path, std::string_view datdir, std::int32_t& count,
                            std::vector<std::string>& n, std::vector<std::string>& t) override
@@ -93,6 +97,12 @@ struct ScriptedData final : app::ConversionData {
     {
         log.push_back("tkclose");
         return 0;
+    }
+    bool is_column(std::string_view block) override
+    {
+        if (on_column_check)
+            on_column_check();
+        return std::find(not_columns.begin(), not_columns.end(), block) == not_columns.end();
     }
 };
 

@@ -2,15 +2,24 @@
 #include "scripted.h"
 
 #include "app/mainwindow.h"
+#include "app/viewing.h"
 #include "ui/aboutbox.h"
 #include "ui/helpwindow.h"
+#include "viewer/columnviewer.h"
 
 #include <QAction>
+#include <QDirIterator>
+#include <QDropEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 #include <QtTest>
 
 using dialogs::Log;
@@ -35,6 +44,39 @@ QStringList entries(const QMenu* menu)
     return out;
 }
 
+// A kept conversion of the debutaniser example, wherever the test data keeps it.
+QString kept_column()
+{
+    QDirIterator it(QStringLiteral(TEST_DATA), {QStringLiteral("*.COL")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        if (p.contains(QStringLiteral("debutaniser"), Qt::CaseInsensitive))
+            return p;
+    }
+    return {};
+}
+
+QList<viewer::ColumnViewer*> viewers(const QWidget& w)
+{
+    return w.findChildren<viewer::ColumnViewer*>();
+}
+
+void drop(QWidget& w, const QStringList& files)
+{
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString& f : files)
+        urls << QUrl::fromLocalFile(f);
+    mime.setUrls(urls);
+    const QPoint at(w.width() / 2, w.height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent dropped(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &dropped);
+}
+
 } // namespace
 
 class TestMainWindow : public QObject {
@@ -50,6 +92,11 @@ class TestMainWindow : public QObject {
     void help_entries();
     void about_returns_to_the_window();
     void exit_closes_window_and_help();
+    void status_line_and_view_follow_the_last_conversion();
+    void dropped_and_given_files_open_or_convert_data();
+    void dropped_and_given_files_open_or_convert();
+    void a_file_that_is_not_a_column_file_is_refused_with_its_line();
+    void blocks_that_are_not_columns_are_refused_before_the_save_chooser();
 };
 
 void TestMainWindow::cleanup()
@@ -74,7 +121,8 @@ void TestMainWindow::elements()
     QCOMPARE(menus[0]->text(), QStringLiteral("&File"));
     QCOMPARE(entries(menus[0]->menu()),
              (QStringList{QStringLiteral("&Convert=Ctrl+O"), QStringLiteral("|"),
-                          QStringLiteral("E&xit=Alt+F4")}));
+                          QStringLiteral("E&xit=Alt+F4"), QStringLiteral("|"),
+                          QStringLiteral("&View Column File...="), QStringLiteral("V&iew=")}));
     QCOMPARE(menus[1]->text(), QStringLiteral("&Help"));
     QCOMPARE(entries(menus[1]->menu()),
              (QStringList{QStringLiteral("&Contents=F1"), QStringLiteral("|"),
@@ -195,6 +243,125 @@ void TestMainWindow::exit_closes_window_and_help()
     w.exitAction()->trigger();
     QVERIFY(!w.isVisible());
     QTRY_COMPARE(help_windows().size(), 0);
+}
+
+void TestMainWindow::status_line_and_view_follow_the_last_conversion()
+{
+    Log log;
+    testing::ScriptedUi ui(log);
+    testing::ScriptedData data(log);
+    std::string datdir = ".";
+    app::MainWindow w(data, datdir, &ui);
+    w.show();
+    app::Viewing* v = w.viewing();
+    QVERIFY(!v->viewLastAction()->isEnabled());
+    QVERIFY(!v->statusLine()->isVisible()); // the picture keeps its room until there is news
+    const int height = w.height();
+
+    // The scripted conversion "writes" the kept file: View opens it.
+    ui.colpath = kept_column().toStdString();
+    w.convertAction()->trigger();
+    QCOMPARE(v->statusLine()->text(),
+             QStringLiteral("Saved %1").arg(QDir::toNativeSeparators(kept_column())));
+    QVERIFY(v->viewLastAction()->isEnabled());
+    QVERIFY(v->statusLine()->isVisible());
+    QVERIFY(w.height() > height);
+    QVERIFY(w.findChild<QToolBar*>()->isAncestorOf(v->viewButton()));
+    v->viewButton()->click();
+    QCOMPARE(viewers(w).size(), 1);
+    QCOMPARE(viewers(w).front()->column().name, std::string("DEBUT"));
+    QVERIFY(viewers(w).front()->isVisible());
+    // Several at once.
+    v->viewLastAction()->trigger();
+    QCOMPARE(viewers(w).size(), 2);
+
+    data.data_error = 30152;
+    w.convertAction()->trigger();
+    QCOMPARE(v->statusLine()->text(),
+             QStringLiteral("Message 30152: Column contains pump-arounds."));
+    QVERIFY(!v->viewLastAction()->isEnabled());
+}
+
+void TestMainWindow::dropped_and_given_files_open_or_convert_data()
+{
+    QTest::addColumn<bool>("dropped");
+    QTest::newRow("dropped on the window") << true;
+    QTest::newRow("named on the command line") << false;
+}
+
+void TestMainWindow::dropped_and_given_files_open_or_convert()
+{
+    QFETCH(bool, dropped);
+    Log log;
+    testing::ScriptedUi ui(log);
+    testing::ScriptedData data(log);
+    std::string datdir = ".";
+    app::MainWindow w(data, datdir, &ui);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    const QString column = kept_column();
+    if (dropped)
+        drop(w, {column});
+    else
+        w.openFile(column);
+    QTRY_COMPARE(viewers(w).size(), 1);
+    QVERIFY(log.empty());
+
+    // Any other file is a simulation to convert: no chooser asks for it.
+    const QString simulation = QStringLiteral("/sims/dropped.json");
+    if (dropped)
+        drop(w, {simulation});
+    else
+        w.openFile(simulation);
+    QTRY_VERIFY(!log.empty());
+    QCOMPARE(QString::fromStdString(log.at(1)), QStringLiteral("getblocks(/sims/dropped.json,.)"));
+    QVERIFY(std::find(log.begin(), log.end(), "GET_SUMPATH") == log.end());
+}
+
+void TestMainWindow::a_file_that_is_not_a_column_file_is_refused_with_its_line()
+{
+    Log log;
+    testing::ScriptedData data(log);
+    std::string datdir = ".";
+    app::MainWindow w(data, datdir);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cut.COL"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(" 4.0 [BRAXE COL Data File Version Number 02/02/1998  10:52:28]\r\n\r\n");
+    f.close();
+    QString shown;
+    testing::when_shown<QMessageBox>([&](QMessageBox* box) {
+        shown = box->informativeText();
+        box->accept();
+    });
+    w.openFile(path);
+    QCOMPARE(shown, QStringLiteral("line 3: the file ends where \"[COUNTERS]\" should follow"));
+    QVERIFY(viewers(w).isEmpty());
+}
+
+void TestMainWindow::blocks_that_are_not_columns_are_refused_before_the_save_chooser()
+{
+    // The data layer says which blocks are columns; the window asks it.
+    Log log;
+    testing::ScriptedUi ui(log);
+    testing::ScriptedData data(log);
+    data.not_columns = {"FEED"};
+    // Told, the user cancels the list shown again.
+    data.on_column_check = [&ui] { ui.select_status = -1; };
+    std::string datdir = ".";
+    app::MainWindow w(data, datdir, &ui);
+    ui.selection = 1;
+    w.convertAction()->trigger();
+    QStringList all;
+    for (const std::string& l : log)
+        all << QString::fromStdString(l);
+    QCOMPARE(all.mid(3),
+             (QStringList{QStringLiteral("SELECT_BLOCK(3,3)"),
+                          QStringLiteral("MSG_BOX(2,Block FEED (MIXER) is not a column.,'Please "
+                                         "choose a column block to export.',' ')"),
+                          QStringLiteral("SELECT_BLOCK(3,3)"), QStringLiteral("tkclose")}));
 }
 
 QTEST_MAIN(TestMainWindow)

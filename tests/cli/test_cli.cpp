@@ -240,4 +240,78 @@ TEST_F(Cli, PumpAroundColumnOfTheExampleIsRefused)
     EXPECT_EQ(r.err.substr(0, 19), "error 30152: Column");
 }
 
+// --- Column data files ---------------------------------------------------------------------------
+
+TEST_F(Cli, SummarisesAColumnFile)
+{
+    const Result r = run(data("colfile/mixed_streams/expected.COL"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Column RADFRAC1: 3 components, 4 stages, 3 feeds (2 material), 2 products\n"
+                     "Run DEMO1, Tue Jun 11 09:15:02 2024\n"
+                     "Feed F1 on stage 2\n"
+                     "Feed F3 on stage 4\n"
+                     "Product P1 from stage 1\n"
+                     "Product BOTTOMS from stage 4\n"
+                     "Temperature 330 K to 334.5 K\n"
+                     "Pressure 101320 N/SQM to 103420 N/SQM\n"
+                     "Duty on stage 1: -1234000 WATT\n"
+                     "Duty on stage 4: 2500000 WATT\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(Cli, WritesTheTablesOfAColumnFile)
+{
+    const Result r =
+        run(data("colfile/one_component/expected.COL") + " --stages st.csv --streams - ");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(
+        r.out,
+        "Kind,Number,Name,Stage,Temperature (C),Pressure (N/SQM),Flow (KMOL/SEC),Vapour "
+        "fraction,Liquid flow (KMOL/SEC),Vapour flow (KMOL/SEC),Liquid enthalpy "
+        "(J/KMOL),Vapour enthalpy (J/KMOL),Liquid entropy (J/KMOL-K),Vapour entropy "
+        "(J/KMOL-K),x A ,y A \n"
+        "Feed,1,F1,2,300,101325,0.004,0.25,0.003,0.001,-2.85e+08,-2.41e+08,-160000,-44000,1,1\n"
+        "Product,1,P1,1,310,111325,0.044,0.25,0.033,0.011,-2.85e+08,-2.41e+08,-160010,-44010,"
+        "1.01,0.99\n"
+        "Product,2,P2,2,311,112325,0.048,0.25,0.036,0.012,-2.85e+08,-2.41e+08,-160011,-44011,"
+        "1.011,0.989\n");
+    EXPECT_EQ(slurp(dir / "st.csv"),
+              "Stage,Temperature (C),Pressure (N/SQM),Liquid flow (KMOL/SEC),Vapour flow "
+              "(KMOL/SEC),Liquid enthalpy (J/KMOL),Vapour enthalpy (J/KMOL),Liquid entropy "
+              "(J/KMOL-K),Vapour entropy (J/KMOL-K),Duty (WATT),x A ,y A \n"
+              "1,330,101320,0.0123,0.0156,-2.8e+08,-2.4e+08,-150000,-40000,-1234000,0.05,"
+              "0.066666667\n"
+              "2,331.5,102020,0.0124,0.0157,-279900000,-239900000,-149990,-39990,2500000,"
+              "0.033333333,0.05\n");
+}
+
+TEST_F(Cli, ColumnFileFailuresAndMisuse)
+{
+    {
+        std::ofstream(dir / "bad.COL", std::ios::binary)
+            << " 4.0 [BRAXE COL Data File Version Number 02/02/1998  "
+               "10:52:28]\r\n\r\n[COUNTER]\r\n";
+        const Result r = run("bad.COL");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "tessaline-convert: bad.COL: line 3: expected \"[COUNTERS]\", found "
+                         "\"[COUNTER]\"\n");
+    }
+    const struct {
+        std::string args;
+        int status;
+        std::string says;
+    } rows[] = {
+        {data("colfile/one_component/expected.COL") + " --block DEBUT", 2, "takes none of"},
+        {data("errors/good.json") + " --list --stages s.csv", 2, "need a column data file"},
+        {data("colfile/one_component/expected.COL") + " --stages no-such-folder/s.csv", 1,
+         "cannot write no-such-folder/s.csv"},
+    };
+    for (const auto& row : rows) {
+        const Result r = run(row.args);
+        EXPECT_EQ(r.status, row.status) << row.args;
+        EXPECT_NE(r.err.find(row.says), std::string::npos) << row.args << ": " << r.err;
+    }
+}
+
 } // namespace

@@ -49,6 +49,7 @@ class TestErrorBox : public QObject {
     void window();
     void closes_data();
     void closes();
+    void reason_below_the_fixed_lines();
 };
 
 void TestErrorBox::message_data()
@@ -139,7 +140,7 @@ void TestErrorBox::message()
 void TestErrorBox::window()
 {
     ui::ErrorBox box(30111);
-    QVERIFY(box.windowTitle().isEmpty());
+    QCOMPARE(box.windowTitle(), QStringLiteral("Message 30111"));
     // The platform's font, not the dialogs' smaller one.
     QCOMPARE(box.font(), QApplication::font());
     QCOMPARE(dialogs::buttons_of(box), QStringList{QStringLiteral("&OK")});
@@ -172,3 +173,23 @@ void TestErrorBox::closes()
 
 QTEST_MAIN(TestErrorBox)
 #include "tst_errorbox.moc"
+
+void TestErrorBox::reason_below_the_fixed_lines()
+{
+    const QString reason = QStringLiteral("examples/x.json: line 3, column 7: missing \"blocks\"");
+    ui::ErrorBox plain(30111);
+    ui::ErrorBox box(30111, reason);
+    QCOMPARE(box.windowTitle(), QStringLiteral("Message 30111"));
+    QCOMPARE(icon_layout(box), icon_layout(plain));
+    QVERIFY(!plain.findChild<QLabel*>(QStringLiteral("detail")));
+    auto* detail = box.findChild<QLabel*>(QStringLiteral("detail"));
+    QVERIFY(detail);
+    QCOMPARE(detail->text(), reason);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    // Below every fixed line and above the button.
+    for (QLabel* l : box.findChildren<QLabel*>())
+        if (l != detail && !l->text().isEmpty())
+            QVERIFY2(l->geometry().bottom() < detail->geometry().top(), qPrintable(l->text()));
+    QVERIFY(detail->geometry().bottom() < box.okButton()->geometry().top());
+}

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -20,6 +21,8 @@ class TestFileChoosers : public QObject {
     void choose_data();
     void choose();
     void open_refuses_a_missing_file();
+    void open_chooser_remembers_folder_and_filter();
+    void save_chooser_offers_the_suggested_file();
 };
 
 void TestFileChoosers::choosers_data()
@@ -123,6 +126,56 @@ void TestFileChoosers::open_refuses_a_missing_file()
     QVERIFY(!missed);
     QVERIFY(still_open);
     QVERIFY(warned);
+}
+
+void TestFileChoosers::open_chooser_remembers_folder_and_filter()
+{
+    QSettings().clear();
+    QTemporaryDir dir;
+    const QString summaries = QStringLiteral("Summary files (*.SUM *.sum)");
+    {
+        QFile f(dir.filePath(QStringLiteral("RUN.SUM")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    testing::when_shown<QFileDialog>([&](QFileDialog* chooser) {
+        chooser->setDirectory(dir.path());
+        chooser->selectNameFilter(summaries);
+        chooser->selectFile(dir.filePath(QStringLiteral("RUN.SUM")));
+        static_cast<QDialog*>(chooser)->accept();
+    });
+    std::string chosen;
+    QCOMPARE(ui::GET_SUMPATH(chosen), 0);
+
+    // The next chooser, as in a later session, opens where the last one ended.
+    QString folder, filter;
+    testing::when_shown<QFileDialog>([&](QFileDialog* chooser) {
+        folder = chooser->directory().absolutePath();
+        filter = chooser->selectedNameFilter();
+        chooser->reject();
+    });
+    QCOMPARE(ui::GET_SUMPATH(chosen), -1);
+    QCOMPARE(folder, QDir(dir.path()).absolutePath());
+    QCOMPARE(filter, summaries);
+    // A cancel forgets nothing.
+    QCOMPARE(QSettings().value(QStringLiteral("choosers/simulation/filter")).toString(), summaries);
+}
+
+void TestFileChoosers::save_chooser_offers_the_suggested_file()
+{
+    QSettings().clear();
+    QTemporaryDir dir;
+    const QString suggestion = dir.filePath(QStringLiteral("DEBUT.COL"));
+    QString folder, offered;
+    testing::when_shown<QFileDialog>([&](QFileDialog* chooser) {
+        folder = chooser->directory().absolutePath();
+        offered = chooser->selectedFiles().value(0);
+        static_cast<QDialog*>(chooser)->accept();
+    });
+    std::string chosen;
+    QCOMPARE(ui::GET_COLPATH(chosen, nullptr, suggestion), 0);
+    QCOMPARE(folder, QDir(dir.path()).absolutePath());
+    QCOMPARE(QFileInfo(offered).fileName(), QStringLiteral("DEBUT.COL"));
+    QCOMPARE(QString::fromStdString(chosen), QDir::toNativeSeparators(suggestion));
 }
 
 QTEST_MAIN(TestFileChoosers)

@@ -8,11 +8,15 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -76,9 +80,10 @@ DatDirDialog::DatDirDialog(std::string& dir, QWidget* parent) : QDialog(parent),
     form.open_group(QString());
     form.line(
         QStringLiteral("Unable to locate the Aspen Toolkit files RCUNITS.DAT and RCPROPNU.DAT"));
-    form.line(QStringLiteral("Please type in the directory location of these files (eg "
-                             "C:\\Program Files (x86)\\AspenTech\\Aspen Plus "
-                             "V8.4\\Engine\\Toolkit)"));
+    QLabel* example =
+        form.line(QStringLiteral("Please type in the directory location of these files (eg "
+                                 "C:\\Program Files (x86)\\AspenTech\\Aspen Plus "
+                                 "V8.4\\Engine\\Toolkit)"));
     form.line(
         QStringLiteral("If you copy these files to the directory where this program is located"));
     form.line(QStringLiteral("you will not see this message again."));
@@ -102,6 +107,15 @@ DatDirDialog::DatDirDialog(std::string& dir, QWidget* parent) : QDialog(parent),
     browse_->setObjectName(QStringLiteral("browse"));
     location->addStretch(1);
     form.close_group();
+    // The longest line is wider than a small screen at a large scale: there,
+    // and only there, it wraps to the width of the location row.
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+        const int room = screen->availableGeometry().width() - 60;
+        if (example->sizeHint().width() > room) {
+            example->setWordWrap(true);
+            example->setFixedWidth(std::min(room, location->sizeHint().width()));
+        }
+    }
 
     form.empty_lines(2);
     QHBoxLayout* buttons = form.centred_row();

@@ -2,6 +2,10 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSettings>
 
 namespace ui {
 
@@ -20,15 +24,46 @@ std::unique_ptr<QFileDialog> make_chooser(QWidget* parent, const QString& title,
     chooser->setNameFilters(filters);
     chooser->selectNameFilter(filters.constFirst());
     chooser->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    // Qt's chooser asks for more than a small screen at a large scale offers.
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        chooser->resize(chooser->sizeHint().boundedTo(screen->availableGeometry().size() * 0.95));
     return chooser;
 }
 
-int choose(QFileDialog& chooser, std::string& path)
+// What a chooser remembers between sessions: its folder (the open chooser
+// only: the save chooser starts beside the simulation) and its filter.
+struct Memory {
+    QString folder_key, filter_key;
+};
+const Memory kSumPathMemory{QStringLiteral("choosers/simulation/folder"),
+                            QStringLiteral("choosers/simulation/filter")};
+const Memory kColPathMemory{{}, QStringLiteral("choosers/column/filter")};
+
+void recall(QFileDialog& chooser, const Memory& memory)
+{
+    const QSettings settings;
+    if (!memory.folder_key.isEmpty()) {
+        const QString folder = settings.value(memory.folder_key).toString();
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            chooser.setDirectory(folder);
+    }
+    const QString filter = settings.value(memory.filter_key).toString();
+    if (chooser.nameFilters().contains(filter))
+        chooser.selectNameFilter(filter);
+}
+
+int choose(QFileDialog& chooser, std::string& path, const Memory& memory)
 {
     path.clear();
     if (chooser.exec() == QDialog::Accepted && !chooser.selectedFiles().isEmpty())
         path = QDir::toNativeSeparators(chooser.selectedFiles().constFirst()).toStdString();
-    return path.empty() ? -1 : 0;
+    if (path.empty())
+        return -1;
+    QSettings settings;
+    if (!memory.folder_key.isEmpty())
+        settings.setValue(memory.folder_key, chooser.directory().absolutePath());
+    settings.setValue(memory.filter_key, chooser.selectedNameFilter());
+    return 0;
 }
 
 } // namespace
@@ -59,12 +94,22 @@ std::unique_ptr<QFileDialog> make_colpath_chooser(QWidget* parent)
 
 int GET_SUMPATH(std::string& path, QWidget* parent)
 {
-    return choose(*make_sumpath_chooser(parent), path);
+    const auto chooser = make_sumpath_chooser(parent);
+    recall(*chooser, kSumPathMemory);
+    return choose(*chooser, path, kSumPathMemory);
 }
 
-int GET_COLPATH(std::string& path, QWidget* parent)
+int GET_COLPATH(std::string& path, QWidget* parent, const QString& suggestion)
 {
-    return choose(*make_colpath_chooser(parent), path);
+    const auto chooser = make_colpath_chooser(parent);
+    recall(*chooser, kColPathMemory);
+    if (!suggestion.isEmpty()) {
+        const QFileInfo suggested(suggestion);
+        if (suggested.dir().exists())
+            chooser->setDirectory(suggested.dir());
+        chooser->selectFile(suggested.fileName());
+    }
+    return choose(*chooser, path, kColPathMemory);
 }
 
 } // namespace ui

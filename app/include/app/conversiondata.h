@@ -26,6 +26,11 @@ class ConversionData {
     virtual std::int32_t getdata(std::string_view block, std::string& outpath) = 0;
     /// Closes the simulation file.
     virtual std::int32_t tkclose() = 0;
+    /// The toolkit's one-line reason for its last failure; empty when it gave none.
+    virtual std::string reason() const { return {}; }
+    /// Whether the open simulation's block `block` (without trailing blanks)
+    /// is a column; true when it cannot be told.
+    virtual bool is_column(std::string_view block) { return !block.empty(); }
 };
 
 /// Told the data directory in use just before a simulation file is opened
@@ -35,8 +40,11 @@ using BeforeOpen = std::function<void(std::string_view datdir)>;
 /// The data layer proper.
 class SimDataConversion final : public ConversionData {
   public:
-    explicit SimDataConversion(simdata::SimData& data, BeforeOpen before_open = {})
-        : data_(data), before_open_(std::move(before_open))
+    /// `count_columns` asks the toolkit how many columns a block has.
+    explicit SimDataConversion(simdata::SimData& data, BeforeOpen before_open = {},
+                               std::function<int(std::string_view)> count_columns = {})
+        : data_(data), before_open_(std::move(before_open)),
+          count_columns_(std::move(count_columns))
     {
     }
 
@@ -45,10 +53,13 @@ class SimDataConversion final : public ConversionData {
                            std::vector<std::string>& types) override;
     std::int32_t getdata(std::string_view block, std::string& outpath) override;
     std::int32_t tkclose() override;
+    std::string reason() const override;
+    bool is_column(std::string_view block) override;
 
   private:
     simdata::SimData& data_;
     BeforeOpen before_open_;
+    std::function<int(std::string_view)> count_columns_;
 };
 
 } // namespace app

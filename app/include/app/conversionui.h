@@ -21,13 +21,21 @@ class ConversionUi {
     /// 0 and its 1-based `selection`, or -1.
     virtual int SELECT_BLOCK(int count, const std::vector<std::string>& names,
                              const std::vector<std::string>& types, int& selection) = 0;
-    /// The column data file to write: 0 and `path`, or -1.
+    /// The column data file to write: 0 and `path`, or -1. A `path` handed in
+    /// is a suggestion (the folder to start in and the file name to offer).
     virtual int GET_COLPATH(std::string& path) = 0;
     /// A plain message of `count` lines.
     virtual void MSG_BOX(int count, const std::string& line1, const std::string& line2,
                          const std::string& line3) = 0;
     /// The message of an error number.
     virtual void REPERRX(std::int32_t number) = 0;
+    /// The message of an error number with the toolkit's one-line reason for
+    /// it; without a place for the reason, the message alone.
+    virtual void show_error(std::int32_t number, const std::string& detail)
+    {
+        (void)detail;
+        REPERRX(number);
+    }
 };
 
 } // namespace app

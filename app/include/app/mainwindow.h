@@ -19,6 +19,8 @@ class Toolkit;
 namespace app {
 
 class ConversionUi;
+class FeedbackUi;
+class Viewing;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -40,6 +42,11 @@ class MainWindow : public QMainWindow {
     QAction* aboutAction() const { return about_; }
     QToolButton* convertButton() const { return convert_button_; }
     QToolButton* helpButton() const { return help_button_; }
+    Viewing* viewing() const { return viewing_; }
+
+    /// A column data file opens a viewer; any other file starts a conversion
+    /// that reads it instead of asking for a simulation file.
+    void openFile(const QString& path);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -48,7 +55,9 @@ class MainWindow : public QMainWindow {
     ConversionData& data_;
     std::string& datdir_;
     std::unique_ptr<ConversionUi> own_ui_;
+    std::unique_ptr<FeedbackUi> feedback_;
     ConversionUi* ui_;
+    Viewing* viewing_;
     QAction* convert_;
     QAction* exit_;
     QAction* contents_;
@@ -59,7 +68,9 @@ class MainWindow : public QMainWindow {
 
 /// Builds and shows the main window over `toolkit`, its conversions keeping the
 /// data directory in `datdir`, and runs it until it is closed; returns the
-/// event loop's result.
-int MAIN_WINDOW(simdata::Toolkit& toolkit, std::string& datdir, BeforeOpen before_open = {});
+/// event loop's result. `file`, when given, is opened as by
+/// MainWindow::openFile once the window shows.
+int MAIN_WINDOW(simdata::Toolkit& toolkit, std::string& datdir, BeforeOpen before_open = {},
+                const QString& file = {});
 
 } // namespace app

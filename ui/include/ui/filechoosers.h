@@ -26,9 +26,12 @@ std::unique_ptr<QFileDialog> make_sumpath_chooser(QWidget* parent = nullptr);
 std::unique_ptr<QFileDialog> make_colpath_chooser(QWidget* parent = nullptr);
 
 /// Asks for the simulation file. 0 and `path` set to the chosen file's full
-/// path, or -1 and `path` empty.
+/// path, or -1 and `path` empty. The chooser opens in the folder and with the
+/// filter chosen last time, also in an earlier session.
 int GET_SUMPATH(std::string& path, QWidget* parent = nullptr);
-/// Asks for the output file; as GET_SUMPATH.
-int GET_COLPATH(std::string& path, QWidget* parent = nullptr);
+/// Asks for the output file; as GET_SUMPATH. A `suggestion` (a path) names the
+/// folder to start in and the file name to offer; the filter is the one chosen
+/// last time.
+int GET_COLPATH(std::string& path, QWidget* parent = nullptr, const QString& suggestion = {});
 
 } // namespace ui

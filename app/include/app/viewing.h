@@ -1,0 +1,66 @@
+#pragma once
+// What the main window offers around column files: File > "View Column
+// File...", "View" of the file the last conversion wrote (menu item and
+// toolbar button), a status line with the last outcome, and files dropped on
+// the window or named on the command line.
+
+#include "app/feedback.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMainWindow;
+class QMenu;
+class QToolBar;
+class QToolButton;
+
+namespace viewer {
+class ColumnViewer;
+}
+
+namespace app {
+
+/// Opens a column viewer on `path`, shown, owned by `parent`. A file that
+/// cannot be read is reported in a box that says which line is wrong; then
+/// null is returned.
+viewer::ColumnViewer* open_column_viewer(const QString& path, QWidget* parent);
+
+class Viewing : public QObject {
+    Q_OBJECT
+  public:
+    /// Adds its items to `file_menu` (after the items already there) and
+    /// `bar`, its status line to `window`, and takes the files dropped on
+    /// `window`. A simulation file is handed to `convert`.
+    Viewing(QMainWindow* window, QMenu* file_menu, QToolBar* bar,
+            std::function<void(const QString&)> convert);
+
+    /// A column data file opens a viewer; any other file starts a conversion.
+    void open(const QString& path);
+    /// Shows how the last conversion ended; "View" then opens the file written.
+    void show_outcome(const Outcome& outcome);
+
+    QAction* viewFileAction() const { return view_file_; }
+    QAction* viewLastAction() const { return view_last_; }
+    QToolButton* viewButton() const { return view_button_; }
+    QLabel* statusLine() const { return status_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void chooseAndView();
+
+    QMainWindow* window_;
+    std::function<void(const QString&)> convert_;
+    QAction* view_file_;
+    QAction* view_last_;
+    QToolButton* view_button_;
+    QLabel* status_;
+    QString last_;
+};
+
+} // namespace app

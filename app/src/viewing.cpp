@@ -1,0 +1,199 @@
+#include "app/viewing.h"
+
+#include "colfile/reader.h"
+#include "simdata/messages.h"
+#include "viewer/columnviewer.h"
+
+#include <QAction>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+namespace app {
+
+namespace {
+
+const QString kFolderKey = QStringLiteral("viewer/folder");
+const QString kFilterKey = QStringLiteral("viewer/filter");
+
+bool is_column_file(const QString& path)
+{
+#ifdef _WIN32
+    return colfile::is_column_file(std::filesystem::path(path.toStdWString()));
+#else
+    return colfile::is_column_file(std::filesystem::path(QFile::encodeName(path).toStdString()));
+#endif
+}
+
+QStringList local_files(const QMimeData* mime)
+{
+    QStringList files;
+    if (!mime || !mime->hasUrls())
+        return files;
+    for (const QUrl& url : mime->urls())
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    return files;
+}
+
+} // namespace
+
+viewer::ColumnViewer* open_column_viewer(const QString& path, QWidget* parent)
+{
+    QString error;
+    viewer::ColumnViewer* v = viewer::ColumnViewer::open(path, parent, &error);
+    if (!v) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Column Viewer"),
+                        QStringLiteral("%1 is not a column data file that can be read.")
+                            .arg(QDir::toNativeSeparators(path)),
+                        QMessageBox::Ok, parent);
+        box.setObjectName(QStringLiteral("viewerError"));
+        box.setInformativeText(error);
+        box.exec();
+        return nullptr;
+    }
+    v->show();
+    return v;
+}
+
+Viewing::Viewing(QMainWindow* window, QMenu* file_menu, QToolBar* bar,
+                 std::function<void(const QString&)> convert)
+    : QObject(window), window_(window), convert_(std::move(convert))
+{
+    file_menu->addSeparator();
+    view_file_ = file_menu->addAction(QStringLiteral("&View Column File..."));
+    view_file_->setObjectName(QStringLiteral("viewColumnFile"));
+    view_last_ = file_menu->addAction(QStringLiteral("V&iew"));
+    view_last_->setObjectName(QStringLiteral("viewLast"));
+    view_last_->setToolTip(QStringLiteral("View the file just written"));
+    view_last_->setEnabled(false);
+
+    view_button_ = new QToolButton(bar);
+    view_button_->setObjectName(QStringLiteral("viewButton"));
+    view_button_->setAutoRaise(true);
+    view_button_->setDefaultAction(view_last_);
+    view_button_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->addWidget(view_button_);
+
+    status_ = new QLabel(window);
+    status_->setObjectName(QStringLiteral("statusLine"));
+    status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    window->statusBar()->addWidget(status_, 1);
+    window->statusBar()->setSizeGripEnabled(false);
+    // Shown with the first outcome, below the picture rather than over it.
+    window->statusBar()->hide();
+
+    connect(view_file_, &QAction::triggered, this, [this] { chooseAndView(); });
+    connect(view_last_, &QAction::triggered, this, [this] {
+        if (!last_.isEmpty())
+            open_column_viewer(last_, window_);
+    });
+
+    window->setAcceptDrops(true);
+    window->installEventFilter(this);
+}
+
+void Viewing::open(const QString& path)
+{
+    if (is_column_file(path))
+        open_column_viewer(path, window_);
+    else if (convert_)
+        convert_(path);
+}
+
+void Viewing::show_outcome(const Outcome& outcome)
+{
+    if (outcome.kind == Outcome::None)
+        return;
+    if (QStatusBar* bar = window_->statusBar(); bar->isHidden()) {
+        bar->show();
+        window_->resize(window_->width(), window_->height() + bar->sizeHint().height());
+    }
+    switch (outcome.kind) {
+    case Outcome::None:
+        return;
+    case Outcome::Saved:
+        last_ = QString::fromStdString(outcome.path);
+        status_->setText(QStringLiteral("Saved %1")
+                             .arg(QDir::toNativeSeparators(QFileInfo(last_).absoluteFilePath())));
+        view_last_->setEnabled(true);
+        return;
+    case Outcome::Failed: {
+        const simdata::Message m = simdata::message_for(outcome.number);
+        QString first;
+        for (const std::string& line : m.lines)
+            if (!line.empty()) {
+                first = QString::fromStdString(line);
+                break;
+            }
+        status_->setText(QStringLiteral("Message %1: %2").arg(outcome.number).arg(first));
+        last_.clear();
+        view_last_->setEnabled(false);
+        return;
+    }
+    }
+}
+
+bool Viewing::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == window_ && event->type() == QEvent::DragEnter) {
+        auto* e = static_cast<QDragEnterEvent*>(event);
+        if (!local_files(e->mimeData()).isEmpty())
+            e->acceptProposedAction();
+        return true;
+    }
+    if (watched == window_ && event->type() == QEvent::Drop) {
+        auto* e = static_cast<QDropEvent*>(event);
+        const QStringList files = local_files(e->mimeData());
+        e->acceptProposedAction();
+        // Opened once the drop has ended: a conversion asks its questions
+        // modally. Column files each open a viewer; of simulation files only
+        // the first is converted.
+        QTimer::singleShot(0, this, [this, files] {
+            bool converting = false;
+            for (const QString& f : files) {
+                if (is_column_file(f))
+                    open_column_viewer(f, window_);
+                else if (!converting && convert_) {
+                    converting = true;
+                    convert_(f);
+                }
+            }
+        });
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void Viewing::chooseAndView()
+{
+    QSettings settings;
+    const QString zorva = QStringLiteral("ZORVA Files (*.COL)");
+    const QString all = QStringLiteral("All files (*)");
+    QString filter = settings.value(kFilterKey, zorva).toString();
+    const QStringList files = QFileDialog::getOpenFileNames(
+        window_, QStringLiteral("Select Column File"), settings.value(kFolderKey).toString(),
+        zorva + QStringLiteral(";;") + all, &filter);
+    if (files.isEmpty())
+        return;
+    settings.setValue(kFolderKey, QFileInfo(files.front()).absolutePath());
+    settings.setValue(kFilterKey, filter);
+    for (const QString& f : files)
+        open_column_viewer(f, window_);
+}
+
+} // namespace app

@@ -1,0 +1,341 @@
+// Reading column data files: every file the writer made reads back to the same
+// numbers and writes out to the same bytes; damaged files are refused with the
+// line that is wrong.
+
+#include "colfile/reader.h"
+#include "colfile/tables.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using colfile::ColumnFile;
+using colfile::read_column_file;
+
+namespace {
+
+std::string slurp(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Every column data file kept with the tests: golden conversions and writer cases.
+std::vector<fs::path> column_files()
+{
+    std::vector<fs::path> out;
+    for (const auto& e : fs::recursive_directory_iterator(TESSALINE_TEST_DATA)) {
+        std::string ext = e.path().extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(), ::toupper);
+        if (e.is_regular_file() && ext == ".COL")
+            out.push_back(e.path());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<std::string> split_lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) {
+        if (!l.empty() && l.back() == '\r')
+            l.pop_back();
+        lines.push_back(l);
+    }
+    return lines;
+}
+
+// The numbers after the key of a line, read with strtod field by field.
+std::vector<double> numbers_of(const std::string& line)
+{
+    std::vector<double> out;
+    std::string rest = line.substr(line.find('=') + 1);
+    std::istringstream in(rest);
+    for (std::string field; std::getline(in, field, ',');)
+        out.push_back(std::strtod(field.c_str(), nullptr));
+    return out;
+}
+
+bool same_bits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+class RoundTrip : public testing::TestWithParam<fs::path> {};
+
+TEST_P(RoundTrip, ReadsEveryNumberAsPrintedAndWritesTheSameBytes)
+{
+    const std::string text = slurp(GetParam());
+    const auto result = read_column_file(GetParam());
+    ASSERT_TRUE(result) << result.error.message();
+    const ColumnFile& col = *result.column;
+    EXPECT_EQ(colfile::format_file(col), text);
+
+    // LF line ends read to the same column.
+    std::string lf = text;
+    lf.erase(std::remove(lf.begin(), lf.end(), '\r'), lf.end());
+    const auto from_lf = read_column_file(std::string_view(lf));
+    ASSERT_TRUE(from_lf) << from_lf.error.message();
+    EXPECT_EQ(colfile::format_file(*from_lf.column), text);
+
+    // Each stage and stream value is the nearest double to its printed text.
+    using colfile::Stage;
+    using colfile::Stream;
+    struct StageKey {
+        const char* key;
+        double Stage::*a;
+        double Stage::*b;
+    };
+    const StageKey stage_keys[] = {
+        {"CSM_StgByStgTempPress", &Stage::temp, &Stage::pres},
+        {"CSM_StgByStgLFlowVFlow", &Stage::liq_flow, &Stage::vap_flow},
+        {"CSM_StgByStgLVEnthalpy", &Stage::liq_enth, &Stage::vap_enth},
+        {"CSM_StgByStgLVEntropy", &Stage::liq_entr, &Stage::vap_entr},
+    };
+    struct StreamKey {
+        const char* key;
+        double Stream::*a;
+        double Stream::*b;
+    };
+    const StreamKey stream_keys[] = {
+        {"TempPress", &Stream::temp, &Stream::pres},
+        {"LFlowVFlow", &Stream::liq_flow, &Stream::vap_flow},
+        {"LVEnthalpy", &Stream::liq_enth, &Stream::vap_enth},
+        {"LVEntropy", &Stream::liq_entr, &Stream::vap_entr},
+    };
+    const auto find_stream = [](const std::vector<Stream>& list, double number) {
+        return std::find_if(list.begin(), list.end(),
+                            [&](const Stream& s) { return s.number == int(number); });
+    };
+    int checked = 0;
+    for (const std::string& line : split_lines(text)) {
+        const std::string key = line.substr(0, line.find_first_of(" ="));
+        const std::vector<double> v = numbers_of(line);
+        const auto stage = [&](double k) -> const Stage& { return col.stages.at(size_t(k) - 1); };
+        for (const StageKey& sk : stage_keys)
+            if (key == sk.key) {
+                EXPECT_TRUE(same_bits(stage(v[0]).*sk.a, v[2])) << line;
+                EXPECT_TRUE(same_bits(stage(v[0]).*sk.b, v[3])) << line;
+                ++checked;
+            }
+        if (key == "CSM_HeatDuty") {
+            EXPECT_TRUE(same_bits(stage(v[0]).duty, v[1])) << line;
+            ++checked;
+        }
+        if (key == "CSM_StageComposition") {
+            EXPECT_TRUE(same_bits(stage(v[0]).x.at(size_t(v[1]) - 1), v[2])) << line;
+            EXPECT_TRUE(same_bits(stage(v[0]).y.at(size_t(v[1]) - 1), v[3])) << line;
+            ++checked;
+        }
+        for (const auto& [prefix, list] :
+             {std::pair{"CSM_Feed", &col.feeds}, std::pair{"CSM_Prod", &col.products}}) {
+            for (const StreamKey& sk : stream_keys)
+                if (key == std::string(prefix) + sk.key) {
+                    const auto s = find_stream(*list, v[0]);
+                    ASSERT_NE(s, list->end()) << line;
+                    EXPECT_EQ(s->stage, int(v[1])) << line;
+                    EXPECT_TRUE(same_bits((*s).*sk.a, v[2])) << line;
+                    EXPECT_TRUE(same_bits((*s).*sk.b, v[3])) << line;
+                    ++checked;
+                }
+            if (key == std::string(prefix) + "Compn") {
+                const auto s = find_stream(*list, v[0]);
+                ASSERT_NE(s, list->end()) << line;
+                EXPECT_TRUE(same_bits(s->x.at(size_t(v[1]) - 1), v[2])) << line;
+                EXPECT_TRUE(same_bits(s->y.at(size_t(v[1]) - 1), v[3])) << line;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 0) << "no value lines recognised";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kept, RoundTrip, testing::ValuesIn(column_files()), [](const auto& p) {
+    std::string name = p.param.parent_path().filename().string() + "_" + p.param.stem().string();
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+});
+
+TEST(ReadColumnFile, TextValuesKeepTheirBlanksAndTheCountsOfTheWholeSimulation)
+{
+    const auto r =
+        read_column_file(fs::path(TESSALINE_TEST_DATA) / "colfile/one_component/expected.COL");
+    ASSERT_TRUE(r) << r.error.message();
+    const ColumnFile& col = *r.column;
+    EXPECT_EQ(col.run_id, "DEMO1");
+    EXPECT_EQ(col.date, "Tue Jun 11 09:15:02 2024");
+    EXPECT_EQ(col.nblocks, 7);
+    EXPECT_EQ(col.nstreams, 15);
+    EXPECT_EQ(col.name, "T1");
+    ASSERT_EQ(col.components.size(), 1u);
+    EXPECT_EQ(col.components[0], "A ");
+    EXPECT_EQ(col.units.temp, "C ");
+    EXPECT_EQ(col.units.heat, "WATT");
+    EXPECT_EQ(col.conversions.flow, 1000.0);
+    EXPECT_EQ(col.conversions.temp_offset, -273.15);
+    EXPECT_EQ(col.nproducts, 2);
+    ASSERT_EQ(col.products.size(), 2u);
+    EXPECT_EQ(col.products[1].name, "P2");
+    EXPECT_EQ(col.products[1].stage, 2);
+}
+
+TEST(ReadColumnFile, NonMaterialStreamsLeaveGapsInTheNumbers)
+{
+    const auto r =
+        read_column_file(fs::path(TESSALINE_TEST_DATA) / "colfile/mixed_streams/expected.COL");
+    ASSERT_TRUE(r) << r.error.message();
+    EXPECT_EQ(r.column->nfeeds, 3);
+    ASSERT_EQ(r.column->feeds.size(), 2u);
+    EXPECT_EQ(r.column->feeds[0].number, 1);
+    EXPECT_EQ(r.column->feeds[1].number, 3);
+}
+
+TEST(ReadColumnFile, AMissingFileIsReportedWithoutALine)
+{
+    const auto r = read_column_file(fs::path(TESSALINE_TEST_DATA) / "no-such-file.COL");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error.line, 0);
+    EXPECT_NE(r.error.message().find("cannot open"), std::string::npos);
+}
+
+// --- Damaged files ------------------------------------------------------------------------------
+
+// An edit of the one-component file (98 lines): replace line `line` by `text`,
+// delete it (`text` null), or cut the file after line `line` (`cut`).
+struct Damage {
+    const char* name;
+    int line;
+    const char* text; // nullptr: delete the line
+    bool cut;
+    int error_line;
+    const char* says;
+};
+
+std::ostream& operator<<(std::ostream& os, const Damage& d)
+{
+    return os << d.name;
+}
+
+class Damaged : public testing::TestWithParam<Damage> {};
+
+TEST_P(Damaged, IsRefusedAtItsLine)
+{
+    const Damage& d = GetParam();
+    std::vector<std::string> lines =
+        split_lines(slurp(fs::path(TESSALINE_TEST_DATA) / "colfile/one_component/expected.COL"));
+    ASSERT_EQ(lines.size(), 98u);
+    const auto at = lines.begin() + (d.line - 1);
+    if (d.cut)
+        lines.erase(at + 1, lines.end());
+    else if (d.text)
+        *at = d.text;
+    else
+        lines.erase(at);
+    std::string text;
+    for (const std::string& l : lines)
+        text += l + "\r\n";
+    const auto r = read_column_file(std::string_view(text));
+    ASSERT_FALSE(r) << d.name;
+    EXPECT_EQ(r.error.line, d.error_line) << r.error.message();
+    EXPECT_NE(r.error.message().find(d.says), std::string::npos) << r.error.message();
+}
+
+const Damage kDamages[] = {
+    {"not_a_column_file", 1, "[General]", false, 1, "not a column data file"},
+    {"missing_counters", 3, "[COUNTER]", false, 3, "expected \"[COUNTERS]\""},
+    {"missing_key", 17, "CSM_NumStage = 2", false, 17, "missing key CSM_NumStages"},
+    {"bad_count", 17, "CSM_NumStages = two", false, 17, "bad number \"two\""},
+    {"negative_count", 16, "CSM_NumComponents = -1", false, 16, "negative"},
+    {"huge_count", 17, "CSM_NumStages = 2000000000", false, 17, "the file has only 98 lines"},
+    {"blocks_without_slash", 10, "Proj_Descript=    3, Number of blocks/streams : 7 15", false, 10,
+     "n / m"},
+    {"bad_number", 51, "CSM_StgByStgTempPress =   2,   2,         331,5,    1.0202e+05", false, 51,
+     "needs 4 values"},
+    {"bad_value", 53, "CSM_StgByStgLFlowVFlow =   1,   1,        0.01x3,        0.0156", false, 53,
+     "bad number \"0.01x3\""},
+    {"empty_value", 46, "CSM_HeatDuty =   2,", false, 46, "bad number \"\""},
+    {"conversion_not_a_number", 35, "CSM_TempConv    =       one,      ; (C)", false, 35,
+     "bad number \"one\""},
+    {"stage_out_of_order", 54, "CSM_StgByStgLFlowVFlow =   3,   3,        0.0124,        0.0157",
+     false, 54, "for stage 3, expected 2"},
+    {"second_stage_number_differs", 60,
+     "CSM_StgByStgLVEntropy =   2,   1,        -149990,         -39990", false, 60,
+     "for stage 1, expected 2"},
+    {"more_stages_than_counted", 17, "CSM_NumStages = 1", false, 46, "more CSM_HeatDuty lines"},
+    {"fewer_stages_than_counted", 17, "CSM_NumStages = 3", false, 47, "only 2 CSM_HeatDuty"},
+    {"more_components_than_named", 16, "CSM_NumComponents = 2", false, 24, "only 1 CSM_CompName"},
+    {"composition_line_missing", 65, nullptr, false, 65, "only 1 CSM_StageComposition"},
+    {"composition_of_wrong_stage", 65,
+     "CSM_StageComposition =   1,   1,   0.033333333,          0.05", false, 65,
+     "for stage 1 component 1, expected stage 2"},
+    {"feed_beyond_its_count", 18, "CSM_NumFeeds = 0", false, 68, "beyond CSM_NumFeeds = 0"},
+    {"feed_line_of_another_feed", 70,
+     "CSM_FeedLFlowVFlow =     2,   2,         0.003,         0.001", false, 70,
+     "inside the lines of feed 1"},
+    {"feed_stage_changes", 71, "CSM_FeedLVEnthalpy =     1,   3,      -2.85e+08,      -2.41e+08",
+     false, 71, "gives stage 3"},
+    {"feed_line_missing", 71, nullptr, false, 71, "missing key CSM_FeedLVEnthalpy"},
+    {"products_out_of_order", 83, "CSM_ProdName       =     1, P2", false, 83, "does not follow 1"},
+    {"product_composition_of_wrong_product", 92,
+     "CSM_ProdCompn =   1,  1,         1.011,         0.989", false, 92,
+     "expected product 2 component 1"},
+    {"product_composition_heading_missing", 91, nullptr, false, 91, "more CSM_ProdCompn lines"},
+    {"missing_blank_line", 24, nullptr, false, 24, "expected a blank line"},
+    {"wrong_section_heading", 25, "[### Units]", false, 25, "[### Unit Names]"},
+    {"text_after_the_end", 98, "CSM_Extra = 1", false, 98, "unexpected text after the end"},
+    {"truncated_in_the_stages", 52, nullptr, true, 53, "the file ends where"},
+    {"truncated_in_the_feeds", 69, nullptr, true, 70, "the key CSM_FeedLFlowVFlow"},
+    {"truncated_before_the_flags", 94, nullptr, true, 95, "CSM_FlashCondition"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, Damaged, testing::ValuesIn(kDamages),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(ReadColumnFile, TheClosingBlankLineMayBeMissing)
+{
+    std::string text = slurp(fs::path(TESSALINE_TEST_DATA) / "colfile/one_component/expected.COL");
+    text.resize(text.size() - 2);
+    const auto r = read_column_file(std::string_view(text));
+    EXPECT_TRUE(r) << r.error.message();
+}
+
+} // namespace
+
+// --- Tables -------------------------------------------------------------------------------------
+
+TEST(Tables, CellsThatWouldBreakTheCsvAreQuoted)
+{
+    colfile::Table t;
+    t.header = {"Name", "Note"};
+    t.rows = {{"A,B", "say \"hi\""}, {"plain", "two\nlines"}};
+    EXPECT_EQ(colfile::to_csv(t), "Name,Note\n\"A,B\",\"say \"\"hi\"\"\"\nplain,\"two\nlines\"\n");
+}
+
+TEST(Tables, AStreamWithoutFlowHasNoVapourFraction)
+{
+    const auto r =
+        read_column_file(fs::path(TESSALINE_TEST_DATA) / "colfile/number_corners/expected.COL");
+    ASSERT_TRUE(r) << r.error.message();
+    const colfile::Table t = colfile::stream_table(*r.column);
+    const auto col_of = [&](const std::string& name) {
+        return std::size_t(std::find(t.header.begin(), t.header.end(), name) - t.header.begin());
+    };
+    ASSERT_EQ(t.rows.size(), 4u);
+    EXPECT_EQ(t.rows[0][col_of("Vapour fraction")], "0"); // all liquid
+    EXPECT_EQ(t.rows[1][col_of("Vapour fraction")], "1"); // all vapour
+    EXPECT_EQ(t.rows[3][col_of("Vapour fraction")], "");  // -0 + -0
+    EXPECT_EQ(t.rows[3][col_of("Liquid flow (KMOL/SEC)")], "-0");
+    EXPECT_EQ(t.rows[3][col_of("Kind")], "Product");
+}

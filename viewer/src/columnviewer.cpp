@@ -1,0 +1,303 @@
+#include "viewer/columnviewer.h"
+
+#include "profileview.h"
+#include "tablemodel.h"
+
+#include "colfile/atomic_write.h"
+#include "colfile/tables.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QChart>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSvgGenerator>
+#include <QTabWidget>
+#include <QTableView>
+
+#include <filesystem>
+
+namespace viewer {
+
+namespace {
+
+QString text(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+std::filesystem::path to_path(const QString& file)
+{
+#ifdef _WIN32
+    return std::filesystem::path(file.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(file).toStdString());
+#endif
+}
+
+QTableView* make_table(colfile::Table table, const QString& name, QWidget* parent)
+{
+    auto* view = new QTableView(parent);
+    view->setObjectName(name);
+    view->setModel(new TableModel(std::move(table), view));
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view->verticalHeader()->setVisible(false);
+    view->horizontalHeader()->setDefaultSectionSize(110);
+    view->setWordWrap(false);
+    return view;
+}
+
+const colfile::Table& table_of(const QTableView* view)
+{
+    return static_cast<const TableModel*>(view->model())->table();
+}
+
+QWidget* header_page(const colfile::ColumnFile& col, const QString& path)
+{
+    auto* page = new QWidget;
+    auto* form = new QFormLayout(page);
+    const auto row = [&](const QString& label, const QString& value, const QString& name) {
+        auto* v = new QLabel(value);
+        v->setObjectName(name);
+        v->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        v->setWordWrap(true);
+        form->addRow(label, v);
+    };
+    const auto counted = [](int all, std::size_t material) {
+        QString s = QString::number(all);
+        if (std::size_t(all) != material)
+            s += QStringLiteral(" (%1 material)").arg(material);
+        return s;
+    };
+    QStringList components;
+    for (const auto& c : col.components)
+        components << text(c);
+    const auto unit = [](const std::string& label) { return text(colfile::unit_text(label)); };
+    row(QStringLiteral("Column:"), text(col.name), QStringLiteral("headerTitle"));
+    row(QStringLiteral("Run ID:"), text(col.run_id), QStringLiteral("headerRunId"));
+    row(QStringLiteral("Date:"), text(col.date), QStringLiteral("headerDate"));
+    row(QStringLiteral("Simulation:"),
+        QStringLiteral("%1 blocks, %2 streams").arg(col.nblocks).arg(col.nstreams),
+        QStringLiteral("headerSimulation"));
+    row(QStringLiteral("Components:"),
+        QStringLiteral("%1: %2")
+            .arg(col.components.size())
+            .arg(components.join(QStringLiteral(", "))),
+        QStringLiteral("headerComponents"));
+    row(QStringLiteral("Stages:"), QString::number(col.stages.size()),
+        QStringLiteral("headerStages"));
+    row(QStringLiteral("Feeds:"), counted(col.nfeeds, col.feeds.size()),
+        QStringLiteral("headerFeeds"));
+    row(QStringLiteral("Products:"), counted(col.nproducts, col.products.size()),
+        QStringLiteral("headerProducts"));
+    row(QStringLiteral("Pump-arounds:"), QString::number(col.npumparounds),
+        QStringLiteral("headerPumpArounds"));
+    row(QStringLiteral("Units:"),
+        QStringLiteral(
+            "flow %1, temperature %2, pressure %3, enthalpy %4, entropy %5, heat flow %6")
+            .arg(unit(col.units.flow), unit(col.units.temp), unit(col.units.pres),
+                 unit(col.units.enth), unit(col.units.entr), unit(col.units.heat)),
+        QStringLiteral("headerUnits"));
+    row(QStringLiteral("File:"), QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()),
+        QStringLiteral("headerFile"));
+    return page;
+}
+
+} // namespace
+
+ColumnViewer::ColumnViewer(colfile::ColumnFile column, const QString& path, QWidget* parent)
+    : QMainWindow(parent), column_(std::move(column)), path_(path)
+{
+    setObjectName(QStringLiteral("columnViewer"));
+    setWindowFlag(Qt::Window);
+    setWindowTitle(QStringLiteral("%1 - %2 - Column Viewer")
+                       .arg(text(column_.name), QFileInfo(path).fileName()));
+
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("viewerTabs"));
+    profiles_ = new ProfileView(column_, tabs_);
+    stage_table_ = make_table(colfile::stage_table(column_), QStringLiteral("stageTable"), tabs_);
+    stream_table_ =
+        make_table(colfile::stream_table(column_), QStringLiteral("streamTable"), tabs_);
+    tabs_->addTab(profiles_, QStringLiteral("&Profiles"));
+    tabs_->addTab(stage_table_, QStringLiteral("&Stages"));
+    tabs_->addTab(stream_table_, QStringLiteral("&Feeds and Products"));
+    tabs_->addTab(header_page(column_, path), QStringLiteral("&Header"));
+    setCentralWidget(tabs_);
+
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->addAction(QStringLiteral("Export &Stage Table as CSV..."), this,
+                    [this] { exportTable(true); })
+        ->setObjectName(QStringLiteral("exportStagesAction"));
+    file->addAction(QStringLiteral("Export &Feeds and Products as CSV..."), this,
+                    [this] { exportTable(false); })
+        ->setObjectName(QStringLiteral("exportStreamsAction"));
+    file->addAction(QStringLiteral("Save &Plots as Picture..."), this, [this] { savePlotsAs(); })
+        ->setObjectName(QStringLiteral("savePlotsAction"));
+    file->addSeparator();
+    QAction* close_action = file->addAction(QStringLiteral("&Close"), this, &QWidget::close);
+    close_action->setShortcut(QKeySequence::Close);
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    QAction* copy = edit->addAction(QStringLiteral("&Copy"), this, [this] { copySelection(); });
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setObjectName(QStringLiteral("copyAction"));
+
+    // Room for every chart, but never more than the screen: at 200 % a
+    // 1280 x 800 screen has 640 x 400 to offer.
+    QSize size(1200, 820);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 0.9);
+    resize(size);
+}
+
+ColumnViewer::~ColumnViewer() = default;
+
+ColumnViewer* ColumnViewer::open(const QString& path, QWidget* parent, QString* error)
+{
+    colfile::ReadResult r = colfile::read_column_file(to_path(path));
+    if (!r) {
+        if (error)
+            *error = text(r.error.message());
+        return nullptr;
+    }
+    auto* viewer = new ColumnViewer(std::move(*r.column), path, parent);
+    viewer->setAttribute(Qt::WA_DeleteOnClose);
+    return viewer;
+}
+
+QList<QChart*> ColumnViewer::charts() const
+{
+    return profiles_->charts();
+}
+
+QList<int> ColumnViewer::shownComponents() const
+{
+    return profiles_->shownComponents();
+}
+
+void ColumnViewer::setShownComponents(const QList<int>& positions)
+{
+    profiles_->setShownComponents(positions);
+}
+
+QListWidget* ColumnViewer::componentChooser() const
+{
+    return profiles_->chooser();
+}
+
+bool ColumnViewer::exportStages(const QString& file) const
+{
+    return colfile::atomic_write(to_path(file), colfile::to_csv(table_of(stage_table_))) ==
+           colfile::kWritten;
+}
+
+bool ColumnViewer::exportStreams(const QString& file) const
+{
+    return colfile::atomic_write(to_path(file), colfile::to_csv(table_of(stream_table_))) ==
+           colfile::kWritten;
+}
+
+bool ColumnViewer::savePlots(const QString& file) const
+{
+    QWidget* area = profiles_->chartArea();
+    if (!area->isVisible())
+        area->resize(area->size().expandedTo(area->sizeHint()));
+    if (file.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+        QSvgGenerator svg;
+        svg.setFileName(file);
+        svg.setSize(area->size());
+        svg.setViewBox(QRect(QPoint(0, 0), area->size()));
+        svg.setTitle(QStringLiteral("Column %1").arg(text(column_.name)));
+        QPainter painter;
+        if (!painter.begin(&svg))
+            return false;
+        area->render(&painter);
+        return painter.end();
+    }
+    return area->grab().save(file, "PNG");
+}
+
+void ColumnViewer::copySelection() const
+{
+    auto* view = qobject_cast<QTableView*>(tabs_->currentWidget());
+    if (!view) {
+        QApplication::clipboard()->setPixmap(profiles_->chartArea()->grab());
+        return;
+    }
+    const QModelIndexList selected = view->selectionModel()->selectedIndexes();
+    if (selected.isEmpty())
+        return;
+    int top = selected.front().row(), bottom = top, left = selected.front().column(), right = left;
+    for (const QModelIndex& i : selected) {
+        top = std::min(top, i.row());
+        bottom = std::max(bottom, i.row());
+        left = std::min(left, i.column());
+        right = std::max(right, i.column());
+    }
+    // A rectangle of cells, tab separated, as spreadsheets paste it; cells
+    // inside it that are not selected stay empty.
+    QString out;
+    for (int r = top; r <= bottom; ++r) {
+        for (int c = left; c <= right; ++c) {
+            if (c > left)
+                out += QLatin1Char('\t');
+            const QModelIndex i = view->model()->index(r, c);
+            if (view->selectionModel()->isSelected(i))
+                out += i.data().toString();
+        }
+        out += QLatin1Char('\n');
+    }
+    QApplication::clipboard()->setText(out);
+}
+
+void ColumnViewer::exportTable(bool stages)
+{
+    const QString suggested = QFileInfo(path_).dir().filePath(
+        text(column_.name) +
+        (stages ? QStringLiteral("-stages.csv") : QStringLiteral("-streams.csv")));
+    const QString file = QFileDialog::getSaveFileName(
+        this,
+        stages ? QStringLiteral("Export Stage Table") : QStringLiteral("Export Feeds and Products"),
+        suggested, QStringLiteral("CSV files (*.csv);;All files (*)"));
+    if (file.isEmpty())
+        return;
+    if (!(stages ? exportStages(file) : exportStreams(file)))
+        QMessageBox::warning(
+            this, QStringLiteral("Column Viewer"),
+            QStringLiteral("%1 could not be written.").arg(QDir::toNativeSeparators(file)));
+}
+
+void ColumnViewer::savePlotsAs()
+{
+    const QString png = QStringLiteral("PNG pictures (*.png)");
+    const QString svg = QStringLiteral("SVG drawings (*.svg)");
+    QString filter = png;
+    QString file = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Save Plots"),
+        QFileInfo(path_).dir().filePath(text(column_.name) + QStringLiteral("-profiles.png")),
+        png + QStringLiteral(";;") + svg, &filter);
+    if (file.isEmpty())
+        return;
+    if (QFileInfo(file).suffix().isEmpty())
+        file += filter == svg ? QStringLiteral(".svg") : QStringLiteral(".png");
+    if (!savePlots(file))
+        QMessageBox::warning(
+            this, QStringLiteral("Column Viewer"),
+            QStringLiteral("%1 could not be written.").arg(QDir::toNativeSeparators(file)));
+}
+
+} // namespace viewer

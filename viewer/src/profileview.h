@@ -1,0 +1,43 @@
+#pragma once
+// The profile charts of a column: each quantity against the stage, stage 1 at
+// the top, with the feed and product stages marked, and the chooser of the
+// components whose mole fractions are plotted.
+
+#include "colfile/reader.h"
+
+#include <QList>
+#include <QWidget>
+
+class QChart;
+class QChartView;
+class QListWidget;
+
+namespace viewer {
+
+class ProfileView : public QWidget {
+    Q_OBJECT
+  public:
+    /// Components plotted when a column is opened: the first ones, up to this many.
+    static constexpr int kDefaultComponents = 10;
+
+    ProfileView(const colfile::ColumnFile& column, QWidget* parent = nullptr);
+
+    QList<QChart*> charts() const;
+    QList<int> shownComponents() const;
+    void setShownComponents(const QList<int>& positions);
+    QListWidget* chooser() const { return chooser_; }
+    /// The area that holds the charts, without the chooser: what is saved and copied.
+    QWidget* chartArea() const { return chart_area_; }
+
+  private:
+    void plotCompositions();
+
+    const colfile::ColumnFile& column_;
+    QList<QChartView*> views_;
+    QChart* liquid_ = nullptr;
+    QChart* vapour_ = nullptr;
+    QListWidget* chooser_;
+    QWidget* chart_area_;
+};
+
+} // namespace viewer

@@ -1,0 +1,60 @@
+#pragma once
+// A read-only table model over a text table: the same cells the CSV export writes.
+
+#include "colfile/tables.h"
+
+#include <QAbstractTableModel>
+
+#include <cctype>
+
+namespace viewer {
+
+class TableModel : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    TableModel(colfile::Table table, QObject* parent = nullptr)
+        : QAbstractTableModel(parent), table_(std::move(table))
+    {
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(table_.rows.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(table_.header.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid())
+            return {};
+        const std::string& cell =
+            table_.rows[std::size_t(index.row())][std::size_t(index.column())];
+        if (role == Qt::DisplayRole)
+            return QString::fromStdString(cell);
+        if (role == Qt::TextAlignmentRole) {
+            const bool number =
+                !cell.empty() && (std::isdigit(static_cast<unsigned char>(cell[0])) ||
+                                  cell[0] == '-' || cell[0] == '+');
+            return QVariant::fromValue(Qt::Alignment(number ? Qt::AlignRight : Qt::AlignLeft) |
+                                       Qt::AlignVCenter);
+        }
+        return {};
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        if (orientation == Qt::Horizontal)
+            return QString::fromStdString(table_.header[std::size_t(section)]);
+        return section + 1;
+    }
+
+    const colfile::Table& table() const { return table_; }
+
+  private:
+    colfile::Table table_;
+};
+
+} // namespace viewer
