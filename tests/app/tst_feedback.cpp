@@ -15,9 +15,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using testing::Log;
-using testing::ScriptedData;
-using testing::ScriptedUi;
+using dialogs::Log;
+using dialogs::ScriptedData;
+using dialogs::ScriptedUi;
 
 namespace {
 

@@ -2,6 +2,7 @@
 // the logical pixels that layouts work in. Run on such a screen (see the
 // test's environment).
 
+#include "test_support.h"
 #include "scripted.h"
 
 #include "resources/images.h"
@@ -27,7 +28,7 @@ namespace {
 
 QString kept_column()
 {
-    QDirIterator it(QStringLiteral(TEST_DATA), {QStringLiteral("*.COL")}, QDir::Files,
+    QDirIterator it(QString::fromStdString(tsupport::utf8(tsupport::test_data())), {QStringLiteral("*.COL")}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString p = it.next();

@@ -1,3 +1,4 @@
+#include "test_support.h"
 #include "dialogdriver.h"
 #include "scripted.h"
 
@@ -47,7 +48,7 @@ QStringList entries(const QMenu* menu)
 // A kept conversion of the debutaniser example, wherever the test data keeps it.
 QString kept_column()
 {
-    QDirIterator it(QStringLiteral(TEST_DATA), {QStringLiteral("*.COL")}, QDir::Files,
+    QDirIterator it(QString::fromStdString(tsupport::utf8(tsupport::test_data())), {QStringLiteral("*.COL")}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString p = it.next();
@@ -248,8 +249,8 @@ void TestMainWindow::exit_closes_window_and_help()
 void TestMainWindow::status_line_and_view_follow_the_last_conversion()
 {
     Log log;
-    testing::ScriptedUi ui(log);
-    testing::ScriptedData data(log);
+    dialogs::ScriptedUi ui(log);
+    dialogs::ScriptedData data(log);
     std::string datdir = ".";
     app::MainWindow w(data, datdir, &ui);
     w.show();
@@ -293,8 +294,8 @@ void TestMainWindow::dropped_and_given_files_open_or_convert()
 {
     QFETCH(bool, dropped);
     Log log;
-    testing::ScriptedUi ui(log);
-    testing::ScriptedData data(log);
+    dialogs::ScriptedUi ui(log);
+    dialogs::ScriptedData data(log);
     std::string datdir = ".";
     app::MainWindow w(data, datdir, &ui);
     w.show();
@@ -322,7 +323,7 @@ void TestMainWindow::dropped_and_given_files_open_or_convert()
 void TestMainWindow::a_file_that_is_not_a_column_file_is_refused_with_its_line()
 {
     Log log;
-    testing::ScriptedData data(log);
+    dialogs::ScriptedData data(log);
     std::string datdir = ".";
     app::MainWindow w(data, datdir);
     QTemporaryDir dir;
@@ -332,7 +333,7 @@ void TestMainWindow::a_file_that_is_not_a_column_file_is_refused_with_its_line()
     f.write(" 4.0 [BRAXE COL Data File Version Number 02/02/1998  10:52:28]\r\n\r\n");
     f.close();
     QString shown;
-    testing::when_shown<QMessageBox>([&](QMessageBox* box) {
+    dialogs::when_shown<QMessageBox>([&](QMessageBox* box) {
         shown = box->informativeText();
         box->accept();
     });
@@ -345,8 +346,8 @@ void TestMainWindow::blocks_that_are_not_columns_are_refused_before_the_save_cho
 {
     // The data layer says which blocks are columns; the window asks it.
     Log log;
-    testing::ScriptedUi ui(log);
-    testing::ScriptedData data(log);
+    dialogs::ScriptedUi ui(log);
+    dialogs::ScriptedData data(log);
     data.not_columns = {"FEED"};
     // Told, the user cancels the list shown again.
     data.on_column_check = [&ui] { ui.select_status = -1; };

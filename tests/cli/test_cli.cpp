@@ -275,7 +275,7 @@ TEST_F(Cli, WritesTheTablesOfAColumnFile)
         "1.01,0.99\n"
         "Product,2,P2,2,311,112325,0.048,0.25,0.036,0.012,-2.85e+08,-2.41e+08,-160011,-44011,"
         "1.011,0.989\n");
-    EXPECT_EQ(slurp(dir / "st.csv"),
+    EXPECT_EQ(read_file(dir / "st.csv"),
               "Stage,Temperature (C),Pressure (N/SQM),Liquid flow (KMOL/SEC),Vapour flow "
               "(KMOL/SEC),Liquid enthalpy (J/KMOL),Vapour enthalpy (J/KMOL),Liquid entropy "
               "(J/KMOL-K),Vapour entropy (J/KMOL-K),Duty (WATT),x A ,y A \n"
@@ -303,7 +303,7 @@ TEST_F(Cli, ColumnFileFailuresAndMisuse)
         std::string says;
     } rows[] = {
         {data("colfile/one_component/expected.COL") + " --block DEBUT", 2, "takes none of"},
-        {data("errors/good.json") + " --list --stages s.csv", 2, "need a column data file"},
+        {quote(tsupport::utf8(tsupport::examples() / "debutaniser.json")) + " --list --stages s.csv", 2, "need a column data file"},
         {data("colfile/one_component/expected.COL") + " --stages no-such-folder/s.csv", 1,
          "cannot write no-such-folder/s.csv"},
     };

@@ -4,6 +4,7 @@
 
 #include "colfile/reader.h"
 #include "colfile/tables.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ std::string slurp(const fs::path& p)
 std::vector<fs::path> column_files()
 {
     std::vector<fs::path> out;
-    for (const auto& e : fs::recursive_directory_iterator(TESSALINE_TEST_DATA)) {
+    for (const auto& e : fs::recursive_directory_iterator(tsupport::test_data())) {
         std::string ext = e.path().extension().string();
         std::transform(ext.begin(), ext.end(), ext.begin(), ::toupper);
         if (e.is_regular_file() && ext == ".COL")
@@ -171,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(Kept, RoundTrip, testing::ValuesIn(column_files()), [](
 TEST(ReadColumnFile, TextValuesKeepTheirBlanksAndTheCountsOfTheWholeSimulation)
 {
     const auto r =
-        read_column_file(fs::path(TESSALINE_TEST_DATA) / "colfile/one_component/expected.COL");
+        read_column_file(tsupport::test_data() / "colfile/one_component/expected.COL");
     ASSERT_TRUE(r) << r.error.message();
     const ColumnFile& col = *r.column;
     EXPECT_EQ(col.run_id, "DEMO1");
@@ -194,7 +195,7 @@ TEST(ReadColumnFile, TextValuesKeepTheirBlanksAndTheCountsOfTheWholeSimulation)
 TEST(ReadColumnFile, NonMaterialStreamsLeaveGapsInTheNumbers)
 {
     const auto r =
-        read_column_file(fs::path(TESSALINE_TEST_DATA) / "colfile/mixed_streams/expected.COL");
+        read_column_file(tsupport::test_data() / "colfile/mixed_streams/expected.COL");
     ASSERT_TRUE(r) << r.error.message();
     EXPECT_EQ(r.column->nfeeds, 3);
     ASSERT_EQ(r.column->feeds.size(), 2u);
@@ -204,7 +205,7 @@ TEST(ReadColumnFile, NonMaterialStreamsLeaveGapsInTheNumbers)
 
 TEST(ReadColumnFile, AMissingFileIsReportedWithoutALine)
 {
-    const auto r = read_column_file(fs::path(TESSALINE_TEST_DATA) / "no-such-file.COL");
+    const auto r = read_column_file(tsupport::test_data() / "no-such-file.COL");
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error.line, 0);
     EXPECT_NE(r.error.message().find("cannot open"), std::string::npos);
@@ -234,7 +235,7 @@ TEST_P(Damaged, IsRefusedAtItsLine)
 {
     const Damage& d = GetParam();
     std::vector<std::string> lines =
-        split_lines(slurp(fs::path(TESSALINE_TEST_DATA) / "colfile/one_component/expected.COL"));
+        split_lines(slurp(tsupport::test_data() / "colfile/one_component/expected.COL"));
     ASSERT_EQ(lines.size(), 98u);
     const auto at = lines.begin() + (d.line - 1);
     if (d.cut)
@@ -305,7 +306,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Damaged, testing::ValuesIn(kDamages),
 
 TEST(ReadColumnFile, TheClosingBlankLineMayBeMissing)
 {
-    std::string text = slurp(fs::path(TESSALINE_TEST_DATA) / "colfile/one_component/expected.COL");
+    std::string text = slurp(tsupport::test_data() / "colfile/one_component/expected.COL");
     text.resize(text.size() - 2);
     const auto r = read_column_file(std::string_view(text));
     EXPECT_TRUE(r) << r.error.message();
@@ -326,7 +327,7 @@ TEST(Tables, CellsThatWouldBreakTheCsvAreQuoted)
 TEST(Tables, AStreamWithoutFlowHasNoVapourFraction)
 {
     const auto r =
-        read_column_file(fs::path(TESSALINE_TEST_DATA) / "colfile/number_corners/expected.COL");
+        read_column_file(tsupport::test_data() / "colfile/number_corners/expected.COL");
     ASSERT_TRUE(r) << r.error.message();
     const colfile::Table t = colfile::stream_table(*r.column);
     const auto col_of = [&](const std::string& name) {

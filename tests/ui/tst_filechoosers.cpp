@@ -137,7 +137,7 @@ void TestFileChoosers::open_chooser_remembers_folder_and_filter()
         QFile f(dir.filePath(QStringLiteral("RUN.SUM")));
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
-    testing::when_shown<QFileDialog>([&](QFileDialog* chooser) {
+    dialogs::when_shown<QFileDialog>([&](QFileDialog* chooser) {
         chooser->setDirectory(dir.path());
         chooser->selectNameFilter(summaries);
         chooser->selectFile(dir.filePath(QStringLiteral("RUN.SUM")));
@@ -148,7 +148,7 @@ void TestFileChoosers::open_chooser_remembers_folder_and_filter()
 
     // The next chooser, as in a later session, opens where the last one ended.
     QString folder, filter;
-    testing::when_shown<QFileDialog>([&](QFileDialog* chooser) {
+    dialogs::when_shown<QFileDialog>([&](QFileDialog* chooser) {
         folder = chooser->directory().absolutePath();
         filter = chooser->selectedNameFilter();
         chooser->reject();
@@ -166,7 +166,7 @@ void TestFileChoosers::save_chooser_offers_the_suggested_file()
     QTemporaryDir dir;
     const QString suggestion = dir.filePath(QStringLiteral("DEBUT.COL"));
     QString folder, offered;
-    testing::when_shown<QFileDialog>([&](QFileDialog* chooser) {
+    dialogs::when_shown<QFileDialog>([&](QFileDialog* chooser) {
         folder = chooser->directory().absolutePath();
         offered = chooser->selectedFiles().value(0);
         static_cast<QDialog*>(chooser)->accept();
