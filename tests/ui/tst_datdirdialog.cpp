@@ -54,7 +54,7 @@ class TestDatDir : public QObject {
     void check();
     void files_in_current_directory();
     void files_under_asptop();
-    void asptop_unset_opens_dialog_with_toolkit_candidate();
+    void asptop_unset_opens_dialog_on_the_data_directory();
     void dialog_elements();
     void ok_rejects_directory_without_files_then_enter_accepts();
     void empty_field_means_current_directory();
@@ -140,7 +140,7 @@ void TestDatDir::files_under_asptop()
     QCOMPARE(dir, native(asptop) + kSep.toStdString() + "TOOLKIT");
 }
 
-void TestDatDir::asptop_unset_opens_dialog_with_toolkit_candidate()
+void TestDatDir::asptop_unset_opens_dialog_on_the_data_directory()
 {
     QString field;
     bool missed = false;
@@ -153,9 +153,10 @@ void TestDatDir::asptop_unset_opens_dialog_with_toolkit_candidate()
     std::string dir = ".";
     QCOMPARE(ui::SET_DATDIR(dir), -1);
     QVERIFY(!missed);
-    const QString candidate = kSep + QStringLiteral("TOOLKIT");
-    QCOMPARE(field, candidate);
-    QCOMPARE(QString::fromStdString(dir), candidate);
+    // A bare separator and "TOOLKIT" names no folder: the field keeps the
+    // data directory in use.
+    QCOMPARE(field, QStringLiteral("."));
+    QCOMPARE(QString::fromStdString(dir), QStringLiteral("."));
 }
 
 void TestDatDir::dialog_elements()

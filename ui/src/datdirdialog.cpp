@@ -42,8 +42,12 @@ int SET_DATDIR(std::string& dir, QWidget* parent)
         dir = *found;
         return 0;
     }
-    // The dialog opens showing the ASPTOP candidate that failed.
-    dir = candidates[1];
+    // The dialog opens showing the ASPTOP candidate that failed; with ASPTOP
+    // unset that candidate is a bare separator and "TOOLKIT", which names no
+    // folder, so it keeps the data directory in use instead.
+    const std::string bare_toolkit = std::string(1, simdata::kPathSeparator) + "TOOLKIT";
+    if (candidates[1] != bare_toolkit)
+        dir = candidates[1];
     return SET_USER_DATDIR(dir, parent);
 }
 
