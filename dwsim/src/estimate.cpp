@@ -1,25 +1,49 @@
-// SEAM: the ideal enthalpy model comes from dwsim/thermo. Until it is merged
-// this stand-in answers zero for every phase so that the rest of the import
-// can be built and tested; estimate.cpp is replaced by the adapter to
-// dwsim::thermo::IdealModel on merge.
+// The estimator over dwsim::IdealModel, built from the flowsheet's compounds.
 
 #include "estimate.h"
+
+#include "dwsim/thermo.h"
 
 namespace dwsim::detail {
 namespace {
 
-class StandIn final : public Estimator {
+class Ideal final : public Estimator {
   public:
-    PhaseValues liquid(double, double, std::span<const double>) const override { return {0, 0}; }
-    PhaseValues vapour(double, double, std::span<const double>) const override { return {0, 0}; }
+    explicit Ideal(IdealModel m) : model_(std::move(m)) {}
+    PhaseValues liquid(double t, double p, std::span<const double> x) const override
+    {
+        return {model_.liquid_enthalpy(t, p, x), model_.liquid_entropy(t, p, x)};
+    }
+    PhaseValues vapour(double t, double p, std::span<const double> x) const override
+    {
+        return {model_.vapour_enthalpy(t, x), model_.vapour_entropy(t, p, x)};
+    }
+
+  private:
+    IdealModel model_;
 };
 
 } // namespace
 
-std::unique_ptr<Estimator> make_estimator(pugi::xml_node, const std::vector<std::string>&,
-                                          std::string&)
+std::unique_ptr<Estimator> make_estimator(pugi::xml_node compounds,
+                                          const std::vector<std::string>& names,
+                                          std::string_view build_version, std::string& why)
 {
-    return std::make_unique<StandIn>();
+    try {
+        std::vector<CompoundData> data;
+        for (pugi::xml_node c : compounds.children("Compound"))
+            data.push_back(read_compound(c));
+        if (data.size() != names.size()) {
+            why = "Compounds: the compound data do not match the compound names";
+            return nullptr;
+        }
+        IdealModel model(std::move(data));
+        model.set_liquid_pressure_term(adds_liquid_pressure_term(build_version));
+        return std::make_unique<Ideal>(std::move(model));
+    } catch (const ThermoError& e) {
+        why = e.what();
+        return nullptr;
+    }
 }
 
 } // namespace dwsim::detail

@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -30,6 +31,7 @@ class Estimator {
 /// The ideal model of the compounds named `names`, from the flowsheet's
 /// top-level Compounds node; null with `why` set when their data are missing.
 std::unique_ptr<Estimator> make_estimator(pugi::xml_node compounds,
-                                          const std::vector<std::string>& names, std::string& why);
+                                          const std::vector<std::string>& names,
+                                          std::string_view build_version, std::string& why);
 
 } // namespace dwsim::detail

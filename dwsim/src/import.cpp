@@ -8,6 +8,8 @@
 #include "flowsheet.h"
 #include "json_out.h"
 
+#include "dwsim/thermo.h"
+
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -723,7 +725,7 @@ ImportResult import_xml(std::string& xml)
             fail("the flowsheet has a column but no Compounds");
         if (!model) {
             std::string why;
-            model = make_estimator(compounds, compound_names, why);
+            model = make_estimator(compounds, compound_names, fs.version, why);
             if (!model)
                 fail(why);
             fs.estimator = model.get();
@@ -790,6 +792,10 @@ ImportResult import_flowsheet(std::string_view bytes)
     } catch (const Failure& f) {
         ImportResult r;
         r.reason = f.why;
+        return r;
+    } catch (const ThermoError& e) {
+        ImportResult r;
+        r.reason = e.what();
         return r;
     } catch (const std::bad_alloc&) {
         ImportResult r;
