@@ -97,6 +97,14 @@ bool is_zip(std::string_view bytes)
 bool extract_xml(std::string_view bytes, std::string& xml, std::string& why)
 {
     if (!is_zip(bytes)) {
+        std::string_view head = bytes.substr(0, 64);
+        if (head.starts_with("\xEF\xBB\xBF"))
+            head.remove_prefix(3);
+        const auto first = head.find_first_not_of(" \t\r\n");
+        if (first == std::string_view::npos || head[first] != '<') {
+            why = "not a DWSIM flowsheet: neither a zip archive nor XML";
+            return false;
+        }
         if (bytes.size() > max_xml_bytes) {
             why = "the XML text is larger than 512 MB";
             return false;
@@ -197,7 +205,8 @@ bool extract_xml(std::string_view bytes, std::string& xml, std::string& why)
         return false;
     }
     if (unzCloseCurrentFile(zip.get()) != UNZ_OK) {
-        why = "the zip archive is damaged: its XML member fails its checksum";
+        why = "the zip archive is damaged: its XML member fails its checksum (or its stated size "
+              "is wrong)";
         return false;
     }
     xml.resize(stated);

@@ -178,12 +178,12 @@ std::vector<std::string> component_ids(const std::vector<std::string>& names,
         if (r.empty() && i < cas_numbers.size())
             r = ascii_upper(cas_numbers[i]);
         readable[i] = r;
-        wanted[i] = cut(r, width);
+        wanted[i] = shorten(r, width);
         ++count[wanted[i]];
     }
     for (std::size_t i = 0; i < names.size(); ++i)
         if (readable[i].size() > width && count[wanted[i]] > 1)
-            wanted[i] = cut(without_dashes(readable[i]), width);
+            wanted[i] = shorten(without_dashes(readable[i]), width);
     return assign(wanted, width, "C");
 }
 
