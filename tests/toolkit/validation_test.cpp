@@ -76,6 +76,10 @@ const Broken broken_cases[] = {
      "blocks[2].id: duplicate identifier \"B1\" (also blocks[0])"},
     {"block_outlets_missing", R"(, "outlets": [ { "stream": "BOT", "port": "P" } ])", "",
      "blocks[1]: missing member \"outlets\""},
+    {"block_name_not_text", R"("id": "P1")", R"("id": "P1", "name": ["P1"])",
+     "blocks[2].name: expected a text"},
+    {"block_name_two_lines", R"("id": "P1")", R"("id": "P1", "name": "Column\nT-101")",
+     "blocks[2].name: control character in text"},
     {"pumparounds_negative", R"("pumparounds": 2)", R"("pumparounds": -1)",
      "blocks[2].pumparounds: negative count -1"},
     {"stages_negative", R"("stages": 0)", R"("stages": -3)",
@@ -159,6 +163,32 @@ TEST(OpenDocument, SmallDocumentAndItsUntouchedEditsAreAccepted)
     text += R"({"summary_format":1,"run_id":"","date":"","streams":[],
                "blocks":[{"id":"C","type":"","inlets":[],"outlets":[],"column":{"stages":2}}]})";
     EXPECT_EQ(open_text(tk, folder, text), 0) << tk.reason();
+}
+
+TEST(OpenDocument, BlockNameIsKeptWhole)
+{
+    // 200 bytes, the most a name may have, with a character of two bytes that
+    // a cut by characters rather than bytes would get wrong.
+    std::string name = "Kolonne \xC3\xA4 ";
+    name += std::string(200 - name.size(), 'n');
+    std::string text(small_document);
+    const std::string_view id = R"("id": "P1")";
+    text.replace(text.find(id), id.size(), std::string(id) + R"(, "name": ")" + name + '"');
+
+    ScratchFolder folder;
+    toolkit::BuiltinToolkit tk;
+    EXPECT_EQ(tk.block_name("P1"), "");
+    ASSERT_EQ(open_text(tk, folder, text), 0) << tk.reason();
+    EXPECT_EQ(tk.block_name("P1"), name);
+    EXPECT_EQ(tk.block_name("P1    "), name);
+    EXPECT_EQ(tk.block_name("p1"), "");
+    EXPECT_EQ(tk.block_name("B1"), "");
+
+    text.replace(text.find(name), name.size(), name + "n");
+    EXPECT_NE(open_text(tk, folder, text), 0);
+    EXPECT_NE(tk.reason().find("has 201 bytes, at most 200 allowed"), std::string::npos)
+        << tk.reason();
+    EXPECT_EQ(tk.block_name("P1"), "");
 }
 
 TEST(OpenDocument, SyntaxErrorGivesTheByteOffset)

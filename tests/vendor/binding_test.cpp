@@ -6,6 +6,7 @@
 #include "support.h"
 
 #include "toolkit/builtin.h"
+#include "toolkit/routing.h"
 #include "toolkit/vendor.h"
 
 #include <functional>
@@ -268,23 +269,35 @@ const Case kCases[] = {
 
 class BindingAgreesWithBuiltin : public testing::TestWithParam<Case> {};
 
+// The binding itself, and the routing toolkit forwarding to either side: every
+// argument of every routine has to arrive where it belongs.
 TEST_P(BindingAgreesWithBuiltin, SameAnswers)
 {
     toolkit::BuiltinToolkit builtin;
-    toolkit::VendorToolkit vendor;
     i32 open_status = -1, init_status = -1;
-    open_and_init(vendor, test_document(), open_status, init_status);
-    ASSERT_EQ(open_status, 0) << vendor.reason();
-    ASSERT_EQ(init_status, 0) << vendor.reason();
     open_and_init(builtin, test_document(), open_status, init_status);
     ASSERT_EQ(open_status, 0) << builtin.reason();
     ASSERT_EQ(init_status, 0) << builtin.reason();
-
-    Transcript expected, got;
+    Transcript expected;
     GetParam().run(builtin, expected);
-    GetParam().run(vendor, got);
-    EXPECT_EQ(got.str(), expected.str());
-    EXPECT_EQ(got.str().find("WRITTEN OUTSIDE"), std::string::npos) << got.str();
+
+    toolkit::VendorToolkit vendor;
+    toolkit::RoutingToolkit to_builtin(toolkit::RoutingToolkit::Mode::Auto);
+    toolkit::RoutingToolkit to_vendor(toolkit::RoutingToolkit::Mode::Vendor);
+    const std::pair<const char*, simdata::Toolkit*> subjects[] = {
+        {"binding", &vendor}, {"routed to builtin", &to_builtin}, {"routed to vendor", &to_vendor}};
+    for (const auto& [name, tk] : subjects) {
+        SCOPED_TRACE(name);
+        open_and_init(*tk, test_document(), open_status, init_status);
+        ASSERT_EQ(open_status, 0) << tk->reason();
+        ASSERT_EQ(init_status, 0) << tk->reason();
+        Transcript got;
+        GetParam().run(*tk, got);
+        EXPECT_EQ(got.str(), expected.str());
+        EXPECT_EQ(got.str().find("WRITTEN OUTSIDE"), std::string::npos) << got.str();
+    }
+    EXPECT_FALSE(to_builtin.vendor_active());
+    EXPECT_TRUE(to_vendor.vendor_active());
 }
 
 INSTANTIATE_TEST_SUITE_P(Routines, BindingAgreesWithBuiltin, testing::ValuesIn(kCases),

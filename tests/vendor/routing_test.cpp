@@ -3,9 +3,11 @@
 
 #include "support.h"
 
+#include "toolkit/builtin.h"
 #include "toolkit/routing.h"
 
 #include <fstream>
+#include <memory>
 
 namespace vendor_test {
 namespace {
@@ -96,6 +98,88 @@ TEST(RoutingSwitch, EachOpenChoosesAgain)
         tk.TKCLOS(3, 2, 4, 5);
     }
 }
+
+// A reader of another format, made the way a real one is: it recognises its
+// files by their first line and opens them as a summary document it builds in
+// memory (here: the test document, with its column block named `name`).
+class TaggedReader : public toolkit::BuiltinToolkit {
+  public:
+    TaggedReader(std::string tag, std::string name) : tag_(std::move(tag)), name_(std::move(name))
+    {
+    }
+
+    bool recognises(const fs::path& file) const override
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::string line;
+        return std::getline(in, line) && line == tag_;
+    }
+
+    void TKOPEN(i32, std::string_view, std::string_view, std::string_view, i32, std::string_view,
+                std::string_view, i32& status) override
+    {
+        std::string doc = read_all(test_document());
+        const std::string id = "\"id\": \"COL1\",";
+        doc.replace(doc.find(id), id.size(), id + " \"name\": \"" + name_ + "\",");
+        status = open_from_memory(doc);
+    }
+
+  private:
+    std::string tag_;
+    std::string name_;
+};
+
+struct ReaderCase {
+    const char* name;
+    Mode mode;
+    std::string first_line;
+    std::string answered_by; // the name of COL1 in the reader that answered; "vendor"; "none"
+};
+
+void PrintTo(const ReaderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Readers : public testing::TestWithParam<ReaderCase> {};
+
+TEST_P(Readers, AreAskedInTheOrderAddedBeforeTheVendorLibrary)
+{
+    const ReaderCase& c = GetParam();
+    TempDir dir(c.name);
+    const fs::path file = dir.path() / "input";
+    std::ofstream(file, std::ios::binary) << c.first_line << "\nrest of the file\n";
+
+    toolkit::RoutingToolkit tk(c.mode);
+    tk.add_reader(std::make_unique<TaggedReader>("ALPHA", "Column \xC3\x9F one"));
+    tk.add_reader(std::make_unique<TaggedReader>("ALPHA", "second ALPHA reader"));
+    tk.add_reader(std::make_unique<TaggedReader>("BETA", "Column beta"));
+    EXPECT_EQ(tk.recognises(file), c.first_line != "GAMMA") << "whatever the mode";
+
+    i32 open_status = -1, init_status = -1;
+    open_and_init(tk, utf8(file), open_status, init_status);
+    EXPECT_EQ(tk.vendor_active(), c.answered_by == "vendor");
+    EXPECT_EQ(tk.vendor().loaded(), c.answered_by == "vendor");
+    if (c.answered_by == "vendor" || c.answered_by == "none") {
+        EXPECT_NE(open_status, 0);
+        EXPECT_EQ(tk.block_name("COL1"), "");
+        return;
+    }
+    ASSERT_EQ(open_status, 0) << tk.reason();
+    EXPECT_EQ(init_status, 0) << tk.reason();
+    EXPECT_EQ(tk.block_name("COL1  "), c.answered_by);
+    EXPECT_EQ(tk.block_name("FEED"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Readers,
+    testing::Values(ReaderCase{"first_of_two", Mode::Auto, "ALPHA", "Column \xC3\x9F one"},
+                    ReaderCase{"later_reader", Mode::Auto, "BETA", "Column beta"},
+                    ReaderCase{"builtin_mode", Mode::Builtin, "BETA", "Column beta"},
+                    ReaderCase{"vendor_mode", Mode::Vendor, "BETA", "vendor"},
+                    ReaderCase{"nobody", Mode::Auto, "GAMMA", "vendor"},
+                    ReaderCase{"nobody_builtin", Mode::Builtin, "GAMMA", "none"}),
+    [](const testing::TestParamInfo<ReaderCase>& i) { return i.param.name; });
 
 } // namespace
 } // namespace vendor_test

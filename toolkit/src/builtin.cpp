@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -166,6 +167,42 @@ i32 BuiltinToolkit::open_from_memory(std::string_view text)
     return open_with([&](detail::Document& doc, std::string& why) {
         return detail::parse_document(text, doc, why);
     });
+}
+
+bool BuiltinToolkit::recognises(const std::filesystem::path& file) const
+{
+    // How far the look goes for the format member. A document's writer puts it
+    // first; the window only has to cover leading white space and a few members
+    // written before it.
+    constexpr std::size_t window = 64 * 1024;
+#ifdef _WIN32
+    std::FILE* f = _wfopen(file.c_str(), L"rb");
+#else
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+#endif
+    if (!f)
+        return false;
+    std::string head(window, '\0');
+    head.resize(std::fread(head.data(), 1, head.size(), f));
+    std::fclose(f);
+    std::string_view s = head;
+    if (s.starts_with("\xEF\xBB\xBF"))
+        s.remove_prefix(3);
+    const std::size_t first = s.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos || s[first] != '{')
+        return false;
+    return s.find("\"summary_format\"", first) != std::string_view::npos;
+}
+
+std::string BuiltinToolkit::block_name(std::string_view block_id) const
+{
+    if (!doc_)
+        return {};
+    const std::string_view key = trim_blanks(block_id);
+    for (const Block& b : doc_->blocks)
+        if (b.id.trimmed() == key)
+            return b.name;
+    return {};
 }
 
 namespace {

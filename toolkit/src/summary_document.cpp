@@ -179,6 +179,22 @@ class Reader {
         return true;
     }
 
+    // A text of at most `limit` bytes kept as it is, not in a fixed-width field.
+    bool long_text(const Value& v, const Path& at, std::size_t limit, std::string& out)
+    {
+        if (!v.IsString())
+            return fail(at, "expected a text");
+        const std::string_view s = name_of(v);
+        if (s.size() > limit)
+            return fail(at, quoted(s) + " has " + std::to_string(s.size()) + " bytes, at most " +
+                                std::to_string(limit) + " allowed");
+        if (std::any_of(s.begin(), s.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+            return fail(at, "control character in text");
+        out.assign(s);
+        return true;
+    }
+
     template <std::size_t W> bool identifier(const Value* v, const Path& at, Text<W>& out)
     {
         if (!text(v, at, out))
@@ -355,12 +371,15 @@ bool Reader::property(const Value& v, const Path& at, StreamProperty& p)
 
 bool Reader::block(const Value& v, const Path& at, Block& b)
 {
-    Member m[] = {{"id", true},      {"type", true},         {"inlets", true},
-                  {"outlets", true}, {"pumparounds", false}, {"column", false}};
+    Member m[] = {{"id", true},           {"type", true},    {"inlets", true}, {"outlets", true},
+                  {"pumparounds", false}, {"column", false}, {"name", false}};
     if (!members(v, at, m) || !identifier(m[0].value, at.member("id"), b.id) ||
         !text(m[1].value, at.member("type"), b.type) ||
         !ports(*m[2].value, at.member("inlets"), b.inlets) ||
         !ports(*m[3].value, at.member("outlets"), b.outlets))
+        return false;
+    b.name.clear();
+    if (m[6].value != nullptr && !long_text(*m[6].value, at.member("name"), 200, b.name))
         return false;
     b.pumparounds = 0;
     if (m[4].value != nullptr && !count(*m[4].value, at.member("pumparounds"), b.pumparounds))

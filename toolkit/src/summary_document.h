@@ -103,6 +103,7 @@ struct Column {
 struct Block {
     Text<8> id;
     Text<12> type;
+    std::string name; ///< the full name in the source file; empty when not given
     std::vector<Port> inlets;
     std::vector<Port> outlets;
     i32 pumparounds = 0;

@@ -17,6 +17,7 @@
 // Callers size every output span from counts the toolkit reported before.
 
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -96,6 +97,26 @@ class Toolkit {
     /// Why the last failed request failed, in one line, when the implementation knows
     /// (a document's JSON path, a missing library routine); empty otherwise.
     virtual std::string reason() const { return {}; }
+
+    // Not vendor routines: what this program asks of a toolkit besides them.
+
+    /// Whether this toolkit reads the file at `file`, decided from its content
+    /// (reading no more of it than it needs). A program that holds several
+    /// toolkits asks each in turn at every open; false by default.
+    virtual bool recognises(const std::filesystem::path& file) const
+    {
+        (void)file;
+        return false;
+    }
+    /// The full name, in the source file, of the block `block_id` (compared like
+    /// every block identifier) of the open file: UTF-8, one line, at most 200
+    /// bytes. Empty when the file gives none or no such block is open; the
+    /// vendor's library has no such routine and always answers empty.
+    virtual std::string block_name(std::string_view block_id) const
+    {
+        (void)block_id;
+        return {};
+    }
 };
 
 } // namespace simdata

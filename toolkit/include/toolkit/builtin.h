@@ -16,6 +16,9 @@ struct Column;
 } // namespace detail
 
 /// Reads the open summary document whole at TKOPEN and answers from memory.
+/// A reader of another file format derives from it and overrides TKOPEN (and
+/// recognises) to turn its file into a summary document, opened with
+/// open_from_memory.
 ///
 /// Output arrays are filled for the count the caller passes: entries the
 /// document lacks come back as blank fields and zeros. A span too small for
@@ -29,7 +32,7 @@ struct Column;
 /// document is open; TKINIT checks its arguments but the answers do not depend
 /// on it. reason() keeps the cause of the latest failure until a document
 /// opens successfully.
-class BuiltinToolkit final : public simdata::Toolkit {
+class BuiltinToolkit : public simdata::Toolkit {
   public:
     BuiltinToolkit();
     ~BuiltinToolkit() override;
@@ -86,17 +89,26 @@ class BuiltinToolkit final : public simdata::Toolkit {
     void TKCLOS(i32 sim_unit, i32 aux_unit, i32 prop_unit, i32 units_unit) override;
 
     std::string reason() const override { return reason_; }
+    /// True when the file is an open summary document: its first non-blank byte
+    /// (after a UTF-8 byte order mark) is '{' and a "summary_format" member
+    /// appears within its first 64 KiB. Reads no more than that.
+    bool recognises(const std::filesystem::path& file) const override;
+    /// The block's "name" member.
+    std::string block_name(std::string_view block_id) const override;
 
     /// Opens a summary document held in memory, exactly as TKOPEN opens one
     /// read from a file; returns TKOPEN's status. For tools that have the
     /// document already, and for fuzzing the reader without a file system.
     i32 open_from_memory(std::string_view text);
 
+  protected:
+    /// Keeps `why` as the reason and returns a failure status.
+    i32 fail(std::string why);
+
   private:
     std::unique_ptr<detail::Document> doc_;
     std::string reason_;
 
-    i32 fail(std::string why);
     /// Replaces the open document by what `read` produces; the TKOPEN status.
     template <class Read> i32 open_with(Read read);
     /// The block named `name`, or null with the reason set.
