@@ -118,7 +118,7 @@ std::string_view without_bom(std::string_view s)
 }
 
 /// The name of the first element of an XML text, skipping the declaration,
-/// comments and processing instructions; "" when none is in `head`.
+/// comments, processing instructions and a DOCTYPE; "" when none is in `head`.
 std::string_view first_element(std::string_view head)
 {
     std::string_view s = without_bom(head);
@@ -137,6 +137,13 @@ std::string_view first_element(std::string_view head)
             if (e == std::string_view::npos)
                 return {};
             s.remove_prefix(e + 3);
+        } else if (s.starts_with("<!DOCTYPE")) {
+            // Passed over here so that the reader, which refuses it, says so.
+            const auto gt = s.find('>'), open = s.find('[');
+            const auto end = open < gt ? s.find("]>", open) : gt;
+            if (end == std::string_view::npos)
+                return {};
+            s.remove_prefix(s[end] == ']' ? end + 2 : end + 1);
         } else if (s.starts_with("<!")) {
             return {};
         } else {
@@ -492,6 +499,23 @@ struct Writer {
     }
 };
 
+/// `text` on one line (control characters as blanks), cut to at most `bytes`
+/// bytes without splitting a UTF-8 sequence.
+std::string one_line(const std::string& text, std::size_t bytes)
+{
+    std::string t = text;
+    for (char& c : t)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    if (t.size() > bytes) {
+        std::size_t n = bytes;
+        while (n > 0 && (static_cast<unsigned char>(t[n]) & 0xC0) == 0x80)
+            --n;
+        t.resize(n);
+    }
+    return t;
+}
+
 const char* port_label(PortKind k)
 {
     switch (k) {
@@ -584,6 +608,11 @@ std::string build_document(const Flowsheet& fs, const std::vector<Block>& blocks
         o.raw(", ");
         o.key("type");
         o.string(b.type);
+        if (const std::string name = one_line(b.name, 200); !name.empty()) {
+            o.raw(", ");
+            o.key("name");
+            o.string(name);
+        }
         if (!b.column) {
             o.raw(", ");
             o.key("inlets");
@@ -769,17 +798,9 @@ bool is_flowsheet_file(const std::filesystem::path& path)
     std::string head(4096, '\0');
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<std::size_t>(in.gcount()));
-    if (!is_zip(head))
-        return first_element(head) == root_name;
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > max_xml_bytes)
-        return false;
-    std::string all(head);
-    all.resize(static_cast<std::size_t>(size));
-    in.read(all.data() + head.size(), static_cast<std::streamsize>(size - head.size()));
-    all.resize(head.size() + static_cast<std::size_t>(in.gcount()));
-    return is_flowsheet(all);
+    // Any zip archive: no other reader takes archives, and a damaged one is
+    // best refused with the archive's own reason.
+    return is_zip(head) || first_element(head) == root_name;
 }
 
 ImportResult import_flowsheet(std::string_view bytes)

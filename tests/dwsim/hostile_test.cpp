@@ -65,13 +65,28 @@ std::ostream& operator<<(std::ostream& os, const Case& c)
 
 class Hostile : public ::testing::TestWithParam<Case> {};
 
+// Refused by the import with a one-line reason; through the converter, error
+// 30111 with that reason and an existing output file left as it was.
 TEST_P(Hostile, IsRefusedWithAReason)
 {
-    const auto r = dwsim::import_flowsheet(GetParam().make());
+    const std::string bytes = GetParam().make();
+    const auto r = dwsim::import_flowsheet(bytes);
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.reason.find(GetParam().reason), std::string::npos) << r.reason;
     EXPECT_EQ(r.reason.find('\n'), std::string::npos) << r.reason;
     EXPECT_TRUE(r.document.empty());
+
+    Scratch s;
+    const fs::path input = s.dir / (bytes.starts_with("PK") ? "in.dwxmz" : "in.dwxml");
+    spit(input, bytes);
+    spit(s.dir / "keep.COL", "old contents\r\n");
+    const Direct d = convert_direct(input, "COLUMN12", s.dir / "keep.COL");
+    EXPECT_EQ(d.error, 30111);
+    // Routed to the flowsheet reader by its content, which says why.
+    if (bytes.starts_with("PK") || bytes.find("DWSIM_Simulation_Data") != std::string::npos) {
+        EXPECT_EQ(d.reason, r.reason);
+    }
+    EXPECT_EQ(slurp(s.dir / "keep.COL"), "old contents\r\n");
 }
 
 const std::string xml = good_xml();

@@ -32,8 +32,8 @@ bool is_column(const std::string& type)
     return type != "SHORTCUT" && type != "HEATER";
 }
 
-// The flowsheet's blocks, and each column converted from the exported summary
-// document gives its golden file. Set DWSIM_UPDATE_GOLDEN=1 to rewrite them.
+// The flowsheet's blocks, and each column, converted from the flowsheet and from
+// its exported summary document, gives its golden file. Set DWSIM_UPDATE_GOLDEN=1 to rewrite them.
 TEST_P(Fixtures, ConvertToTheirGoldenFiles)
 {
     const Fixture& f = GetParam();
@@ -59,6 +59,11 @@ TEST_P(Fixtures, ConvertToTheirGoldenFiles)
         if (std::getenv("DWSIM_UPDATE_GOLDEN"))
             spit(golden, slurp(out));
         EXPECT_EQ(slurp(out), slurp(golden)) << golden;
+        // The flowsheet itself, through the routing toolkit: the same bytes.
+        const fs::path direct = s.dir / (b.id + "-direct.COL");
+        const Direct d = convert_direct(fixture_path(f.file), b.id, direct);
+        ASSERT_EQ(d.error, 0) << d.reason;
+        EXPECT_EQ(slurp(direct), slurp(golden)) << golden;
     }
 }
 

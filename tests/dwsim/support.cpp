@@ -1,6 +1,10 @@
 #include "support.h"
 
 #include "cli/convert.h"
+#include "colfile/colfile.h"
+#include "dwsim/toolkit.h"
+#include "simdata/simdata.h"
+#include "toolkit/routing.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +55,25 @@ Outcome convert(std::vector<std::string> args)
     r.out = out.str();
     r.err = err.str();
     return r;
+}
+
+Direct convert_direct(const fs::path& input, const std::string& block, const fs::path& output)
+{
+    toolkit::RoutingToolkit tk(toolkit::RoutingToolkit::Mode::Builtin);
+    tk.add_reader(std::make_unique<dwsim::FlowsheetToolkit>());
+    simdata::SimData data(tk, colfile::save_file);
+    Direct d;
+    simdata::i32 count = 0;
+    std::vector<std::string> names, types;
+    d.error = data.getblocks(input.string(), DATA_DIR, count, names, types);
+    if (d.error == 0) {
+        std::string path = output.string();
+        d.error = data.getdata(block, path);
+    }
+    if (d.error != 0)
+        d.reason = data.toolkit_reason();
+    data.tkclose();
+    return d;
 }
 
 fs::path fixture_path(const std::string& name)

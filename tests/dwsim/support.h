@@ -28,6 +28,15 @@ struct Outcome {
 /// tessaline-convert with `args` (the data folder of the build is added).
 Outcome convert(std::vector<std::string> args);
 
+/// Converts `block` of the file at `input` in process through the routing
+/// toolkit with the flowsheet reader registered; the error number (0 on
+/// success) and, on failure, the toolkit's reason.
+struct Direct {
+    int error = 0;
+    std::string reason;
+};
+Direct convert_direct(const fs::path& input, const std::string& block, const fs::path& output);
+
 /// The committed fixture `name` under tests/data/dwsim.
 fs::path fixture_path(const std::string& name);
 

@@ -30,7 +30,10 @@ struct ImportResult {
 /// XML text (a byte-order mark tolerated).
 bool is_flowsheet(std::string_view bytes);
 
-/// is_flowsheet() on the file at `path`; false when it cannot be read.
+/// Whether the file at `path` is for this reader: any zip archive (no other
+/// reader takes archives, and a damaged one is refused with the archive's own
+/// reason), or XML whose root is DWSIM_Simulation_Data. Reads 4 KiB at most;
+/// false when the file cannot be read.
 bool is_flowsheet_file(const std::filesystem::path& path);
 
 /// Builds the summary document of the flowsheet held by `bytes`.
