@@ -812,11 +812,11 @@ ImportResult import_flowsheet(std::string_view bytes)
         return import_xml(xml);
     } catch (const Failure& f) {
         ImportResult r;
-        r.reason = f.why;
+        r.reason = one_line(f.why, 500);
         return r;
     } catch (const ThermoError& e) {
         ImportResult r;
-        r.reason = e.what();
+        r.reason = one_line(e.what(), 500);
         return r;
     } catch (const std::bad_alloc&) {
         ImportResult r;

@@ -29,6 +29,26 @@ pugi::xml_node filled_child(pugi::xml_node node, const char* name)
     return {};
 }
 
+/// A temperature the ideal model can be asked about: above 0 and at most 5000 K.
+double temperature(pugi::xml_node node, const char* name, const std::string& where)
+{
+    const double t = required_number(node, name, where);
+    if (!(t > 0 && t <= 5000))
+        fail(where + "/" + name + " is not a temperature between 0 and 5000 K: " +
+             std::string(child_text(node, name).substr(0, 40)));
+    return t;
+}
+
+/// A pressure above 0 and at most 1e9 Pa.
+double pressure(pugi::xml_node node, const char* name, const std::string& where)
+{
+    const double p = required_number(node, name, where);
+    if (!(p > 0 && p <= 1e9))
+        fail(where + "/" + name + " is not a pressure between 0 and 1e9 Pa: " +
+             std::string(child_text(node, name).substr(0, 40)));
+    return p;
+}
+
 struct PhaseData {
     bool found = false;
     double flow = 0;                      // kmol/s
@@ -210,12 +230,17 @@ StreamState read_stream(const Flowsheet& fs, const std::string& id,
     }
     if (!ph[0].found)
         fail(where + ": no Phase with ID 0 (the mixture)");
+    for (PhaseData& p : ph)
+        if (!p.found) { // a phase left out: absent
+            p.comp_flows.assign(fs.compounds.size(), 0.0);
+            p.fractions.assign(fs.compounds.size(), 0.0);
+        }
     StreamState s;
     s.id = id;
     s.name = tag;
     const std::string mix = where + "/Phases/Phase[ID=0]/Properties";
-    s.temperature = required_number(ph[0].props, "temperature", mix);
-    s.pressure = required_number(ph[0].props, "pressure", mix);
+    s.temperature = temperature(ph[0].props, "temperature", mix);
+    s.pressure = pressure(ph[0].props, "pressure", mix);
     if (!ph[0].props.child("molarflow"))
         fail(mix + " has no molarflow");
     s.flow = ph[0].flow;
@@ -300,8 +325,8 @@ void read_native_column(const Flowsheet& fs, pugi::xml_node obj, ColumnKind kind
     col.feed_flow.assign(n, 0.0);
     for (std::size_t k = 0; k < n; ++k) {
         const std::string at = where + "/Stages/Stage[" + std::to_string(k + 1) + "]";
-        col.temperature[k] = required_number(stages[k], "T", at);
-        col.pressure[k] = required_number(stages[k], "P", at);
+        col.temperature[k] = temperature(stages[k], "T", at);
+        col.pressure[k] = pressure(stages[k], "P", at);
         const double q = to_number(child_text(stages[k].child("Q"), "Value"));
         if (std::isfinite(q))
             col.duty[k] = q * 1000;

@@ -1,5 +1,5 @@
-// Every kept fuzzing finding and every seed document, through both fuzz
-// targets' work, in the ordinary build: a fixed finding stays fixed.
+// Every kept fuzzing finding and every seed document, through every fuzz
+// target's work, in the ordinary build: a fixed finding stays fixed.
 
 #include "exercise.h"
 
@@ -16,7 +16,8 @@ namespace {
 std::vector<fs::path> inputs()
 {
     std::vector<fs::path> all;
-    for (const char* dir : {REGRESSIONS_DIR, TEST_DATA "/errors", TEST_DATA "/vendor", EXAMPLES}) {
+    for (const char* dir : {REGRESSIONS_DIR, TEST_DATA "/errors", TEST_DATA "/vendor",
+                            TEST_DATA "/dwsim", EXAMPLES}) {
         std::error_code ec;
         for (const auto& e : fs::directory_iterator(dir, ec))
             if (e.is_regular_file())
@@ -40,6 +41,7 @@ TEST_P(Replay, KeepsEveryPromise)
 {
     const std::string data = slurp(GetParam());
     EXPECT_EQ(fuzz::exercise_toolkit(data), "");
+    EXPECT_EQ(fuzz::exercise_flowsheet(data), "");
     const fs::path scratch =
         fs::temp_directory_path() / ("tessaline-replay-" + std::to_string(::getpid()));
     fs::remove_all(scratch);
