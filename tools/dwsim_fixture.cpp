@@ -642,6 +642,12 @@ std::string Writer::run()
     x.close("Results");
     x.close("SimulationObject");
 
+    for (int i = 0; i < spec.other_streams; ++i) {
+        Stream o = feeds[0];
+        o.id = guid("MAT-", ++counter);
+        o.tag = "Stream " + std::to_string(i + 1);
+        material(o);
+    }
     if (spec.with_shortcut) {
         const std::string sc = guid("SC-", ++counter), hx = guid("HT-", ++counter);
         unit("ShortcutColumn", sc);

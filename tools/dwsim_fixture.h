@@ -24,6 +24,7 @@ struct Spec {
     int side_stage = 4;         ///< for a side draw
     bool with_shortcut = false; ///< adds a shortcut column and a heater
     int extra_compounds = 0;    ///< clones of the table's compounds, for large cases
+    int other_streams = 0;      ///< streams of the rest of a plant, not at the column
 };
 
 /// The flowsheet's XML text: UTF-8 with a byte-order mark and CR LF.

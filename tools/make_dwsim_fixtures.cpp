@@ -1,7 +1,8 @@
 // Writes the DWSIM-format test flowsheets into a folder:
 //
 //   make-dwsim-fixtures <output folder>          the fixtures under tests/data/dwsim
-//   make-dwsim-fixtures --large <output file>    a 100-stage, 30-compound flowsheet
+//   make-dwsim-fixtures --large <output file>    a 100-stage, 30-compound column in a plant
+//                                                of 100 more streams
 //
 // Each fixture is named after the DWSIM version whose layout it follows.
 
@@ -36,6 +37,7 @@ int main(int argc, char** argv)
         s.feed_stage = 50;
         s.compounds = {};
         s.extra_compounds = 30;
+        s.other_streams = 100; // the rest of a plant: a flowsheet of a few MB
         s.column_tag = "Large Column";
         return write(argv[2], flowsheet_archive(s)) ? 0 : 1;
     }
