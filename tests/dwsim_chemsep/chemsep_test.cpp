@@ -386,6 +386,38 @@ TEST(Mapping, FlowsEnthalpiesAndPropertiesFollowTheConventions)
     EXPECT_NE(feed.vapour_enthalpy, feed.liquid_enthalpy);
 }
 
+// Older ChemSep versions print "Stage" for "Stage Number", "[Side stream 1]" without its stage,
+// "[Reflashed feed stream 1]" and "... compositions on stage   1 to   5": the same column.
+TEST(Mapping, OlderLayoutsReadTheSame)
+{
+    auto spec = sepfix::example_unit(1, 1);
+    spec.side_draws = {{4, false, 0.05}};
+    const std::string text = sepfix::write_sep(spec);
+    std::string old = text;
+    auto replace_all = [&](const std::string& from, const std::string& to) {
+        std::size_t at = 0, count = 0;
+        while ((at = old.find(from, at)) != std::string::npos) {
+            old.replace(at, from.size(), to);
+            at += to.size();
+            ++count;
+        }
+        EXPECT_GT(count, 0u) << from;
+    };
+    replace_all("Stage Number", "Stage");
+    replace_all("[Side stream 1 from stage 4]", "[Side stream 1]");
+    replace_all("[Reflashed Feed stream", "[Reflashed feed stream");
+    replace_all("Mole fractions on stages:", "Liquid phase compositions on stage");
+    ASSERT_NE(old, text);
+    const Unit fresh = setup_for(spec);
+    const SepColumn older = value(read_column(parse_sep(old)));
+    EXPECT_EQ(older.x, fresh.column.x);
+    EXPECT_EQ(older.y, fresh.column.y);
+    ASSERT_EQ(older.side_streams.size(), 1u);
+    EXPECT_EQ(older.side_streams[0].flow, 0.05);
+    EXPECT_EQ(older.feed_streams[0].pressure, spec.pressure); // the reflashed block
+    EXPECT_EQ(older.top->flow, fresh.column.top->flow);
+}
+
 TEST(Mapping, SplitBelowOnTheLastStageFeedsTheBottomsDirectly)
 {
     auto spec = sepfix::example_unit(1, 1);
@@ -432,8 +464,10 @@ TEST(Mapping, UnreadableUnitsGiveAReason)
               "CAS=100-41-4 CID=Ethylbenzene\r\nName=Ethylbenzene"),
          "\"Ethylbenzene\" (CAS 100-41-4) is not a compound of the flowsheet"},
         {cut("[Top product]", "[Bottom product]"), "no readable top or bottom product"},
-        {edit("[Reflashed Feed stream 1]                              \r\n\r\n            6 Stage",
-              "[Reflashed Feed stream 1]\r\n6 Stage Nmbr"),
+        {edit("6 Stage Number\r\n  1.0000000000000E+00 Flow rate\r\n  3.6000000000000E+02 "
+              "Temperature [K]\r\n  1.0132500000000E+05",
+              "6 Stage Number\r\n  1.0000000000000E+00 Flux\r\n  3.6000000000000E+02 "
+              "Temperature [K]\r\n  1.0132500000000E+05"),
          "no readable block for feed 1"},
     };
     for (const auto& c : cases) {

@@ -79,8 +79,20 @@ std::optional<double> parse_number(std::string_view token)
 
 const std::vector<Line>* SepFile::section(const std::string& name) const
 {
-    const auto it = sections.find(name);
-    return it == sections.end() ? nullptr : &it->second;
+    if (const auto it = sections.find(name); it != sections.end())
+        return &it->second;
+    // Versions differ in capitals ("[Reflashed feed stream 1]", "[Reboiler heat duty]").
+    auto lower = [](std::string_view s) {
+        std::string out(s);
+        for (char& c : out)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return out;
+    };
+    const std::string wanted = lower(name);
+    for (const auto& [key, lines] : sections)
+        if (lower(key) == wanted)
+            return &lines;
+    return nullptr;
 }
 
 SepFile parse_sep(std::string_view text)
@@ -201,7 +213,7 @@ bool stream_block(const std::vector<Line>& lines, std::size_t components, Stream
         return true;
     };
     double stage = 0;
-    if (!next("Stage Number", stage) || !next("Flow rate", b.flow) ||
+    if (!next("Stage", stage) || !next("Flow rate", b.flow) ||
         !next("Temperature", b.temperature) || !next("Pressure", b.pressure))
         return false;
     b.stage = as_int(stage);
@@ -387,10 +399,11 @@ Outcome<SepColumn> read_column(const SepFile& sep)
     if (!c.top || !c.bottom)
         return std::string("the ChemSep text has no readable top or bottom product block");
     for (std::size_t k = 1; k <= c.side_draws.size(); ++k) {
-        const std::string prefix = "Side stream " + std::to_string(k) + " from stage";
-        const std::vector<Line>* s = nullptr;
+        // "[Side stream 1 from stage 9]"; older versions print "[Side stream 1]".
+        const std::string plain = "Side stream " + std::to_string(k);
+        const std::vector<Line>* s = sep.section(plain);
         for (const auto& [name, lines] : sep.sections)
-            if (starts_with(name, prefix))
+            if (!s && starts_with(name, plain + " from stage"))
                 s = &lines;
         StreamBlock b;
         if (!s || !stream_block(*s, nc, b))
