@@ -77,9 +77,23 @@ double raw_cp(const CompoundData& c, double t)
 {
     const Correlation& k = c.ideal_gas_cp;
     const std::string& db = c.database;
-    if (c.petroleum_fraction)
-        throw ThermoError(quoted(c) + " is a petroleum fraction, whose heat capacity is not "
-                                      "estimated");
+    if (c.petroleum_fraction) {
+        // Lee and Kesler's ideal-gas heat capacity of a petroleum fraction from its Watson
+        // factor and acentric factor, in kJ/kg/K with T in K as DWSIM evaluates it.
+        const double wk = c.watson_k, w = c.acentric_factor;
+        if (!(wk > 0) || w == 0)
+            throw ThermoError(quoted(c) + " is a petroleum fraction without a Watson factor or "
+                                          "acentric factor");
+        const double a0 = -1.41779 + 0.11828 * wk;
+        const double a1 = -(6.99724 - 8.69326 * wk + 0.27715 * wk * wk) * 1e-4;
+        const double a2 = -2.2582e-6;
+        const double b0 = 1.09223 - 2.48245 * w;
+        const double b1 = -(3.434 - 7.14 * w) * 1e-4;
+        const double b2 = -(7.2661 - 9.2561 * w) * 1e-7;
+        const double cc = std::pow((12.8 - wk) * (10 - wk) / (10 * w), 2);
+        const double cp = a0 + a1 * t + a2 * t * t - cc * (b0 + b1 * t + b2 * t * t);
+        return 1000 * c.molecular_weight * cp;
+    }
     if (db == "DWSIM" || db.empty()) // kJ/kmol/K
         return 1000 * (k.a + k.b * t + k.c * t * t + k.d * std::pow(t, 3) + k.e * std::pow(t, 4));
     if (db == "CheResources") // cal/mol/K

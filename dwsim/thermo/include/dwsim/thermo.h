@@ -43,6 +43,7 @@ struct CompoundData {
     double rackett_z = 0;            ///< 0 when not given
     bool hypothetical = false;       ///< a hypothetical compound (`IsHYPO`)
     bool petroleum_fraction = false; ///< a petroleum fraction (`IsPF`)
+    double watson_k = 0;             ///< a petroleum fraction's Watson factor
     Correlation ideal_gas_cp;        ///< units depend on the database
     Correlation vaporisation;        ///< heat of vaporisation; units depend on the database
     std::string liquid_cp_equation;  ///< only whether it is given matters
