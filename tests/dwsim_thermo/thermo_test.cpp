@@ -324,12 +324,30 @@ TEST(IdealModel, MissingDataGivesAReason)
     for (const auto& c : cases) {
         try {
             IdealModel m({parse(c.xml)});
+            const std::vector<double> pure{1.0};
+            m.liquid_enthalpy(350, 101325, pure);
             ADD_FAILURE() << "accepted: " << c.xml;
         } catch (const ThermoError& e) {
             EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos)
                 << e.what() << "\n  expected: " << c.reason;
         }
     }
+}
+
+// A compound that cannot be evaluated stops only the mixtures that hold it.
+TEST(IdealModel, AnUnusableCompoundMattersOnlyWhenPresent)
+{
+    const std::string salt =
+        compound_xml(el("Name", "Salt") + el("OriginalDB", "Electrolytes") +
+                     el("Molar_Weight", "58.44") + el("Critical_Temperature", "3400"));
+    const IdealModel m({parse(chemsep_xml(benzene)), parse(salt)});
+    EXPECT_TRUE(m.problem(0).empty());
+    EXPECT_NE(m.problem(1).find("\"Salt\""), std::string::npos);
+    const std::vector<double> without{1.0, 0.0}, with{0.9, 0.1};
+    EXPECT_TRUE(std::isfinite(m.liquid_enthalpy(350, 101325, without)));
+    EXPECT_TRUE(std::isfinite(m.vapour_entropy(350, 101325, without)));
+    EXPECT_THROW(m.vapour_enthalpy(350, with), ThermoError);
+    EXPECT_THROW(m.liquid_entropy(350, 101325, with), ThermoError);
 }
 
 TEST(Equations, FormulasAndNumberedForms)
