@@ -418,6 +418,49 @@ TEST(Mapping, OlderLayoutsReadTheSame)
     EXPECT_EQ(older.top->flow, fresh.column.top->flow);
 }
 
+// Two-phase feeds without printed phase enthalpies get them from the energy balance of the stage
+// each phase enters (one pass may need another's result); a feed whose phases enter the same
+// stage gets the ideal model's phase difference shifted onto ChemSep's total.
+TEST(Mapping, TwoPhaseFeedsGetPhaseEnthalpies)
+{
+    using sepfix::Mode;
+    auto spec = sepfix::example_unit(1, 1);
+    spec.feeds = {{6, Mode::Split, 1.0, 0.2, {0.4, 0.35, 0.25}, 360, 2e5},
+                  {7, Mode::Split, 0.5, 0.4, {0.3, 0.4, 0.3}, 365, 2e5},
+                  {3, Mode::SplitBelow, 0.3, 0.5, {0.6, 0.3, 0.1}, 345, 2e5}};
+    auto printed_spec = spec;
+    printed_spec.per_phase_stream_enthalpies = true;
+    const Unit printed = setup_for(printed_spec), plain = setup_for(spec);
+    const ColumnResult rp = value(map_column(printed.column, printed.flowsheet));
+    const ColumnResult r = value(map_column(plain.column, plain.flowsheet));
+    for (std::size_t k = 0; k < spec.feeds.size(); ++k) {
+        const auto& want = rp.ports[k].stream;
+        const auto& got = r.ports[k].stream;
+        ASSERT_EQ(r.ports[k].kind, PortKind::Feed);
+        EXPECT_NEAR(got.vapour_enthalpy, want.vapour_enthalpy,
+                    1e-4 * std::abs(want.vapour_enthalpy))
+            << "feed " << k + 1;
+        EXPECT_NEAR(got.liquid_enthalpy, want.liquid_enthalpy,
+                    1e-4 * std::abs(want.liquid_enthalpy))
+            << "feed " << k + 1;
+    }
+
+    spec.feeds = {{6, Mode::NotSplit, 1.0, 0.25, {0.4, 0.35, 0.25}, 360, 2e5}};
+    Unit not_split = setup_for(spec);
+    const ColumnResult rn = value(map_column(not_split.column, not_split.flowsheet));
+    EXPECT_TRUE(std::isnan(rn.ports[0].stream.vapour_enthalpy));
+    not_split.flowsheet.ideal_phases = [](double, double, const std::vector<double>&,
+                                          const std::vector<double>&) {
+        return PhaseValues{-3.0e7, 1.0e6, -8.0e4, 1.0e4};
+    };
+    const ColumnResult ri = value(map_column(not_split.column, not_split.flowsheet));
+    const auto& s = ri.ports[0].stream;
+    EXPECT_NEAR(s.vapour_enthalpy - s.liquid_enthalpy, 3.1e7, 1e-6);
+    EXPECT_NEAR(0.25 * s.vapour_enthalpy + 0.75 * s.liquid_enthalpy, s.enthalpy, 1e-6);
+    EXPECT_NEAR(s.vapour_entropy - s.liquid_entropy, 9.0e4, 1e-9);
+    EXPECT_NEAR(0.25 * s.vapour_entropy + 0.75 * s.liquid_entropy, s.entropy, 1e-9);
+}
+
 TEST(Mapping, SplitBelowOnTheLastStageFeedsTheBottomsDirectly)
 {
     auto spec = sepfix::example_unit(1, 1);
@@ -453,6 +496,7 @@ TEST(Mapping, UnreadableUnitsGiveAReason)
         {edit("2 Operation Column", "1 Operation Flash"), "not a column"},
         {edit("1 Condenser Total", "2 Condenser Odd"), "unknown ChemSep condenser code 2"},
         {edit("1 Reboiler Partial", "4 Reboiler Odd"), "unknown ChemSep reboiler code 4"},
+        {edit("0 Sidestream stages", "0 Sidestream stages\r\n1 Pumparound stages"), "pump-arounds"},
         {edit("12 Stages", "13 Stages"), "[Profiles] does not hold one row per stage"},
         {edit("6 Stage Feed1{split}", "6 Stage Feed1{sideways}"), "unknown ChemSep feed mode"},
         {edit("6 Stage Feed1{split}", "14 Stage Feed1{split}"), "feed enters stage 14"},

@@ -38,6 +38,7 @@ struct Profiles {
     std::vector<std::vector<double>> x, y;
     std::vector<double> lin, vin;             // feed liquid and vapour entering each stage
     double top_bypass = 0, bottom_bypass = 0; // feed parts going straight into a product
+    std::vector<double> feed_hv, feed_hl;     // the feeds' phase enthalpies
 };
 
 Profiles solve(const UnitSpec& u)
@@ -134,6 +135,29 @@ Profiles solve(const UnitSpec& u)
         p.q[0] = -lambda * p.v[1];
     if (u.reboiler != 5)
         p.q[n - 1] = lambda * p.v[n - 1];
+
+    // The feeds' phase enthalpies close every stage's energy balance: what a stage's flows and
+    // duty leave over is shared by the feed parts entering it.
+    auto needed = [&](int s) {
+        const auto i = static_cast<std::size_t>(s - 1);
+        double out = p.l[i] * p.hl[i] + p.v[i] * p.hv[i] + sl[s] * p.hl[i] + sv[s] * p.hv[i];
+        double in = p.q[i];
+        if (s > 1)
+            in += p.l[i - 1] * p.hl[i - 1];
+        if (s < n)
+            in += p.v[i + 1] * p.hv[i + 1];
+        return out - in;
+    };
+    auto entering = [&](int s) { return needed(s) / (p.lin[s] + p.vin[s]); };
+    for (const auto& f : u.feeds) {
+        int to_l = f.stage, to_v = f.stage;
+        if (f.mode == Mode::Split)
+            to_v = f.stage - 1;
+        else if (f.mode == Mode::SplitBelow)
+            to_l = f.stage == n ? 0 : f.stage + 1;
+        p.feed_hv.push_back(!u.enthalpies ? 0.0 : to_v >= 1 ? entering(to_v) : p.hv[0]);
+        p.feed_hl.push_back(!u.enthalpies ? 0.0 : to_l >= 1 ? entering(to_l) : p.hl[n - 1]);
+    }
     return p;
 }
 
@@ -373,14 +397,12 @@ std::string write_sep(const UnitSpec& u)
     for (std::size_t k = 0; k < u.feeds.size(); ++k) {
         const auto& f = u.feeds[k];
         const double mw = mw_of(f.z);
-        const double h =
-            u.enthalpies ? 1.0e5 * (f.temperature - 298.15) - 3.0e7 * (1 - f.vapour_fraction) : 0.0;
+        const double hv = p.feed_hv[k], hl = p.feed_hl[k];
+        const double h = f.vapour_fraction * hv + (1 - f.vapour_fraction) * hl;
         for (const char* prefix : {"Feed stream ", "Reflashed Feed stream "})
             stream_block(t, prefix + std::to_string(k + 1), f.stage, f.flow, f.temperature,
                          prefix[0] == 'R' ? u.pressure : f.pressure, f.vapour_fraction, f.z, f.z,
-                         f.z, mw, mw, h, h + 3.0e7 * (1 - f.vapour_fraction),
-                         h - 3.0e7 * f.vapour_fraction, h / f.temperature,
-                         u.per_phase_stream_enthalpies);
+                         f.z, mw, mw, h, hv, hl, h / f.temperature, u.per_phase_stream_enthalpies);
     }
     const bool top_vapour = u.condenser == 3 || u.condenser == 5;
     const auto& ztop = top_vapour ? p.y[0] : p.x[0];

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 namespace dwsim::chemsep {
 namespace {
@@ -97,6 +98,148 @@ double mismatch(const std::vector<double>& a, const std::vector<double>& b)
     for (std::size_t i = 0; i < a.size(); ++i)
         worst = std::max(worst, std::abs(a[i] - b[i]) / std::max(total, 1e-300));
     return worst;
+}
+
+/// The largest error accepted in a phase enthalpy taken from a stage energy balance, J/kmol.
+constexpr double max_phase_error = 1e5;
+
+/// One phase of a feed as it enters a stage (or goes straight into a product: stage 0).
+struct FeedPart {
+    std::size_t feed;
+    bool vapour;
+    int stage;
+    double flow;
+};
+
+std::vector<FeedPart> feed_parts(const SepColumn& c)
+{
+    std::vector<FeedPart> parts;
+    const int n = c.stages;
+    for (std::size_t k = 0; k < c.feeds.size(); ++k) {
+        const auto& b = c.feed_streams[k];
+        const int j = c.feeds[k].stage;
+        const double fv = b.vapour_fraction >= 1   ? b.flow
+                          : b.vapour_fraction <= 0 ? 0
+                                                   : b.vapour_flow;
+        const double fl = b.flow - fv;
+        int sv = j, sl = j;
+        if (c.feeds[k].mode == FeedMode::Split)
+            sv = j - 1; // 0 when j = 1: straight into the top product
+        else if (c.feeds[k].mode == FeedMode::SplitBelow)
+            sl = j == n ? 0 : j + 1;
+        if (fv > 0)
+            parts.push_back({k, true, sv, fv});
+        if (fl > 0)
+            parts.push_back({k, false, sl, fl});
+    }
+    return parts;
+}
+
+/// What stage s's printed flows and duty leave to its feeds: the enthalpy flow leaving the stage
+/// minus what enters from its neighbours and its heater (W); `scale` gets the sum of the terms'
+/// magnitudes, which bounds the error of the printed seven digits.
+double feed_enthalpy_needed(const SepColumn& c, int s, double& scale)
+{
+    const int n = c.stages;
+    const auto i = static_cast<std::size_t>(s - 1);
+    double sum = 0;
+    scale = 0;
+    auto term = [&](double v) {
+        sum += v;
+        scale += std::abs(v);
+    };
+    term(c.liquid_flow[i] * c.liquid_enthalpy[i]);
+    term(c.vapour_flow[i] * c.vapour_enthalpy[i]);
+    for (std::size_t k = 0; k < c.side_draws.size(); ++k)
+        if (c.side_draws[k].stage == s)
+            term(c.side_streams[k].flow *
+                 (c.side_draws[k].vapour ? c.vapour_enthalpy[i] : c.liquid_enthalpy[i]));
+    term(-c.duty[i]);
+    if (s > 1)
+        term(-c.liquid_flow[i - 1] * c.liquid_enthalpy[i - 1]);
+    if (s < n)
+        term(-c.vapour_flow[i + 1] * c.vapour_enthalpy[i + 1]);
+    return sum;
+}
+
+/// The phase enthalpies of two-phase feeds that ChemSep does not print: from the energy balance
+/// of a stage that exactly one unknown feed part enters, the other phase from the feed's total.
+void feed_phase_enthalpies(const SepColumn& c, std::vector<double>& hv, std::vector<double>& hl)
+{
+    const std::size_t nf = c.feeds.size();
+    hv.assign(nf, not_stored);
+    hl.assign(nf, not_stored);
+    std::vector<bool> known(nf, false);
+    for (std::size_t k = 0; k < nf; ++k) {
+        const auto& b = c.feed_streams[k];
+        if (!std::isnan(b.vapour_enthalpy) && !std::isnan(b.liquid_enthalpy) &&
+            b.vapour_fraction > 0 && b.vapour_fraction < 1) {
+            hv[k] = b.vapour_enthalpy;
+            hl[k] = b.liquid_enthalpy;
+        } else if (b.vapour_fraction >= 1)
+            hv[k] = b.enthalpy;
+        else if (b.vapour_fraction <= 0)
+            hl[k] = b.enthalpy;
+        known[k] = true;
+        if (b.vapour_fraction > 0 && b.vapour_fraction < 1 &&
+            (std::isnan(hv[k]) || std::isnan(hl[k])))
+            known[k] = false;
+    }
+    if (c.liquid_enthalpy.size() != static_cast<std::size_t>(c.stages))
+        return;
+    auto parts = feed_parts(c);
+    // The larger phase of a feed first: its balance carries the smaller error.
+    std::stable_sort(parts.begin(), parts.end(),
+                     [](const FeedPart& a, const FeedPart& b) { return a.flow > b.flow; });
+    for (std::size_t pass = 0; pass < nf; ++pass) {
+        bool progress = false;
+        for (std::size_t k = 0; k < nf; ++k) {
+            if (known[k])
+                continue;
+            const auto& b = c.feed_streams[k];
+            for (const auto& part : parts) {
+                if (part.feed != k || part.stage < 1 || known[k])
+                    continue;
+                double scale = 0;
+                double rest = feed_enthalpy_needed(c, part.stage, scale);
+                bool solvable = true;
+                for (const auto& other : parts) {
+                    if (other.stage != part.stage ||
+                        (other.feed == k && other.vapour == part.vapour))
+                        continue;
+                    const double h = other.vapour ? hv[other.feed] : hl[other.feed];
+                    if (!known[other.feed] || std::isnan(h)) {
+                        solvable = false;
+                        break;
+                    }
+                    rest -= other.flow * h;
+                    scale += std::abs(other.flow * h);
+                }
+                if (!solvable)
+                    continue;
+                const double h = rest / part.flow;
+                const double other_flow = b.flow - part.flow;
+                const double other_h = (b.flow * b.enthalpy - part.flow * h) / other_flow;
+                // Profiles print seven digits: a phase too small for the stage's enthalpy flows
+                // (a trace of vapour) cannot be weighed this way.
+                const double uncertainty = 1e-6 * scale;
+                const bool precise = uncertainty / part.flow < max_phase_error &&
+                                     uncertainty / other_flow < max_phase_error;
+                const double v = part.vapour ? h : other_h, l = part.vapour ? other_h : h;
+                if (!precise || !std::isfinite(v) || !std::isfinite(l) || !(v > l))
+                    continue;
+                hv[k] = v;
+                hl[k] = l;
+                known[k] = true;
+                progress = true;
+            }
+        }
+        if (!progress)
+            break;
+    }
+    for (std::size_t k = 0; k < nf; ++k)
+        if (!known[k])
+            hv[k] = hl[k] = not_stored;
 }
 
 } // namespace
@@ -197,11 +340,18 @@ Outcome<ColumnResult> map_column(const SepColumn& c, const Flowsheet& f)
     }
 
     // Ports: feeds, then the products.
+    std::vector<double> feed_hv, feed_hl;
+    if (any_enthalpy)
+        feed_phase_enthalpies(c, feed_hv, feed_hl);
     for (std::size_t k = 0; k < c.feeds.size(); ++k) {
         Port p;
         p.kind = PortKind::Feed;
         p.stage = c.feeds[k].stage;
         p.stream = state_of(c.feed_streams[k], order, nc);
+        if (any_enthalpy) {
+            p.stream.vapour_enthalpy = feed_hv[k];
+            p.stream.liquid_enthalpy = feed_hl[k];
+        }
         r.ports.push_back(std::move(p));
     }
     std::vector<std::vector<double>> port_flows; // component flows, flowsheet order
@@ -229,6 +379,35 @@ Outcome<ColumnResult> map_column(const SepColumn& c, const Flowsheet& f)
         product(kind, d.stage, c.side_streams[k]);
     }
     product(PortKind::Bottoms, n, *c.bottom);
+
+    // Two-phase streams still without phase values: the ideal model's phase differences shifted
+    // onto ChemSep's totals.
+    if (f.ideal_phases)
+        for (auto& port : r.ports) {
+            StreamState& s = port.stream;
+            if (!(s.vapour_fraction > 0 && s.vapour_fraction < 1) || s.x.empty() || s.y.empty())
+                continue;
+            const bool h_missing = std::isnan(s.vapour_enthalpy) || std::isnan(s.liquid_enthalpy);
+            const bool s_missing = std::isnan(s.vapour_entropy) || std::isnan(s.liquid_entropy);
+            if (!h_missing && !s_missing)
+                continue;
+            try {
+                const PhaseValues ideal = f.ideal_phases(s.temperature, s.pressure, s.x, s.y);
+                const double vf = s.vapour_fraction;
+                if (h_missing && !std::isnan(s.enthalpy)) {
+                    const double d = ideal.vapour_enthalpy - ideal.liquid_enthalpy;
+                    s.liquid_enthalpy = s.enthalpy - vf * d;
+                    s.vapour_enthalpy = s.liquid_enthalpy + d;
+                }
+                if (s_missing && !std::isnan(s.entropy)) {
+                    const double d = ideal.vapour_entropy - ideal.liquid_entropy;
+                    s.liquid_entropy = s.entropy - vf * d;
+                    s.vapour_entropy = s.liquid_entropy + d;
+                }
+            } catch (const std::exception&) {
+                // The ideal model cannot evaluate these compounds: the values stay unknown.
+            }
+        }
 
     // The DWSIM streams: an inlet's component flows equal a feed's, an outlet's a product's.
     // Each port takes the closest unclaimed stream of its direction.

@@ -295,6 +295,11 @@ Outcome<SepColumn> read_column(const SepFile& sep)
             c.reboiler = v;
         else if (l.label == "Stages")
             c.stages = v;
+        else if ((l.label == "Pumparound stages" || l.label == "Interconnections") && v > 0)
+            return "ChemSep columns with " +
+                   std::string(l.label == "Interconnections" ? "interconnected sections"
+                                                             : "pump-arounds") +
+                   " are not read";
     }
     if (!r.reason.empty())
         return r.reason;

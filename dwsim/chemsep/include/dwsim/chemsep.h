@@ -7,6 +7,7 @@
 #include "dwsim/column.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -104,9 +105,21 @@ struct ConnectedStream {
     std::vector<double> component_flows;
 };
 
+/// Ideal phase values of a two-phase stream: J/kmol and J/kmol/K.
+struct PhaseValues {
+    double liquid_enthalpy, vapour_enthalpy, liquid_entropy, vapour_entropy;
+};
+
 struct Flowsheet {
     std::vector<std::string> names, cas; ///< the flowsheet's compounds, in its order
     std::vector<ConnectedStream> streams;
+    /// Optional: the ideal model's phase values at T, P for liquid x and vapour y (flowsheet
+    /// order). Used for a two-phase stream whose phase enthalpies ChemSep does not print and
+    /// its stage energy balances cannot give: the ideal phase difference is shifted onto
+    /// ChemSep's total. May throw; then the phase values stay unknown.
+    std::function<PhaseValues(double t, double p, const std::vector<double>& x,
+                              const std::vector<double>& y)>
+        ideal_phases;
 };
 
 /// Decodes, parses and maps a ChemSep unit's persisted data to the column's results in the
