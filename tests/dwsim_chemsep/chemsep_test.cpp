@@ -321,6 +321,10 @@ TEST(Mapping, GeneratedUnitsCloseEveryStageBalance)
             }
             EXPECT_EQ(p.stream.id, want) << "port on stage " << p.stage;
         }
+        // Converged: the streams' flows are the ports' own, no warning.
+        std::vector<std::string> warnings;
+        value(map_column(s.column, s.flowsheet, &warnings));
+        EXPECT_TRUE(warnings.empty()) << warnings.front();
         // Duties as printed: the condenser removes heat.
         if (c.spec.condenser != 5)
             EXPECT_LT(r.duty.front(), 0);
@@ -470,6 +474,23 @@ TEST(Mapping, SplitBelowOnTheLastStageFeedsTheBottomsDirectly)
     const auto& bottoms = r.ports.back();
     EXPECT_NEAR(bottoms.stream.flow - r.liquid_flow.back(), 0.2 * 0.75, 1e-9);
     EXPECT_EQ(bottoms.stream.id, "MAT-bottoms");
+}
+
+// A stream changed after the column ran still finds its port, with a warning naming it.
+TEST(Mapping, StaleStreamsAreMatchedWithAWarning)
+{
+    Unit s = setup_for(sepfix::example_unit(1, 1));
+    for (auto& stream : s.flowsheet.streams)
+        if (stream.id == "MAT-top")
+            stream.component_flows[0] *= 1.05;
+    std::vector<std::string> warnings;
+    const ColumnResult r = value(map_column(s.column, s.flowsheet, &warnings));
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("stream MAT-top: component flows differ from ChemSep's product on "
+                               "stage 1"),
+              std::string::npos)
+        << warnings[0];
+    EXPECT_EQ(r.ports[1].stream.id, "MAT-top");
 }
 
 TEST(Mapping, UnreadableUnitsGiveAReason)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <stdexcept>
 
@@ -244,7 +245,8 @@ void feed_phase_enthalpies(const SepColumn& c, std::vector<double>& hv, std::vec
 
 } // namespace
 
-Outcome<ColumnResult> map_column(const SepColumn& c, const Flowsheet& f)
+Outcome<ColumnResult> map_column(const SepColumn& c, const Flowsheet& f,
+                                 std::vector<std::string>* warnings)
 {
     const auto order_or = component_order(c, f);
     if (const auto* reason = std::get_if<std::string>(&order_or))
@@ -430,13 +432,23 @@ Outcome<ColumnResult> map_column(const SepColumn& c, const Flowsheet& f)
                    " stream is left for ChemSep's " + (inlet ? "feed" : "product") + " on stage " +
                    std::to_string(r.ports[k].stage);
         claimed[pick] = true;
+        if (warnings && best > 1e-6) {
+            char text[160];
+            std::snprintf(text, sizeof text,
+                          "stream %s: component flows differ from ChemSep's %s on stage %d by "
+                          "%.3g %% (the flowsheet changed after the column ran)",
+                          f.streams[pick].id.c_str(), inlet ? "feed" : "product", r.ports[k].stage,
+                          100 * best);
+            warnings->push_back(text);
+        }
         r.ports[k].stream.id = f.streams[pick].id;
         r.ports[k].stream.name = f.streams[pick].name;
     }
     return r;
 }
 
-Outcome<ColumnResult> read_chemsep_column(std::string_view base64, const Flowsheet& flowsheet)
+Outcome<ColumnResult> read_chemsep_column(std::string_view base64, const Flowsheet& flowsheet,
+                                          std::vector<std::string>* warnings)
 {
     const auto text = decode_persisted_data(base64);
     if (const auto* reason = std::get_if<std::string>(&text))
@@ -449,7 +461,7 @@ Outcome<ColumnResult> read_chemsep_column(std::string_view base64, const Flowshe
     const auto column = read_column(parse_sep(sep_text));
     if (const auto* reason = std::get_if<std::string>(&column))
         return *reason;
-    return map_column(std::get<SepColumn>(column), flowsheet);
+    return map_column(std::get<SepColumn>(column), flowsheet, warnings);
 }
 
 } // namespace dwsim::chemsep

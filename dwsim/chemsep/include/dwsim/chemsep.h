@@ -124,9 +124,13 @@ struct Flowsheet {
 
 /// Decodes, parses and maps a ChemSep unit's persisted data to the column's results in the
 /// flowsheet's compound order.
-Outcome<ColumnResult> read_chemsep_column(std::string_view base64, const Flowsheet& flowsheet);
+/// `warnings`, when given, gets a line for each DWSIM stream whose component flows differ from
+/// its port's by more than 1e-6 (relative): the flowsheet changed after the column ran.
+Outcome<ColumnResult> read_chemsep_column(std::string_view base64, const Flowsheet& flowsheet,
+                                          std::vector<std::string>* warnings = nullptr);
 
 /// The mapping step alone.
-Outcome<ColumnResult> map_column(const SepColumn& column, const Flowsheet& flowsheet);
+Outcome<ColumnResult> map_column(const SepColumn& column, const Flowsheet& flowsheet,
+                                 std::vector<std::string>* warnings = nullptr);
 
 } // namespace dwsim::chemsep
