@@ -523,6 +523,7 @@ TEST(Mapping, UnreadableUnitsGiveAReason)
         {edit("6 Stage Feed1{split}", "14 Stage Feed1{split}"), "feed enters stage 14"},
         {edit("2.500000000000000e-01 Component 3 flow", ""), "different number of component"},
         {cut("[Results]", "[End of Results]"), "has no results"},
+        {edit("  1 Converged", "  0 Converged"), "did not converge"},
         {cut("[Operation]", "[Thermodynamics]"), "no [Operation] section"},
         {edit("11 to 12", "11 to 13"), "composition blocks do not cover"},
         {edit("CAS=95-47-6 CID=O-xylene\r\nName=O-xylene",

@@ -350,6 +350,9 @@ Outcome<SepColumn> read_column(const SepFile& sep)
     // Results.
     if (!sep.section("Results") || !sep.section("Profiles"))
         return std::string("the ChemSep column has no results");
+    for (const auto& l : *sep.section("Results"))
+        if (l.label == "Converged" && !l.numbers.empty() && l.numbers[0] != 1)
+            return std::string("the ChemSep column's results did not converge");
     std::vector<std::vector<double>> rows;
     if (!stage_table(r.need("Profiles"), n, 5, rows))
         return "[Profiles] does not hold one row per stage for " + std::to_string(n) + " stages";
