@@ -476,8 +476,9 @@ TEST(Mapping, SplitBelowOnTheLastStageFeedsTheBottomsDirectly)
     EXPECT_EQ(bottoms.stream.id, "MAT-bottoms");
 }
 
-// A stream changed after the column ran still finds its port, with a warning naming it.
-TEST(Mapping, StaleStreamsAreMatchedWithAWarning)
+// A stream changed after the column ran still finds its port, with a warning naming it; so do
+// enthalpies on another reference state.
+TEST(Mapping, WarningsForStaleStreamsAndOtherReferenceStates)
 {
     Unit s = setup_for(sepfix::example_unit(1, 1));
     for (auto& stream : s.flowsheet.streams)
@@ -491,6 +492,24 @@ TEST(Mapping, StaleStreamsAreMatchedWithAWarning)
               std::string::npos)
         << warnings[0];
     EXPECT_EQ(r.ports[1].stream.id, "MAT-top");
+
+    // Enthalpies on another reference state are passed on as printed, with a warning.
+    const std::string text = sepfix::write_sep(sepfix::example_unit(1, 1));
+    std::string other = text;
+    other.replace(other.find("1 Enthalpy reference state Vapour"), 33,
+                  "2 Enthalpy reference state Liquid");
+    other.replace(other.find("1 Formation enthalpies Excluded"), 31,
+                  "2 Formation enthalpies Included");
+    const SepColumn c = value(read_column(parse_sep(other)));
+    EXPECT_TRUE(c.liquid_reference);
+    EXPECT_TRUE(c.formation_enthalpies);
+    warnings.clear();
+    const Unit fresh = setup_for(sepfix::example_unit(1, 1));
+    const ColumnResult ro = value(map_column(c, fresh.flowsheet, &warnings));
+    EXPECT_EQ(ro.liquid_enthalpy, c.liquid_enthalpy);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], "ChemSep's enthalpies are relative to the liquid at 298.15 K with "
+                           "formation enthalpies, not to DWSIM's ideal gas at 298.15 K");
 }
 
 TEST(Mapping, UnreadableUnitsGiveAReason)

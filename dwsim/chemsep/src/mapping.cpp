@@ -293,6 +293,16 @@ Outcome<ColumnResult> map_column(const SepColumn& c, const Flowsheet& f,
         r.liquid_entropy = c.liquid_entropy;
         r.vapour_entropy = c.vapour_entropy;
     }
+    if (warnings && any_enthalpy &&
+        (c.liquid_reference || c.formation_enthalpies || c.reference_temperature != 298.15)) {
+        char text[200];
+        std::snprintf(text, sizeof text,
+                      "ChemSep's enthalpies are relative to the %s at %.2f K%s, not to DWSIM's "
+                      "ideal gas at 298.15 K",
+                      c.liquid_reference ? "liquid" : "ideal gas", c.reference_temperature,
+                      c.formation_enthalpies ? " with formation enthalpies" : "");
+        warnings->push_back(text);
+    }
     for (std::size_t s = 0; s < N; ++s) {
         r.x.push_back(reorder(c.x[s], order, nc));
         r.y.push_back(reorder(c.y[s], order, nc));

@@ -312,6 +312,18 @@ Outcome<SepColumn> read_column(const SepFile& sep)
     if (!std::ranges::count(std::vector{1, 2, 3, 5}, c.reboiler))
         return "unknown ChemSep reboiler code " + std::to_string(c.reboiler);
     const int n = c.stages;
+    if (const auto* s = sep.section("Enthalpy"))
+        for (const auto& l : *s) {
+            if (l.numbers.empty())
+                continue;
+            if (starts_with(l.label, "Enthalpy reference state"))
+                c.liquid_reference = as_int(l.numbers[0]) == 2;
+            else if (starts_with(l.label, "Formation enthalpies"))
+                c.formation_enthalpies = as_int(l.numbers[0]) == 2;
+            else if (starts_with(l.label, "Enthalpy reference temperature") &&
+                     std::isfinite(l.numbers[0]))
+                c.reference_temperature = l.numbers[0];
+        }
     // Feeds and side draws.
     for (const auto& l : r.need("Feeds")) {
         if (starts_with(l.label, "Stage Feed") && !l.numbers.empty()) {

@@ -82,6 +82,12 @@ struct SideDraw {
 struct SepColumn {
     std::vector<std::string> names, cas;
     int condenser = 5, reboiler = 5, stages = 0;
+    /// [Enthalpy]: the reference state of the printed enthalpies. Most units use the ideal gas
+    /// at 298.15 K without formation enthalpies, as DWSIM does; some use the liquid, or include
+    /// formation enthalpies.
+    bool liquid_reference = false;
+    bool formation_enthalpies = false;
+    double reference_temperature = 298.15;
     std::vector<Feed> feeds;
     std::vector<SideDraw> side_draws;
     std::vector<double> temperature, pressure, vapour_flow, liquid_flow, duty;
@@ -125,7 +131,8 @@ struct Flowsheet {
 /// Decodes, parses and maps a ChemSep unit's persisted data to the column's results in the
 /// flowsheet's compound order.
 /// `warnings`, when given, gets a line for each DWSIM stream whose component flows differ from
-/// its port's by more than 1e-6 (relative): the flowsheet changed after the column ran.
+/// its port's by more than 1e-6 (relative): the flowsheet changed after the column ran; and one
+/// when ChemSep's enthalpies are not on DWSIM's reference state.
 Outcome<ColumnResult> read_chemsep_column(std::string_view base64, const Flowsheet& flowsheet,
                                           std::vector<std::string>* warnings = nullptr);
 
