@@ -160,16 +160,16 @@ struct Unit {
     SepColumn column;
 };
 
-Unit setup_for(const sepfix::UnitSpec& spec)
+Unit setup_for(const sepfix::UnitModel& model)
 {
     Unit s;
-    const std::size_t nc = spec.names.size();
+    const std::size_t nc = model.names.size();
     for (std::size_t i = 0; i < nc; ++i) {
-        s.flowsheet.names.push_back(spec.names[nc - 1 - i]);
-        s.flowsheet.cas.push_back(spec.cas[nc - 1 - i]);
+        s.flowsheet.names.push_back(model.names[nc - 1 - i]);
+        s.flowsheet.cas.push_back(model.cas[nc - 1 - i]);
         s.order.push_back(nc - 1 - i);
     }
-    s.column = value(read_column(parse_sep(sepfix::write_sep(spec))));
+    s.column = value(read_column(parse_sep(sepfix::write_sep(model))));
     auto flows = [&](const std::vector<double>& chemsep_order) {
         std::vector<double> v(nc);
         for (std::size_t i = 0; i < nc; ++i)
@@ -209,11 +209,11 @@ double port_flow(const ColumnResult& r, int stage, bool vapour)
 // Every stage's balance with the mapped flows: what leaves (all liquid and vapour, draws
 // included) equals what enters (the neighbours' flows minus what they sent out of the column,
 // plus the feed parts the feed mode sends to this stage).
-void expect_balances_close(const sepfix::UnitSpec& spec, const ColumnResult& r)
+void expect_balances_close(const sepfix::UnitModel& model, const ColumnResult& r)
 {
-    const int n = spec.stages;
+    const int n = model.stages;
     std::vector<double> fin(n + 2, 0.0);
-    for (const auto& f : spec.feeds) {
+    for (const auto& f : model.feeds) {
         const double fl = f.flow * (1 - f.vapour_fraction), fv = f.flow * f.vapour_fraction;
         switch (f.mode) {
         case sepfix::Mode::Split:
@@ -243,7 +243,7 @@ TEST(Mapping, GeneratedUnitsCloseEveryStageBalance)
     using sepfix::Mode;
     struct Case {
         const char* what;
-        sepfix::UnitSpec spec;
+        sepfix::UnitModel model;
     };
     std::vector<Case> cases;
     cases.push_back({"total condenser, partial reboiler", sepfix::example_unit(1, 1)});
@@ -278,12 +278,12 @@ TEST(Mapping, GeneratedUnitsCloseEveryStageBalance)
     }
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const Unit s = setup_for(c.spec);
+        const Unit s = setup_for(c.model);
         const ColumnResult r = value(map_column(s.column, s.flowsheet));
-        ASSERT_EQ(r.temperature.size(), static_cast<std::size_t>(c.spec.stages));
-        expect_balances_close(c.spec, r);
+        ASSERT_EQ(r.temperature.size(), static_cast<std::size_t>(c.model.stages));
+        expect_balances_close(c.model, r);
         // Compositions in the flowsheet's order.
-        for (int st = 0; st < c.spec.stages; ++st)
+        for (int st = 0; st < c.model.stages; ++st)
             for (std::size_t i = 0; i < s.order.size(); ++i) {
                 EXPECT_EQ(r.x[st][s.order[i]], s.column.x[st][i]);
                 EXPECT_EQ(r.y[st][s.order[i]], s.column.y[st][i]);
@@ -307,11 +307,11 @@ TEST(Mapping, GeneratedUnitsCloseEveryStageBalance)
                 want = "MAT-top";
                 break;
             case PortKind::VapourDistillate:
-                want = c.spec.condenser == 4 ? "MAT-side1" : "MAT-top";
+                want = c.model.condenser == 4 ? "MAT-side1" : "MAT-top";
                 break;
             default: {
                 std::size_t k = 0;
-                for (const auto& d : c.spec.side_draws) {
+                for (const auto& d : c.model.side_draws) {
                     ++k;
                     if (d.stage == p.stage)
                         break;
@@ -326,7 +326,7 @@ TEST(Mapping, GeneratedUnitsCloseEveryStageBalance)
         value(map_column(s.column, s.flowsheet, &warnings));
         EXPECT_TRUE(warnings.empty()) << warnings.front();
         // Duties as printed: the condenser removes heat.
-        if (c.spec.condenser != 5)
+        if (c.model.condenser != 5)
             EXPECT_LT(r.duty.front(), 0);
         else
             EXPECT_EQ(r.duty.front(), 0);
@@ -335,9 +335,9 @@ TEST(Mapping, GeneratedUnitsCloseEveryStageBalance)
 
 TEST(Mapping, FlowsEnthalpiesAndPropertiesFollowTheConventions)
 {
-    auto spec = sepfix::example_unit(1, 2);
-    spec.side_draws = {{4, false, 0.05}};
-    const Unit s = setup_for(spec);
+    auto model = sepfix::example_unit(1, 2);
+    model.side_draws = {{4, false, 0.05}};
+    const Unit s = setup_for(model);
     const ColumnResult r = value(map_column(s.column, s.flowsheet));
     const SepColumn& c = s.column;
     const std::size_t n = r.temperature.size();
@@ -373,16 +373,16 @@ TEST(Mapping, FlowsEnthalpiesAndPropertiesFollowTheConventions)
     EXPECT_TRUE(std::isnan(bottoms.stream.liquid_enthalpy));
 
     // An enthalpy model of "None" prints zeros: nothing is stored, to be estimated.
-    spec.enthalpies = false;
-    const Unit none = setup_for(spec);
+    model.enthalpies = false;
+    const Unit none = setup_for(model);
     const ColumnResult rn = value(map_column(none.column, none.flowsheet));
     EXPECT_TRUE(rn.liquid_enthalpy.empty());
     EXPECT_TRUE(rn.vapour_entropy.empty());
 
     // Per-phase stream enthalpies of newer versions.
-    spec.enthalpies = true;
-    spec.per_phase_stream_enthalpies = true;
-    const Unit pp = setup_for(spec);
+    model.enthalpies = true;
+    model.per_phase_stream_enthalpies = true;
+    const Unit pp = setup_for(model);
     const ColumnResult rp = value(map_column(pp.column, pp.flowsheet));
     const auto& feed = rp.ports.front().stream;
     EXPECT_EQ(feed.vapour_enthalpy, pp.column.feed_streams[0].vapour_enthalpy);
@@ -394,9 +394,9 @@ TEST(Mapping, FlowsEnthalpiesAndPropertiesFollowTheConventions)
 // "[Reflashed feed stream 1]" and "... compositions on stage   1 to   5": the same column.
 TEST(Mapping, OlderLayoutsReadTheSame)
 {
-    auto spec = sepfix::example_unit(1, 1);
-    spec.side_draws = {{4, false, 0.05}};
-    const std::string text = sepfix::write_sep(spec);
+    auto model = sepfix::example_unit(1, 1);
+    model.side_draws = {{4, false, 0.05}};
+    const std::string text = sepfix::write_sep(model);
     std::string old = text;
     auto replace_all = [&](const std::string& from, const std::string& to) {
         std::size_t at = 0, count = 0;
@@ -412,13 +412,13 @@ TEST(Mapping, OlderLayoutsReadTheSame)
     replace_all("[Reflashed Feed stream", "[Reflashed feed stream");
     replace_all("Mole fractions on stages:", "Liquid phase compositions on stage");
     ASSERT_NE(old, text);
-    const Unit fresh = setup_for(spec);
+    const Unit fresh = setup_for(model);
     const SepColumn older = value(read_column(parse_sep(old)));
     EXPECT_EQ(older.x, fresh.column.x);
     EXPECT_EQ(older.y, fresh.column.y);
     ASSERT_EQ(older.side_streams.size(), 1u);
     EXPECT_EQ(older.side_streams[0].flow, 0.05);
-    EXPECT_EQ(older.feed_streams[0].pressure, spec.pressure); // the reflashed block
+    EXPECT_EQ(older.feed_streams[0].pressure, model.pressure); // the reflashed block
     EXPECT_EQ(older.top->flow, fresh.column.top->flow);
 }
 
@@ -428,16 +428,16 @@ TEST(Mapping, OlderLayoutsReadTheSame)
 TEST(Mapping, TwoPhaseFeedsGetPhaseEnthalpies)
 {
     using sepfix::Mode;
-    auto spec = sepfix::example_unit(1, 1);
-    spec.feeds = {{6, Mode::Split, 1.0, 0.2, {0.4, 0.35, 0.25}, 360, 2e5},
-                  {7, Mode::Split, 0.5, 0.4, {0.3, 0.4, 0.3}, 365, 2e5},
-                  {3, Mode::SplitBelow, 0.3, 0.5, {0.6, 0.3, 0.1}, 345, 2e5}};
-    auto printed_spec = spec;
-    printed_spec.per_phase_stream_enthalpies = true;
-    const Unit printed = setup_for(printed_spec), plain = setup_for(spec);
+    auto model = sepfix::example_unit(1, 1);
+    model.feeds = {{6, Mode::Split, 1.0, 0.2, {0.4, 0.35, 0.25}, 360, 2e5},
+                   {7, Mode::Split, 0.5, 0.4, {0.3, 0.4, 0.3}, 365, 2e5},
+                   {3, Mode::SplitBelow, 0.3, 0.5, {0.6, 0.3, 0.1}, 345, 2e5}};
+    auto printed_unit = model;
+    printed_unit.per_phase_stream_enthalpies = true;
+    const Unit printed = setup_for(printed_unit), plain = setup_for(model);
     const ColumnResult rp = value(map_column(printed.column, printed.flowsheet));
     const ColumnResult r = value(map_column(plain.column, plain.flowsheet));
-    for (std::size_t k = 0; k < spec.feeds.size(); ++k) {
+    for (std::size_t k = 0; k < model.feeds.size(); ++k) {
         const auto& want = rp.ports[k].stream;
         const auto& got = r.ports[k].stream;
         ASSERT_EQ(r.ports[k].kind, PortKind::Feed);
@@ -449,8 +449,8 @@ TEST(Mapping, TwoPhaseFeedsGetPhaseEnthalpies)
             << "feed " << k + 1;
     }
 
-    spec.feeds = {{6, Mode::NotSplit, 1.0, 0.25, {0.4, 0.35, 0.25}, 360, 2e5}};
-    Unit not_split = setup_for(spec);
+    model.feeds = {{6, Mode::NotSplit, 1.0, 0.25, {0.4, 0.35, 0.25}, 360, 2e5}};
+    Unit not_split = setup_for(model);
     const ColumnResult rn = value(map_column(not_split.column, not_split.flowsheet));
     EXPECT_TRUE(std::isnan(rn.ports[0].stream.vapour_enthalpy));
     not_split.flowsheet.ideal_phases = [](double, double, const std::vector<double>&,
@@ -467,9 +467,9 @@ TEST(Mapping, TwoPhaseFeedsGetPhaseEnthalpies)
 
 TEST(Mapping, SplitBelowOnTheLastStageFeedsTheBottomsDirectly)
 {
-    auto spec = sepfix::example_unit(1, 1);
-    spec.feeds.push_back({12, sepfix::Mode::SplitBelow, 0.2, 0.25, {0.1, 0.3, 0.6}, 370, 2e5});
-    const Unit s = setup_for(spec);
+    auto model = sepfix::example_unit(1, 1);
+    model.feeds.push_back({12, sepfix::Mode::SplitBelow, 0.2, 0.25, {0.1, 0.3, 0.6}, 370, 2e5});
+    const Unit s = setup_for(model);
     const ColumnResult r = value(map_column(s.column, s.flowsheet));
     const auto& bottoms = r.ports.back();
     EXPECT_NEAR(bottoms.stream.flow - r.liquid_flow.back(), 0.2 * 0.75, 1e-9);

@@ -41,7 +41,7 @@ struct Profiles {
     std::vector<double> feed_hv, feed_hl;     // the feeds' phase enthalpies
 };
 
-Profiles solve(const UnitSpec& u)
+Profiles solve(const UnitModel& u)
 {
     const int n = u.stages;
     const std::size_t nc = u.names.size();
@@ -236,7 +236,7 @@ void composition_section(Text& t, const char* title, const std::vector<std::vect
 
 } // namespace
 
-std::string write_sep(const UnitSpec& u)
+std::string write_sep(const UnitModel& u)
 {
     const Profiles p = solve(u);
     const int n = u.stages;
@@ -430,21 +430,21 @@ std::string write_sep(const UnitSpec& u)
     return t.out_;
 }
 
-std::string write_persisted_data(const UnitSpec& spec)
+std::string write_persisted_data(const UnitModel& model)
 {
     // The CAPE-OPEN state after the text: UTF-16 port names, as DWSIM stores them.
     std::string tail;
     for (char c : std::string("Feed1_stage") +
-                      std::to_string(spec.feeds.empty() ? 1 : spec.feeds[0].stage)) {
+                      std::to_string(model.feeds.empty() ? 1 : model.feeds[0].stage)) {
         tail.push_back(c);
         tail.push_back('\0');
     }
-    return dwsim::chemsep::encode_persisted_data(write_sep(spec), tail);
+    return dwsim::chemsep::encode_persisted_data(write_sep(model), tail);
 }
 
-UnitSpec example_unit(int condenser, int reboiler)
+UnitModel example_unit(int condenser, int reboiler)
 {
-    UnitSpec u;
+    UnitModel u;
     u.names = {"Benzene", "Toluene", "O-xylene"};
     u.cas = {"71-43-2", "108-88-3", "95-47-6"};
     u.molecular_weights = {78.114, 92.141, 106.167};

@@ -12,7 +12,7 @@ namespace sepfix {
 
 enum class Mode { Split, SplitBelow, NotSplit };
 
-struct FeedSpec {
+struct FeedInput {
     int stage = 0;
     Mode mode = Mode::Split;
     double flow = 0;            ///< kmol/s
@@ -21,24 +21,24 @@ struct FeedSpec {
     double temperature = 350, pressure = 101325;
 };
 
-struct DrawSpec {
+struct DrawInput {
     int stage = 0;
     bool vapour = false;
     double flow = 0; ///< kmol/s
 };
 
-struct UnitSpec {
+struct UnitModel {
     std::string unit_name = "COL-1";
     std::vector<std::string> names, cas;
     std::vector<double> molecular_weights;
     int condenser = 1; ///< ChemSep's code: 1 total, 3 partial (vapour), 4 partial (L & V), 5 none
     int reboiler = 1;  ///< 1 partial, 2 total (vapour product), 3 total (liquid product), 5 none
     int stages = 10;   ///< condenser and reboiler included
-    std::vector<FeedSpec> feeds;
-    std::vector<DrawSpec> side_draws; ///< a code-4 condenser's vapour product: vapour, stage 1
-    double top_product = 0.4;         ///< kmol/s leaving stage 1 as printed "Vapour Flow"
-    double reflux = 0.8;              ///< kmol/s, stage 1's "Liquid Flow"
-    double pressure = 101325;         ///< Pa, every stage
+    std::vector<FeedInput> feeds;
+    std::vector<DrawInput> side_draws; ///< a code-4 condenser's vapour product: vapour, stage 1
+    double top_product = 0.4;          ///< kmol/s leaving stage 1 as printed "Vapour Flow"
+    double reflux = 0.8;               ///< kmol/s, stage 1's "Liquid Flow"
+    double pressure = 101325;          ///< Pa, every stage
     double top_temperature = 340, bottom_temperature = 380; ///< K
     bool enthalpies = true; ///< false: an enthalpy model of "None" (all zeros printed)
     bool per_phase_stream_enthalpies = false; ///< 8.27 and later print HV, HL on the H line
@@ -46,12 +46,12 @@ struct UnitSpec {
 };
 
 /// The unit's .sep text, CR LF line ends.
-std::string write_sep(const UnitSpec& spec);
+std::string write_sep(const UnitModel& model);
 
 /// The persisted data DWSIM stores for the unit: base64 of CSUO, length, text, opaque tail.
-std::string write_persisted_data(const UnitSpec& spec);
+std::string write_persisted_data(const UnitModel& model);
 
 /// A two- or three-component unit with sensible numbers for tests and fixtures.
-UnitSpec example_unit(int condenser, int reboiler);
+UnitModel example_unit(int condenser, int reboiler);
 
 } // namespace sepfix
