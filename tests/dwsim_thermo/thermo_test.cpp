@@ -271,7 +271,17 @@ TEST(IdealModel, OtherDatabaseShapes)
                      el("Ideal_Gas_Heat_Capacity_Const_A", "100") +
                      el("Ideal_Gas_Heat_Capacity_Const_B", "0.2") +
                      el("VaporizationEnthalpyEquation", "") + el("HVap_A", "300"));
-    const IdealModel m({parse(legacy), parse(user)});
+    // A petroleum fraction: Lee and Kesler's heat capacity from the Watson and acentric factors
+    // (evaluated with T in K, as DWSIM does), heat of vaporisation in kJ/kg at Tb.
+    const std::string fraction =
+        compound_xml(el("Name", "NBP_61") + el("OriginalDB", "DWSIM") + el("IsPF", "1") +
+                     el("Molar_Weight", "78.779985") + el("Critical_Temperature", "514.621763") +
+                     el("Critical_Pressure", "3000000") + el("Normal_Boiling_Point", "334.304516") +
+                     el("Acentric_Factor", "0.232933") + el("PF_Watson_K", "11.654454") +
+                     el("HVap_A", "356.390404"));
+    const IdealModel m({parse(legacy), parse(user), parse(fraction)});
+    EXPECT_NEAR(m.ideal_gas_cp(2, 300), 93198.2, 0.1);
+    EXPECT_NEAR(m.heat_of_vaporisation(2, 334.304516), 356.390404 * 78.779985 * 1000, 1e-3);
     EXPECT_NEAR(m.ideal_gas_enthalpy(0, 500), 8.200e6, 0.01 * 8.200e6); // JANAF, as above
     EXPECT_NEAR(m.heat_of_vaporisation(0, 111.66), 8.19e6, 0.02 * 8.19e6);
     EXPECT_NEAR(m.ideal_gas_cp(1, 300), (100 + 0.2 * 300) * 1000, 1e-6);
@@ -314,12 +324,30 @@ TEST(IdealModel, MissingDataGivesAReason)
     for (const auto& c : cases) {
         try {
             IdealModel m({parse(c.xml)});
+            const std::vector<double> pure{1.0};
+            m.liquid_enthalpy(350, 101325, pure);
             ADD_FAILURE() << "accepted: " << c.xml;
         } catch (const ThermoError& e) {
             EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos)
                 << e.what() << "\n  expected: " << c.reason;
         }
     }
+}
+
+// A compound that cannot be evaluated stops only the mixtures that hold it.
+TEST(IdealModel, AnUnusableCompoundMattersOnlyWhenPresent)
+{
+    const std::string salt =
+        compound_xml(el("Name", "Salt") + el("OriginalDB", "Electrolytes") +
+                     el("Molar_Weight", "58.44") + el("Critical_Temperature", "3400"));
+    const IdealModel m({parse(chemsep_xml(benzene)), parse(salt)});
+    EXPECT_TRUE(m.problem(0).empty());
+    EXPECT_NE(m.problem(1).find("\"Salt\""), std::string::npos);
+    const std::vector<double> without{1.0, 0.0}, with{0.9, 0.1};
+    EXPECT_TRUE(std::isfinite(m.liquid_enthalpy(350, 101325, without)));
+    EXPECT_TRUE(std::isfinite(m.vapour_entropy(350, 101325, without)));
+    EXPECT_THROW(m.vapour_enthalpy(350, with), ThermoError);
+    EXPECT_THROW(m.liquid_entropy(350, 101325, with), ThermoError);
 }
 
 TEST(Equations, FormulasAndNumberedForms)

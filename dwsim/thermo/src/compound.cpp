@@ -98,6 +98,7 @@ CompoundData read_compound(const pugi::xml_node& compound)
     c.rackett_z = number_of(compound, "Z_Rackett", c.name);
     c.hypothetical = flag_of(compound, "IsHYPO");
     c.petroleum_fraction = flag_of(compound, "IsPF");
+    c.watson_k = number_of(compound, "PF_Watson_K", c.name);
     c.ideal_gas_cp =
         correlation_of(compound, "IdealgasCpEquation", "Ideal_Gas_Heat_Capacity_Const_", c.name);
     c.vaporisation = correlation_of(compound, "VaporizationEnthalpyEquation", "HVap_", c.name);

@@ -1,5 +1,6 @@
 #include "dwsim/thermo.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -77,9 +78,23 @@ double raw_cp(const CompoundData& c, double t)
 {
     const Correlation& k = c.ideal_gas_cp;
     const std::string& db = c.database;
-    if (c.petroleum_fraction)
-        throw ThermoError(quoted(c) + " is a petroleum fraction, whose heat capacity is not "
-                                      "estimated");
+    if (c.petroleum_fraction) {
+        // Lee and Kesler's ideal-gas heat capacity of a petroleum fraction from its Watson
+        // factor and acentric factor, in kJ/kg/K with T in K as DWSIM evaluates it.
+        const double wk = c.watson_k, w = c.acentric_factor;
+        if (!(wk > 0) || w == 0)
+            throw ThermoError(quoted(c) + " is a petroleum fraction without a Watson factor or "
+                                          "acentric factor");
+        const double a0 = -1.41779 + 0.11828 * wk;
+        const double a1 = -(6.99724 - 8.69326 * wk + 0.27715 * wk * wk) * 1e-4;
+        const double a2 = -2.2582e-6;
+        const double b0 = 1.09223 - 2.48245 * w;
+        const double b1 = -(3.434 - 7.14 * w) * 1e-4;
+        const double b2 = -(7.2661 - 9.2561 * w) * 1e-7;
+        const double cc = std::pow((12.8 - wk) * (10 - wk) / (10 * w), 2);
+        const double cp = a0 + a1 * t + a2 * t * t - cc * (b0 + b1 * t + b2 * t * t);
+        return 1000 * c.molecular_weight * cp;
+    }
     if (db == "DWSIM" || db.empty()) // kJ/kmol/K
         return 1000 * (k.a + k.b * t + k.c * t * t + k.d * std::pow(t, 3) + k.e * std::pow(t, 4));
     if (db == "CheResources") // cal/mol/K
@@ -143,22 +158,39 @@ bool adds_liquid_pressure_term(std::string_view version)
     return major > 5 || (major == 5 && minor >= 6);
 }
 
-IdealModel::IdealModel(std::vector<CompoundData> compounds) : compounds_(std::move(compounds))
+IdealModel::IdealModel(std::vector<CompoundData> compounds)
+    : compounds_(std::move(compounds)), problems_(compounds_.size())
 {
     for (std::size_t i = 0; i < compounds_.size(); ++i) {
         const CompoundData& c = compounds_[i];
-        const double cp = ideal_gas_cp(i, t_ref);
-        if (!std::isfinite(cp) || !(cp > 0))
-            throw ThermoError(quoted(c) + ": the ideal-gas heat capacity at 298.15 K is not a "
-                                          "positive number");
-        const double t =
-            c.normal_boiling_point > 0 && c.normal_boiling_point < c.critical_temperature
-                ? c.normal_boiling_point
-                : 0.7 * c.critical_temperature;
-        const double h = heat_of_vaporisation(i, t);
-        if (!std::isfinite(h) || !(h > 0))
-            throw ThermoError(quoted(c) + ": the heat of vaporisation is not a positive number");
+        try {
+            const double cp = ideal_gas_cp(i, t_ref);
+            if (!std::isfinite(cp) || !(cp > 0))
+                throw ThermoError(quoted(c) + ": the ideal-gas heat capacity at 298.15 K is not "
+                                              "a positive number");
+            // The heat of vaporisation must be a positive number at the normal boiling point
+            // or, for a fit that does not reach it, near room temperature.
+            auto positive = [&](double t) {
+                const double h = heat_of_vaporisation(i, t);
+                return std::isfinite(h) && h > 0;
+            };
+            const double tb = c.normal_boiling_point;
+            if (!(tb > 0 && tb < c.critical_temperature && positive(tb)) &&
+                !positive(std::min(t_ref, 0.7 * c.critical_temperature)))
+                throw ThermoError(quoted(c) +
+                                  ": the heat of vaporisation is not a positive number");
+        } catch (const ThermoError& e) {
+            problems_[i] = e.what();
+        }
     }
+}
+
+void IdealModel::check_present(std::span<const double> z) const
+{
+    check_size(z);
+    for (std::size_t i = 0; i < z.size(); ++i)
+        if (z[i] > 0 && !problems_[i].empty())
+            throw ThermoError(problems_[i]);
 }
 
 double IdealModel::ideal_gas_cp(std::size_t i, double t) const
@@ -248,7 +280,7 @@ void IdealModel::check_size(std::span<const double> z) const
 
 double IdealModel::vapour_enthalpy(double t, std::span<const double> z) const
 {
-    check_size(z);
+    check_present(z);
     double h = 0;
     for (std::size_t i = 0; i < z.size(); ++i)
         if (z[i] > 0)
@@ -299,13 +331,13 @@ double IdealModel::mixture_ideal_entropy(double t, double p, std::span<const dou
 
 double IdealModel::vapour_entropy(double t, double p, std::span<const double> z) const
 {
-    check_size(z);
+    check_present(z);
     return mixture_ideal_entropy(t, p, z);
 }
 
 double IdealModel::liquid_entropy(double t, double p, std::span<const double> x) const
 {
-    check_size(x);
+    check_present(x);
     double s = mixture_ideal_entropy(t, p, x);
     for (std::size_t i = 0; i < x.size(); ++i)
         if (x[i] > 0)

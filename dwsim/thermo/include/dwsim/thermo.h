@@ -43,6 +43,7 @@ struct CompoundData {
     double rackett_z = 0;            ///< 0 when not given
     bool hypothetical = false;       ///< a hypothetical compound (`IsHYPO`)
     bool petroleum_fraction = false; ///< a petroleum fraction (`IsPF`)
+    double watson_k = 0;             ///< a petroleum fraction's Watson factor
     Correlation ideal_gas_cp;        ///< units depend on the database
     Correlation vaporisation;        ///< heat of vaporisation; units depend on the database
     std::string liquid_cp_equation;  ///< only whether it is given matters
@@ -69,9 +70,15 @@ bool adds_liquid_pressure_term(std::string_view build_version);
 
 class IdealModel {
   public:
-    /// Checks every compound's correlations at 298.15 K and at its normal boiling point; throws
-    /// ThermoError naming the first compound that cannot be evaluated.
+    /// Checks every compound's correlations (the heat capacity at 298.15 K, the heat of
+    /// vaporisation at the normal boiling point or near room temperature) and keeps the reason
+    /// of each compound that cannot be evaluated. The mixture functions throw that reason
+    /// (ThermoError) only when such a compound is present, so a salt elsewhere in the flowsheet
+    /// does not stop the estimates of a column without it.
     explicit IdealModel(std::vector<CompoundData> compounds);
+
+    /// Why compound i cannot be evaluated; empty when it can.
+    const std::string& problem(std::size_t i) const { return problems_.at(i); }
 
     const std::vector<CompoundData>& compounds() const { return compounds_; }
 
@@ -102,7 +109,10 @@ class IdealModel {
     double mixture_ideal_entropy(double t, double p, std::span<const double> z) const;
     double liquid_pv(double t, double p, std::span<const double> x) const;
 
+    void check_present(std::span<const double> z) const;
+
     std::vector<CompoundData> compounds_;
+    std::vector<std::string> problems_;
     bool liquid_pv_ = true;
 };
 
