@@ -1,5 +1,8 @@
 #include "dwsim_fixture.h"
 
+#include "dwsim/chemsep.h"
+#include "sep_writer.h"
+
 #include <minizip/zip.h>
 
 #include <algorithm>
@@ -253,12 +256,15 @@ class Writer {
     }
 
     std::string run();
+    std::string run_chemsep();
 
   private:
     const Spec& spec;
     std::vector<Comp> comps;
     Xml x;
     std::vector<std::pair<std::string, std::string>> graphics; // id, tag
+    /// Per unit id: the attached streams, inlet or not.
+    std::vector<std::pair<std::string, std::vector<std::pair<std::string, bool>>>> connectors;
     int counter = 0;
 
     bool v4() const { return spec.version == Version::V4; }
@@ -284,6 +290,7 @@ class Writer {
     void energy(const std::string& id);
     void compound(const Comp& c);
     void unit(const std::string& type, const std::string& id);
+    void finish();
 };
 
 void Writer::phase(int id, const std::string& name, const Stream& s,
@@ -657,11 +664,33 @@ std::string Writer::run()
     }
     x.close("SimulationObjects");
 
+    finish();
+    return std::move(x.text);
+}
+
+void Writer::finish()
+{
     x.open("GraphicObjects");
     for (const auto& [id, tag] : graphics) {
         x.open("GraphicObject");
         x.leaf("Name", id);
         x.leaf("Tag", tag);
+        for (const auto& [unit, attached] : connectors) {
+            if (unit != id)
+                continue;
+            for (const bool inlet : {true, false}) {
+                x.open(inlet ? "InputConnectors" : "OutputConnectors");
+                for (const auto& [sid, in] : attached)
+                    if (in == inlet)
+                        x.leaf(std::string("Connector IsAttached=\"true\" ConnType=\"") +
+                                   (inlet ? "ConIn\" AttachedFromObjID=\""
+                                          : "ConOut\" AttachedToObjID=\"") +
+                                   sid + "\"",
+                               "");
+                x.leaf("Connector IsAttached=\"false\"", "");
+                x.close(inlet ? "InputConnectors" : "OutputConnectors");
+            }
+        }
         x.close("GraphicObject");
     }
     x.close("GraphicObjects");
@@ -670,6 +699,81 @@ std::string Writer::run()
         compound(c);
     x.close("Compounds");
     x.close("DWSIM_Simulation_Data");
+}
+
+std::string Writer::run_chemsep()
+{
+    // The unit lists its components in another order than the flowsheet:
+    // they are matched by CAS number.
+    sepfix::UnitModel u;
+    u.unit_name = spec.column_tag;
+    for (auto it = comps.rbegin(); it != comps.rend(); ++it) {
+        u.names.push_back(it->name);
+        u.cas.push_back(it->data->cas);
+        u.molecular_weights.push_back(it->data->mw);
+    }
+    const std::size_t nc = comps.size();
+    u.condenser = 1;
+    u.reboiler = 1;
+    u.stages = spec.stages;
+    u.top_product = 0.4;
+    u.reflux = 0.8;
+    std::vector<double> z_unit(nc);
+    for (std::size_t i = 0; i < nc; ++i)
+        z_unit[i] = (1.0 + static_cast<double>(i)) / (static_cast<double>(nc * (nc + 1)) / 2);
+    u.feeds = {{spec.feed_stage, sepfix::Mode::Split, 1.0, 0.2, z_unit, 360, 2.0e5}};
+    const std::string data = sepfix::write_persisted_data(u);
+    const auto column =
+        dwsim::chemsep::read_column(dwsim::chemsep::parse_sep(sepfix::write_sep(u)));
+    const auto& col = std::get<dwsim::chemsep::SepColumn>(column);
+
+    // The DWSIM streams at the unit: the feed as DWSIM passed it, the products
+    // as ChemSep left them (mol/s, the flowsheet's order).
+    auto flowsheet_order = [&](const std::vector<double>& unit_order, double total) {
+        std::vector<double> v(nc);
+        for (std::size_t i = 0; i < nc; ++i)
+            v[nc - 1 - i] = unit_order[i] * total * 1000;
+        return v;
+    };
+    Stream feed{guid("MAT-", ++counter), "Column Feed", 360, 2.0e5, {}, {}};
+    feed.liq = flowsheet_order(z_unit, 0.8);
+    feed.vap = flowsheet_order(z_unit, 0.2);
+    Stream top{guid("MAT-", ++counter),
+               "Overhead",
+               col.top->temperature,
+               col.top->pressure,
+               flowsheet_order(col.top->z, col.top->flow),
+               std::vector<double>(nc, 0.0)};
+    Stream bottom{guid("MAT-", ++counter),
+                  "Bottoms",
+                  col.bottom->temperature,
+                  col.bottom->pressure,
+                  flowsheet_order(col.bottom->z, col.bottom->flow),
+                  std::vector<double>(nc, 0.0)};
+    const std::string unit_id = guid("COUO-", ++counter);
+
+    x.open("DWSIM_Simulation_Data");
+    x.open("GeneralInfo");
+    x.leaf("BuildVersion", "8.8.0.0");
+    x.leaf("SavedOn", "2026-12-01T10:20:30.1234567+00:00");
+    x.close("GeneralInfo");
+    x.open("SimulationObjects");
+    for (const Stream* s : {&feed, &top, &bottom})
+        material(*s);
+    x.open("SimulationObject");
+    x.leaf("Type", "DWSIM.UnitOperations.UnitOperations.CapeOpenUO");
+    x.leaf("Name", unit_id);
+    x.leaf("Calculated", "true");
+    x.open("CAPEOPEN_Object_Info");
+    x.leaf("Name", "ChemSep");
+    x.leaf("Description", "ChemSep Column");
+    x.close("CAPEOPEN_Object_Info");
+    x.leaf("PersistedData", data);
+    x.close("SimulationObject");
+    x.close("SimulationObjects");
+    graphics.emplace_back(unit_id, spec.column_tag);
+    connectors.push_back({unit_id, {{feed.id, true}, {top.id, false}, {bottom.id, false}}});
+    finish();
     return std::move(x.text);
 }
 
@@ -727,7 +831,8 @@ int sink_error(voidpf, voidpf)
 
 std::string flowsheet_xml(const Spec& spec)
 {
-    return Writer(spec).run();
+    Writer w(spec);
+    return spec.kind == Kind::ChemSep ? w.run_chemsep() : w.run();
 }
 
 std::string zip(const std::vector<std::pair<std::string, std::string>>& members)

@@ -12,7 +12,7 @@ namespace fixture {
 
 enum class Version { V4, V6, V8 };
 
-enum class Kind { Distillation, Absorber, SideDraw };
+enum class Kind { Distillation, Absorber, SideDraw, ChemSep };
 
 struct Spec {
     Version version = Version::V8;

@@ -89,5 +89,13 @@ int main(int argc, char** argv)
     sc.column_tag = "T-100";
     sc.with_shortcut = true;
     ok &= write(dir + "shortcut-v8.dwxmz", flowsheet_archive(sc));
+
+    Spec cs;
+    cs.kind = Kind::ChemSep;
+    cs.column_tag = "DC-03";
+    cs.compounds = {3, 5, 1}; // methanol, acetone, water; the unit lists them reversed
+    cs.stages = 12;
+    cs.feed_stage = 6;
+    ok &= write(dir + "chemsep-v8.dwxmz", flowsheet_archive(cs));
     return ok ? 0 : 1;
 }

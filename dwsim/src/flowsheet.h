@@ -35,6 +35,7 @@ struct Flowsheet {
     std::vector<Compound> compounds;
     std::unordered_map<std::string, std::string> tags;       ///< object id -> user's name
     std::unordered_map<std::string, pugi::xml_node> objects; ///< object id -> SimulationObject
+    std::unordered_map<std::string, pugi::xml_node> graphics; ///< object id -> GraphicObject
     const Estimator* estimator = nullptr;
 
     /// The user's name of object `id`, or `id` when it has none.
@@ -52,6 +53,10 @@ double to_number(std::string_view text);
 double required_number(pugi::xml_node node, const char* name, const std::string& where);
 /// A DWSIM list "{a; b; c}" of finite numbers; fails naming `where`.
 std::vector<double> number_list(std::string_view text, const std::string& where);
+
+/// The component flows (kmol/s, compound order) of the stream object `id`:
+/// its mixture phase's compounds' MolarFlow.
+std::vector<double> component_flows(const Flowsheet& fs, const std::string& id);
 
 /// Reads the stream object `id` as seen at a column port.
 StreamState read_stream(const Flowsheet& fs, const std::string& id,

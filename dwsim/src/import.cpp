@@ -8,6 +8,7 @@
 #include "flowsheet.h"
 #include "json_out.h"
 
+#include "dwsim/chemsep.h"
 #include "dwsim/thermo.h"
 
 #include <pugixml.hpp>
@@ -556,8 +557,10 @@ std::string build_document(const Flowsheet& fs, const std::vector<Block>& blocks
             add_stream(e.stream, nullptr);
     }
     std::vector<std::string> stream_names;
-    for (const auto& o : stream_objects)
-        stream_names.push_back(fs.tag(o));
+    for (std::size_t i = 0; i < stream_objects.size(); ++i)
+        stream_names.push_back(stream_states[i] && !stream_states[i]->name.empty()
+                                   ? stream_states[i]->name
+                                   : fs.tag(stream_objects[i]));
     const std::vector<std::string> stream_ids = short_ids(stream_names, 8, "S");
 
     std::vector<std::string> names, formulas, cas;
@@ -668,6 +671,89 @@ std::string build_document(const Flowsheet& fs, const std::vector<Block>& blocks
     return std::move(o.text);
 }
 
+/// The material streams attached to the graphic object of `id`: inlets first.
+std::vector<chemsep::ConnectedStream> attached_streams(const Flowsheet& fs, const std::string& id)
+{
+    std::vector<chemsep::ConnectedStream> streams;
+    const auto g = fs.graphics.find(id);
+    if (g == fs.graphics.end())
+        return streams;
+    for (const bool inlet : {true, false}) {
+        const char* side = inlet ? "InputConnectors" : "OutputConnectors";
+        const char* other = inlet ? "AttachedFromObjID" : "AttachedToObjID";
+        for (pugi::xml_node c : g->second.child(side).children("Connector")) {
+            if (!is_true(c.attribute("IsAttached").value()))
+                continue;
+            const std::string sid = c.attribute(other).value();
+            const auto o = fs.objects.find(sid);
+            if (o == fs.objects.end() ||
+                class_name(child_text(o->second, "Type")) != "MaterialStream")
+                continue;
+            streams.push_back({sid, fs.tag(sid), inlet, component_flows(fs, sid)});
+        }
+    }
+    return streams;
+}
+
+/// A ChemSep column embedded as a CAPE-OPEN unit.
+ColumnResult read_chemsep(const Flowsheet& fs, pugi::xml_node obj, const std::string& id,
+                          std::vector<std::string>& warnings)
+{
+    const std::string where = "ChemSep unit " + in_quotes(fs.tag(id));
+    const pugi::xml_node data = obj.child("PersistedData");
+    if (!data)
+        fail(where + " has no PersistedData");
+    chemsep::Flowsheet cf;
+    for (const Compound& c : fs.compounds) {
+        cf.names.push_back(c.name);
+        cf.cas.push_back(c.cas);
+    }
+    cf.streams = attached_streams(fs, id);
+    const Estimator* model = fs.estimator;
+    cf.ideal_phases = [model](double t, double p, const std::vector<double>& x,
+                              const std::vector<double>& y) {
+        const PhaseValues l = model->liquid(t, p, x), v = model->vapour(t, p, y);
+        return chemsep::PhaseValues{l.enthalpy, v.enthalpy, l.entropy, v.entropy};
+    };
+    std::vector<std::string> notes;
+    auto r = chemsep::read_chemsep_column(data.text().get(), cf, &notes);
+    if (const auto* why = std::get_if<std::string>(&r))
+        fail(where + ": " + *why);
+    for (const std::string& n : notes)
+        warnings.push_back(where + ": " + n);
+    ColumnResult col = std::get<ColumnResult>(std::move(r));
+    // An absent phase of a port stream has no enthalpy or entropy in ChemSep's
+    // blocks: the ideal model's, at the stream's state and composition.
+    for (Port& port : col.ports) {
+        StreamState& st = port.stream;
+        if (!std::isfinite(st.vapour_fraction) || !std::isfinite(st.flow))
+            fail(where + ": the stream at the port on stage " + std::to_string(port.stage) +
+                 " has no flow or vapour fraction");
+        if (!std::isfinite(st.vapour_flow))
+            st.vapour_flow = st.flow * st.vapour_fraction;
+        if (!std::isfinite(st.liquid_flow))
+            st.liquid_flow = st.flow - st.vapour_flow;
+        for (const bool vapour : {false, true}) {
+            double& h = vapour ? st.vapour_enthalpy : st.liquid_enthalpy;
+            double& e = vapour ? st.vapour_entropy : st.liquid_entropy;
+            if (std::isfinite(h) && std::isfinite(e))
+                continue;
+            const std::vector<double>& comp =
+                !(vapour ? st.y : st.x).empty() ? (vapour ? st.y : st.x) : st.z;
+            const PhaseValues v = vapour ? model->vapour(st.temperature, st.pressure, comp)
+                                         : model->liquid(st.temperature, st.pressure, comp);
+            if (!std::isfinite(h))
+                h = v.enthalpy;
+            if (!std::isfinite(e))
+                e = v.entropy;
+            warnings.push_back("stream " + in_quotes(st.name.empty() ? st.id : st.name) + ": " +
+                               (vapour ? "vapour" : "liquid") +
+                               " enthalpy and entropy estimated (phase absent)");
+        }
+    }
+    return col;
+}
+
 ImportResult import_xml(std::string& xml)
 {
     ImportResult result;
@@ -704,8 +790,10 @@ ImportResult import_xml(std::string& xml)
     }
     for (pugi::xml_node g : fs.root.child("GraphicObjects").children("GraphicObject")) {
         const std::string id(child_text(g, "Name"));
-        if (!id.empty())
+        if (!id.empty()) {
             fs.tags.emplace(id, std::string(child_text(g, "Tag")));
+            fs.graphics.emplace(id, g);
+        }
     }
     const pugi::xml_node objects = fs.root.child("SimulationObjects");
     if (!objects)
@@ -748,7 +836,7 @@ ImportResult import_xml(std::string& xml)
         default:
             break;
         }
-        if (!native)
+        if (!native && b.kind != Kind::ChemSep)
             continue; // listed as a block without a column
         if (fs.compounds.empty())
             fail("the flowsheet has a column but no Compounds");
@@ -758,6 +846,10 @@ ImportResult import_xml(std::string& xml)
             if (!model)
                 fail(why);
             fs.estimator = model.get();
+        }
+        if (b.kind == Kind::ChemSep) {
+            b.column = read_chemsep(fs, obj, b.object, result.warnings);
+            continue;
         }
         b.column.emplace();
         read_native_column(fs, obj, *native, *b.column, b.energy, result.warnings);

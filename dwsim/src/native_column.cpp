@@ -210,6 +210,26 @@ void check_balance(const std::string& name, const ColumnResult& col,
 
 } // namespace
 
+std::vector<double> component_flows(const Flowsheet& fs, const std::string& id)
+{
+    std::vector<double> flows(fs.compounds.size(), 0.0);
+    const auto it = fs.objects.find(id);
+    if (it == fs.objects.end())
+        return flows;
+    for (pugi::xml_node p : it->second.child("Phases").children("Phase")) {
+        if (child_text(p, "ID") != "0")
+            continue;
+        for (pugi::xml_node c : filled_child(p, "Compounds").children("Compound")) {
+            const int i = fs.compound_index(child_text(c, "Name"));
+            const double f = to_number(child_text(c, "MolarFlow"));
+            if (i >= 0 && std::isfinite(f))
+                flows[i] = f / 1000;
+        }
+        break;
+    }
+    return flows;
+}
+
 StreamState read_stream(const Flowsheet& fs, const std::string& id,
                         std::vector<std::string>& warnings)
 {

@@ -74,6 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Fixture{"column-v8.dwxmz",
                               {{"COLUNA-D", "DISTILLATION", "Coluna de Destila\xC3\xA7\xC3\xA3o"}}},
                       Fixture{"absorber-v8.dwxmz", {{"CO2-ABSO", "ABSORBER", "CO2 Absorber"}}},
+                      Fixture{"chemsep-v8.dwxmz", {{"DC-03", "CHEMSEP", "DC-03"}}},
                       Fixture{"sidedraw-v8.dwxmz",
                               {{"ALCOHOL3", "DISTILLATION", "Alcohol Column 3"}}},
                       Fixture{"shortcut-v8.dwxmz",
