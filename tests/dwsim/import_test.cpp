@@ -219,3 +219,61 @@ TEST(Document, NumbersRoundTrip)
 
 } // namespace
 } // namespace dwsim_test
+
+namespace dwsim_test {
+namespace {
+
+bool has_warning(const dwsim::ImportResult& r, const std::string& part)
+{
+    return std::any_of(r.warnings.begin(), r.warnings.end(),
+                       [&](const std::string& w) { return w.find(part) != std::string::npos; });
+}
+
+/// The `n`-th (0-based) `<MolarFlow>` value after `anchor` replaced by `value`.
+std::string with_molar_flow(std::string xml, const std::string& anchor, int n,
+                            const std::string& value)
+{
+    std::size_t at = xml.find(anchor);
+    for (int i = 0; i <= n; ++i)
+        at = xml.find("<MolarFlow>", at + 1);
+    const auto end = xml.find("</MolarFlow>", at);
+    return xml.replace(at + 11, end - at - 11, value);
+}
+
+// What the file saved is checked and said, and the conversion still succeeds.
+TEST(Checks, WarnAboutBalancesAndStaleSplits)
+{
+    fixture::Spec spec;
+    const std::string xml = fixture::flowsheet_xml(spec);
+    const auto clean = dwsim::import_flowsheet(xml);
+    ASSERT_TRUE(clean.ok) << clean.reason;
+    EXPECT_FALSE(has_warning(clean, "balance"));
+    EXPECT_FALSE(has_warning(clean, "stale"));
+
+    // The distillate (the third object) with its first compound 1 % high, in the
+    // mixture and its liquid alike.
+    const std::string id_anchor = "<Name>MAT-5eed0003";
+    const auto b = xml.find(id_anchor);
+    ASSERT_NE(b, std::string::npos);
+    const auto v = xml.find("<MolarFlow>", b) + 11;
+    const double saved = std::strtod(xml.c_str() + v, nullptr);
+    char more[32];
+    std::snprintf(more, sizeof more, "%.15g", saved * 1.01);
+    std::string unbalanced = with_molar_flow(xml, id_anchor, 0, more); // mixture
+    // The liquid phase's first compound: mixture, 2 more, then the liquid's.
+    unbalanced = with_molar_flow(unbalanced, id_anchor, 3, more);
+    const auto r = dwsim::import_flowsheet(unbalanced);
+    ASSERT_TRUE(r.ok) << r.reason;
+    EXPECT_TRUE(has_warning(r, "column \"Column 12\": the saved streams do not close the "
+                               "balance of Methanol"));
+    EXPECT_FALSE(has_warning(r, "stale"));
+
+    // Only the liquid phase changed: a split that no longer matches.
+    const auto stale = dwsim::import_flowsheet(with_molar_flow(xml, id_anchor, 3, more));
+    ASSERT_TRUE(stale.ok) << stale.reason;
+    EXPECT_TRUE(has_warning(stale, "stream \"Distillate\": its liquid and vapour component flows "
+                                   "disagree with its overall flows"));
+}
+
+} // namespace
+} // namespace dwsim_test
