@@ -138,7 +138,7 @@ TEST_F(Cli, UsageErrorsAndUnknownBlocksExitTwo)
     const Row rows[] = {
         {"", "tessaline-convert: SUMMARY is required\n"},
         {data("errors/good.json"),
-         "tessaline-convert: one of --list, --block or --all is required\n"},
+         "tessaline-convert: one of --list, --block, --all or --export-summary is required\n"},
         {data("errors/good.json") + " --list --block COL",
          "tessaline-convert: --list excludes --block\n"},
         {data("errors/good.json") + " --toolkit other --list", ""},
