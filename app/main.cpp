@@ -2,6 +2,7 @@
 #include "app/mainwindow.h"
 #include "app/screenshot.h"
 
+#include "dwsim/toolkit.h"
 #include "toolkit/routing.h"
 
 #include <filesystem>
@@ -14,9 +15,10 @@ int main(int argc, char* argv[])
     app::DATDIR = ".";
 
     // The toolkit every conversion of this run reads through: summary
-    // documents by the built-in toolkit, the simulator's own files by the
+    // documents and DWSIM flowsheets by the built-in toolkit, the simulator's own files by the
     // vendor's library, which is also looked for in the data directory.
     toolkit::RoutingToolkit toolkit;
+    toolkit.add_reader(std::make_unique<dwsim::FlowsheetToolkit>());
     const auto before_open = [&toolkit](std::string_view datdir) {
         toolkit.vendor().set_search_dirs(
             {std::filesystem::path(std::u8string(datdir.begin(), datdir.end()))});
