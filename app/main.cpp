@@ -1,18 +1,16 @@
-#include "app/datdir.h"
 #include "app/mainwindow.h"
-#include "app/screenshot.h"
 
 #include "dwsim/toolkit.h"
+#include "simdata/paths.h"
 #include "toolkit/routing.h"
 
-#include <filesystem>
-
 #include <QApplication>
+
+#include <string>
 
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    app::DATDIR = ".";
 
     // The toolkit every conversion of this run reads through: summary
     // documents and DWSIM flowsheets by the built-in toolkit, the simulator's own files by the
@@ -20,15 +18,11 @@ int main(int argc, char* argv[])
     toolkit::RoutingToolkit toolkit;
     toolkit.add_reader(std::make_unique<dwsim::FlowsheetToolkit>());
     const auto before_open = [&toolkit](std::string_view datdir) {
-        toolkit.vendor().set_search_dirs(
-            {std::filesystem::path(std::u8string(datdir.begin(), datdir.end()))});
+        toolkit.vendor().set_search_dirs({simdata::path_from_utf8(datdir)});
     };
 
-    // Undocumented: pictures of the windows for the manual.
-    const QStringList args = QApplication::arguments();
-    if (args.size() == 4 && args.at(1) == QStringLiteral("--screenshot"))
-        return app::screenshot(args.at(2), args.at(3), toolkit);
-
-    app::MAIN_WINDOW(toolkit, before_open);
-    return 0;
+    // The toolkit data directory of the whole run: the current directory at
+    // start, settled by the first conversion and kept for the next ones.
+    std::string datdir = ".";
+    return app::MAIN_WINDOW(toolkit, datdir, before_open);
 }

@@ -3,6 +3,8 @@
 #include "app/conversiondata.h"
 #include "app/conversionui.h"
 
+#include "simdata/paths.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -10,11 +12,7 @@ namespace app {
 
 namespace {
 
-std::string without_trailing_blanks(const std::string& s)
-{
-    const auto end = s.find_last_not_of(' ');
-    return end == std::string::npos ? std::string() : s.substr(0, end + 1);
-}
+using simdata::without_trailing_blanks;
 
 // The steps after the simulation file was chosen; the caller closes the file
 // whatever happens here.

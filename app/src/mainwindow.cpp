@@ -2,7 +2,6 @@
 
 #include "app/conversiondata.h"
 #include "app/convert.h"
-#include "app/datdir.h"
 #include "app/qtconversionui.h"
 
 #include "colfile/colfile.h"
@@ -24,6 +23,8 @@
 namespace app {
 
 namespace {
+
+constexpr QSize kWindowSize(400, 260);
 
 // The window's background: the logo in the middle of a white area.
 class LogoView final : public QWidget {
@@ -77,7 +78,7 @@ MainWindow::MainWindow(ConversionData& conversion, std::string& datdir, Conversi
 
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Kelvask - Tessaline"));
-    resize(400, 260);
+    resize(kWindowSize);
     setWindowIcon(resources::PROG_ICON());
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
@@ -123,20 +124,19 @@ MainWindow::MainWindow(ConversionData& conversion, std::string& datdir, Conversi
     column->addWidget(new LogoView(central), 1);
     setCentralWidget(central);
 
-    connect(convert_, &QAction::triggered, this, [this] { CONVERT_CB(); });
-    connect(convert_button_, &QToolButton::clicked, this, [this] { CONVERT_CB(); });
+    connect(convert_, &QAction::triggered, this, &MainWindow::convert);
+    connect(convert_button_, &QToolButton::clicked, this, &MainWindow::convert);
     connect(exit_, &QAction::triggered, this, &QWidget::close);
-    connect(contents_, &QAction::triggered, this, [] { ui::HELP_CONTENT(); });
-    connect(help_button_, &QToolButton::clicked, this, [] { ui::HELP_CONTENT(); });
-    connect(about_, &QAction::triggered, this, [this] { ui::ABOUT(this); });
+    connect(contents_, &QAction::triggered, this, [] { ui::open_help_contents(); });
+    connect(help_button_, &QToolButton::clicked, this, [] { ui::open_help_contents(); });
+    connect(about_, &QAction::triggered, this, [this] { ui::show_about(this); });
 }
 
 MainWindow::~MainWindow() = default;
 
-int MainWindow::CONVERT_CB()
+void MainWindow::convert()
 {
     CONVERT_FILE(*ui_, data_, datdir_);
-    return 1;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -146,13 +146,13 @@ void MainWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-int MAIN_WINDOW(simdata::Toolkit& toolkit, BeforeOpen before_open)
+int MAIN_WINDOW(simdata::Toolkit& toolkit, std::string& datdir, BeforeOpen before_open)
 {
     resources::register_hyper_help();
     QApplication::setWindowIcon(resources::PROG_ICON());
     simdata::SimData data(toolkit, colfile::save_file);
     SimDataConversion conversion(data, std::move(before_open));
-    MainWindow window(conversion, DATDIR);
+    MainWindow window(conversion, datdir);
     window.show();
     return QApplication::exec();
 }

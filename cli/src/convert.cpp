@@ -4,9 +4,9 @@
 #include "colfile/colfile.h"
 #include "dwsim/toolkit.h"
 #include "simdata/messages.h"
+#include "simdata/paths.h"
 #include "simdata/simdata.h"
 #include "simdata/text.h"
-#include "toolkit/datafiles.h"
 #include "toolkit/routing.h"
 
 #include <CLI/CLI.hpp>
@@ -24,16 +24,9 @@ namespace {
 namespace fs = std::filesystem;
 using simdata::i32;
 
-fs::path to_path(const std::string& utf8)
-{
-    return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-std::string to_utf8(const fs::path& p)
-{
-    const std::u8string s = p.u8string();
-    return std::string(s.begin(), s.end());
-}
+using simdata::path_from_utf8;
+using simdata::utf8_from_path;
+using simdata::without_trailing_blanks;
 
 // A blank-padded field up to its last character that is neither blank nor NUL;
 // an all-blank field keeps one blank, as the block list shows it.
@@ -43,33 +36,6 @@ std::string_view shown(std::string_view field)
     while (n > 0 && (field[n - 1] == ' ' || field[n - 1] == '\0'))
         --n;
     return field.substr(0, n == 0 ? std::min<std::size_t>(1, field.size()) : n);
-}
-
-std::string trimmed(std::string_view field)
-{
-    while (!field.empty() && field.back() == ' ')
-        field.remove_suffix(1);
-    return std::string(field);
-}
-
-bool holds_data_files(const std::string& dir)
-{
-    std::error_code ec;
-    const std::string base = dir + simdata::SimData::kSeparator;
-    return fs::is_regular_file(to_path(base + "RCUNITS.DAT"), ec) &&
-           fs::is_regular_file(to_path(base + "RCPROPNU.DAT"), ec);
-}
-
-// The directory of the toolkit's data files: ".", then ASPTOP's TOOLKIT
-// folder, then the built-in toolkit's own files.
-std::vector<std::string> data_dir_candidates()
-{
-    std::vector<std::string> dirs{"."};
-    const char* asptop = std::getenv("ASPTOP");
-    dirs.push_back(std::string(asptop ? asptop : "") + simdata::SimData::kSeparator + "TOOLKIT");
-    for (const auto& d : toolkit::builtin_data_dirs())
-        dirs.push_back(d);
-    return dirs;
 }
 
 void report_error(std::ostream& err, i32 number, const std::string& reason)
@@ -132,7 +98,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                    "Write the summary document built from a DWSIM flowsheet to this file");
     app.add_option("--data-dir", data_dir,
                    "The folder of RCUNITS.DAT and RCPROPNU.DAT (default: \".\", then "
-                   "$ASPTOP/TOOLKIT, then the built-in toolkit's own files)");
+                   "$ASPTOP/TOOLKIT, then the files installed with the program)");
     app.add_option("--toolkit", toolkit_name,
                    "Which toolkit reads the file: auto (summary documents by the built-in toolkit, "
                    "other files by the vendor's library), builtin or vendor")
@@ -156,14 +122,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
 
     if (data_dir.empty()) {
-        const auto candidates = data_dir_candidates();
-        for (const auto& dir : candidates) {
-            if (holds_data_files(dir)) {
-                data_dir = dir;
-                break;
-            }
-        }
-        if (data_dir.empty()) {
+        const auto candidates = simdata::data_dir_candidates(".");
+        if (const auto found = simdata::first_data_dir(candidates)) {
+            data_dir = *found;
+        } else {
             err << "tessaline-convert: RCUNITS.DAT and RCPROPNU.DAT were not found together in any "
                    "of:\n";
             for (const auto& dir : candidates)
@@ -177,7 +139,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         {"auto", toolkit::RoutingToolkit::Mode::Auto},
         {"builtin", toolkit::RoutingToolkit::Mode::Builtin},
         {"vendor", toolkit::RoutingToolkit::Mode::Vendor}};
-    toolkit::RoutingToolkit tk(modes.at(toolkit_name), {to_path(data_dir)});
+    toolkit::RoutingToolkit tk(modes.at(toolkit_name), {path_from_utf8(data_dir)});
     auto flowsheet_reader = std::make_unique<dwsim::FlowsheetToolkit>();
     const dwsim::FlowsheetToolkit& flowsheets = *flowsheet_reader;
     tk.add_reader(std::move(flowsheet_reader));
@@ -201,7 +163,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             return kUsage;
         }
         const std::string& doc = flowsheets.document();
-        if (colfile::atomic_write(to_path(export_path), doc) != colfile::kWritten) {
+        if (colfile::atomic_write(path_from_utf8(export_path), doc) != colfile::kWritten) {
             err << "tessaline-convert: cannot write " << export_path << '\n';
             data.tkclose();
             return kFailure;
@@ -215,17 +177,18 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (list) {
         for (std::size_t i = 0; i < names.size(); ++i) {
             out << shown(names[i]) << " (" << shown(types[i]) << ")";
-            const std::string full = tk.block_name(trimmed(names[i]));
-            if (!full.empty() && full != trimmed(names[i]))
+            const std::string full = tk.block_name(without_trailing_blanks(names[i]));
+            if (!full.empty() && full != without_trailing_blanks(names[i]))
                 out << " \"" << full << '"';
             out << '\n';
         }
     } else if (!block.empty()) {
-        auto it = std::find_if(names.begin(), names.end(),
-                               [&](const std::string& n) { return trimmed(n) == block; });
+        auto it = std::find_if(names.begin(), names.end(), [&](const std::string& n) {
+            return without_trailing_blanks(n) == block;
+        });
         if (it == names.end())
             it = std::find_if(names.begin(), names.end(), [&](const std::string& n) {
-                return tk.block_name(trimmed(n)) == block;
+                return tk.block_name(without_trailing_blanks(n)) == block;
             });
         if (it == names.end()) {
             err << "tessaline-convert: the simulation has no block \"" << block
@@ -233,7 +196,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             status = kUsage;
         } else {
             std::string path = output.empty() ? default_file_name(block) : output;
-            if (const i32 e = data.getdata(trimmed(*it), path); e != 0) {
+            if (const i32 e = data.getdata(without_trailing_blanks(*it), path); e != 0) {
                 report_error(err, e, data.toolkit_reason());
                 status = kFailure;
             } else {
@@ -244,20 +207,21 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         int converted = 0, failed = 0;
         if (!output_dir.empty()) {
             std::error_code ec;
-            fs::create_directories(to_path(output_dir), ec); // a failure shows as 30115 below
+            fs::create_directories(path_from_utf8(output_dir),
+                                   ec); // a failure shows as 30115 below
         }
         for (std::size_t i = 0; i < names.size(); ++i) {
-            const std::string name = trimmed(names[i]);
+            const std::string name = without_trailing_blanks(names[i]);
             i32 ncolumns = 0;
             tk.TKNCOL(names[i].substr(0, name.size()), ncolumns);
             if (ncolumns < 1) {
                 out << name << ": skipped, not a column (" << shown(types[i]) << ")\n";
                 continue;
             }
-            fs::path target = to_path(default_file_name(name));
+            fs::path target = path_from_utf8(default_file_name(name));
             if (!output_dir.empty())
-                target = to_path(output_dir) / target;
-            std::string path = to_utf8(target);
+                target = path_from_utf8(output_dir) / target;
+            std::string path = utf8_from_path(target);
             if (const i32 e = data.getdata(name, path); e != 0) {
                 out << name << ": failed\n";
                 err << name << ": ";

@@ -2,6 +2,7 @@
 
 #include "colfile/atomic_write.h"
 #include "colfile/printf_format.h"
+#include "simdata/paths.h"
 #include "simdata/text.h"
 
 #include <cstddef>
@@ -36,11 +37,6 @@ constexpr std::string_view kMiscellaneous = "[### Miscellaneous Information]\r\n
                                             "CSM_PPDataPres = 0   \r\n"
                                             "CSM_FFDataPres = 0   \r\n"
                                             "\r\n";
-
-bool is_material(const STREAM& s)
-{
-    return simdata::begins(s.type, "MATERIAL");
-}
 
 std::size_t count_material(const std::vector<STREAM>& streams, int n)
 {
@@ -291,12 +287,8 @@ int save_file(std::string& path, const COLUMN& column, const simdata::ASPSIMINFO
     add_extension(path);
     const std::string text = format_file(column, info, units);
     if (text.empty())
-        return 4;
-    const std::u8string utf8(path.begin(), path.end());
-    const AtomicWriteResult result = atomic_write(std::filesystem::path(utf8), text);
-    if (result == kCannotCreate)
-        simdata::disp_error("Output file open error !");
-    return result;
+        return kCountsExceedArrays;
+    return atomic_write(simdata::path_from_utf8(path), text);
 }
 
 } // namespace colfile

@@ -13,6 +13,14 @@ namespace {
 
 constexpr i32 kColumn = 1; // every request names column 1 of the block
 
+// The unit numbers the file and the data files are opened on, and the record
+// length of the simulation file.
+constexpr i32 kAuxUnit = 2;
+constexpr i32 kSimUnit = 3;
+constexpr i32 kPropertiesUnit = 4;
+constexpr i32 kUnitsUnit = 5;
+constexpr i32 kRecordLength = 80;
+
 std::string blanks(std::size_t n)
 {
     return std::string(n, ' ');
@@ -34,11 +42,6 @@ template <typename T> void ensure(std::vector<T>& v, std::size_t n)
 {
     if (v.size() < n)
         v.resize(n);
-}
-
-bool is_material(const std::string& type)
-{
-    return type.substr(0, 8) == "MATERIAL";
 }
 
 // Releases the stage block when getdata leaves, on every path.
@@ -90,30 +93,31 @@ i32 SimData::getblocks(std::string_view path, std::string_view datdir, i32& coun
 
 i32 SimData::tkopen(ASPSIMFILE& file, std::string_view path)
 {
-    file.sim_unit = 3;
+    file.sim_unit = kSimUnit;
     i32 status = 0;
-    toolkit_.TKOPEN(file.sim_unit, path, "SEQUENTIAL", "FORMATTED", 80, "OLD", "READ", status);
+    toolkit_.TKOPEN(file.sim_unit, path, "SEQUENTIAL", "FORMATTED", kRecordLength, "OLD", "READ",
+                    status);
     return status;
 }
 
 i32 SimData::tkinit(ASPSIMFILE& file, std::string_view datdir)
 {
-    if (file.sim_unit != 3)
+    if (file.sim_unit != kSimUnit)
         return -1;
-    file.aux_unit = 2;
-    file.prop_unit = 4;
-    file.units_unit = 5;
+    file.aux_unit = kAuxUnit;
+    file.prop_unit = kPropertiesUnit;
+    file.units_unit = kUnitsUnit;
 
     std::string propnu(datdir);
-    propnu += kSeparator;
-    propnu += "RCPROPNU.DAT";
+    propnu += kPathSeparator;
+    propnu += kPropertiesFile;
     std::string units(datdir);
-    units += kSeparator;
-    units += "RCUNITS.DAT";
+    units += kPathSeparator;
+    units += kUnitsFile;
 
     i32 status = 0;
     toolkit_.TKINIT("SI", file.aux_unit, file.sim_unit, file.prop_unit, propnu, file.units_unit,
-                    units, 3.14156E+89, status);
+                    units, kMissingValue, status);
     return status;
 }
 
@@ -176,7 +180,7 @@ i32 SimData::getdata(std::string_view block, std::string& outpath)
 
     const auto fill_streams = [&](std::vector<STREAM>& streams, i32 count) -> i32 {
         for (std::size_t i = 0; i < count_of(count); ++i) {
-            if (!is_material(streams[i].type))
+            if (!is_material(streams[i]))
                 continue;
             if (const i32 err = tkgetstrprop(streams[i], column_.ncomponents, column_.comp_names);
                 err != 0)
@@ -380,11 +384,8 @@ i32 SimData::tktgetrayprops(COLUMN& col)
         status = 0;
         toolkit_.TKPRO1(block, p.id, kColumn, col.nstages, std::span(values).first(n),
                         field(col.prop_text12), field(col.prop_text16), status);
-        if (status != 0) {
-            if (p.error == Error::TrayTemperature)
-                disp_error("Tray temperature error !");
+        if (status != 0)
             return code(p.error);
-        }
         for (std::size_t k = 0; k < n; ++k)
             trays[k].*p.value = values[k];
     }

@@ -43,6 +43,4 @@ void normalise(std::span<double> values)
         v = v / sum;
 }
 
-void disp_error(std::string_view /*message*/) {}
-
 } // namespace simdata

@@ -2,6 +2,7 @@
 
 #include "app/convert.h"
 
+#include <QStandardPaths>
 #include <QtTest>
 
 using testing::Log;
@@ -23,6 +24,8 @@ QString joined(const Log& log)
 class TestConvert : public QObject {
     Q_OBJECT
   private slots:
+    // No test writes the real settings of the person running it.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void branches_data();
     void branches();
     void chosen_block_goes_to_getdata_data();

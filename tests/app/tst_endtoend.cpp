@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -56,6 +57,8 @@ class TestEndToEnd : public QObject {
 
 void TestEndToEnd::initTestCase()
 {
+    // No test writes the real settings of the person running it.
+    QStandardPaths::setTestModeEnabled(true);
     // A start folder without data files and no simulator installed: the first
     // conversion has to ask where the data files are.
     cwd_ = QDir::currentPath();

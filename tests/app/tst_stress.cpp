@@ -12,6 +12,7 @@
 #include "toolkit/builtin.h"
 #include "ui/datdirdialog.h"
 
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -106,6 +107,8 @@ std::size_t heap_in_use()
 class StressTest : public QObject {
     Q_OBJECT
   private slots:
+    // No test writes the real settings of the person running it.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void twoHundredConversions();
 };
 

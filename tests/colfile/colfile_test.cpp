@@ -227,7 +227,8 @@ TEST(FormatFile, RefusesCountsBeyondTheRecords)
     col.trays.resize(3);
     TestFolder dir;
     std::string path = (dir.path() / "col").string();
-    EXPECT_EQ(colfile::save_file(path, col, sample_info(), sample_units()), 4);
+    EXPECT_EQ(colfile::save_file(path, col, sample_info(), sample_units()),
+              colfile::kCountsExceedArrays);
     EXPECT_FALSE(fs::exists(path));
     col = sample_column(2, 3, {"MATERIAL"}, {"MATERIAL"});
     col.nfeeds = 2;

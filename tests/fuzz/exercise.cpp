@@ -1,5 +1,8 @@
 #include "exercise.h"
 
+#include "document_stream.h"
+#include "summary_document.h"
+
 #include "colfile/colfile.h"
 #include "simdata/messages.h"
 #include "simdata/simdata.h"
@@ -137,6 +140,21 @@ void every_request(toolkit::BuiltinToolkit& tk, const std::string& name)
 std::string exercise_toolkit(std::string_view data)
 {
     std::string problems;
+    {
+        // The streaming reader and the parse tree accept the same documents
+        // and build the same model.
+        const std::size_t bom = data.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+        toolkit::detail::Document tree, streamed;
+        std::string why;
+        const bool by_tree = toolkit::detail::parse_document_tree(data, tree, why);
+        const bool by_stream = toolkit::detail::stream_document(data.substr(bom), streamed);
+        if (by_stream != by_tree)
+            problems += std::string("the streaming reader ") +
+                        (by_stream ? "accepted" : "refused") + " a document the parse tree " +
+                        (by_tree ? "accepted" : "refused: " + why) + "\n";
+        else if (by_tree && !(streamed == tree))
+            problems += "the streaming reader built another model than the parse tree\n";
+    }
     toolkit::BuiltinToolkit tk;
     if (tk.open_from_memory(data) != 0) {
         check_reason(tk.reason(), problems);
@@ -144,7 +162,8 @@ std::string exercise_toolkit(std::string_view data)
     }
     i32 status = 0;
     const std::string dir = DATA_DIR;
-    tk.TKINIT("SI", 2, 3, 4, dir + "/RCPROPNU.DAT", 5, dir + "/RCUNITS.DAT", 3.14156E+89, status);
+    tk.TKINIT("SI", 2, 3, 4, dir + "/RCPROPNU.DAT", 5, dir + "/RCUNITS.DAT", simdata::kMissingValue,
+              status);
     if (status != 0)
         problems += "the shipped data files were refused: " + tk.reason() + "\n";
 

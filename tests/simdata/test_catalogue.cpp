@@ -11,7 +11,7 @@ namespace {
 
 std::string sep(std::string_view name)
 {
-    return std::string(1, SimData::kSeparator) + std::string(name);
+    return std::string(1, simdata::kPathSeparator) + std::string(name);
 }
 
 TEST(Catalogue, OpensInitialisesAndListsEveryBlockInOrder)
@@ -47,7 +47,7 @@ TEST(Catalogue, OpensInitialisesAndListsEveryBlockInOrder)
 TEST(Catalogue, DataFilePathsAreBuiltFromTheDirectoryUnchanged)
 {
     Layer l;
-    const std::string dir = std::string("/opt/aspen") + SimData::kSeparator;
+    const std::string dir = std::string("/opt/aspen") + simdata::kPathSeparator;
     ASSERT_EQ(l.open("x", dir), 0);
     const auto args = l.tk.calls_of("TKINIT").at(0).args;
     EXPECT_EQ(args[4], "'" + dir + sep("RCPROPNU.DAT") + "'/" + std::to_string(dir.size() + 13));

@@ -425,7 +425,7 @@ TEST_P(Init, NeedsSiAnOpenDocumentAndReadableDataFiles)
     };
     const std::string propnu = in(c.propnu), units = in(c.units);
     i32 status = -7;
-    tk.TKINIT(c.unit_set, 2, 3, 4, propnu, 5, units, 3.14156E+89, status);
+    tk.TKINIT(c.unit_set, 2, 3, 4, propnu, 5, units, simdata::kMissingValue, status);
     EXPECT_EQ(status == 0, c.accepted) << tk.reason();
 }
 

@@ -5,6 +5,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QPointer>
@@ -12,6 +15,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 #include <utility>
 
 namespace testing {
@@ -99,6 +103,37 @@ inline QStringList lines_of(const QWidget& w)
     if (w.layout())
         collect_lines(w.layout(), out);
     return out;
+}
+
+/// True when `w` shows the dialogs' font: the platform's dialog font, a shade
+/// smaller.
+inline bool has_dialog_font(const QWidget& w)
+{
+    const QFont base = QApplication::font("QDialog");
+    const double size = w.font().pointSizeF(), full = base.pointSizeF();
+    return QFontInfo(w.font()).family() == QFontInfo(base).family() && size < full &&
+           size > 0.95 * full;
+}
+
+/// True when the frame of `group`, as drawn, is pressed into the window: its
+/// left edge darker than its right one.
+inline bool drawn_sunken(QGroupBox& group)
+{
+    const QImage picture = group.grab().toImage();
+    const int y = picture.height() / 2;
+    return QColor(picture.pixel(0, y)).lightness() <
+           QColor(picture.pixel(picture.width() - 1, y)).lightness();
+}
+
+/// True when `buttons` are all as wide as each other, however long their
+/// texts, and each at least `chars` average characters wide.
+inline bool same_width_of(std::initializer_list<const QAbstractButton*> buttons, int chars)
+{
+    const int width = (*buttons.begin())->width();
+    for (const QAbstractButton* b : buttons)
+        if (b->width() != width || width < chars * b->fontMetrics().averageCharWidth())
+            return false;
+    return true;
 }
 
 /// Button texts of `w` in layout order.

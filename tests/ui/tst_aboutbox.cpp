@@ -5,11 +5,14 @@
 #include "ui/style.h"
 
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QtTest>
 
 class TestAboutBox : public QObject {
     Q_OBJECT
   private slots:
+    // No test writes the real settings of the person running it.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void cleanup() { testing::cancel_pending(); }
     void elements();
     void closes_data();
@@ -20,9 +23,7 @@ void TestAboutBox::elements()
 {
     ui::AboutBox box;
     QCOMPARE(box.windowTitle(), QStringLiteral("About Kelvask - Tessaline"));
-    QVERIFY(qFuzzyCompare(box.font().pointSizeF(),
-                          QApplication::font("QDialog").pointSizeF() * ui::kFontSizeFactor));
-    QCOMPARE(box.property(ui::kStyleProperty).toString(), QStringLiteral("3d_thin"));
+    QVERIFY(testing::has_dialog_font(box));
 
     const QStringList lines = testing::lines_of(box);
     QCOMPARE(lines.size(), 14);
@@ -79,7 +80,7 @@ void TestAboutBox::closes()
                 box->close();
         },
         &missed);
-    QCOMPARE(ui::ABOUT(), 1);
+    ui::show_about();
     QVERIFY(!missed);
 }
 

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStandardPaths>
 #include <QtTest>
 
 namespace {
@@ -31,6 +32,8 @@ QList<ui::HelpWindow*> help_windows()
 class TestBlockDialog : public QObject {
     Q_OBJECT
   private slots:
+    // No test writes the real settings of the person running it.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void cleanup();
     void lengu_data();
     void lengu();
@@ -103,9 +106,7 @@ void TestBlockDialog::elements()
 {
     ui::BlockDialog d(int(kNames.size()), kNames, kTypes);
     QCOMPARE(d.windowTitle(), QStringLiteral("Select Block"));
-    QVERIFY(qFuzzyCompare(d.font().pointSizeF(),
-                          QApplication::font("QDialog").pointSizeF() * ui::kFontSizeFactor));
-    QCOMPARE(d.property(ui::kStyleProperty).toString(), QStringLiteral("3d_thin"));
+    QVERIFY(testing::has_dialog_font(d));
     QCOMPARE(testing::lines_of(d), (QStringList{QStringLiteral("Select column for export."),
                                                 QString(), QString(), QString()}));
     auto* group = d.findChild<QGroupBox*>();
@@ -117,8 +118,7 @@ void TestBlockDialog::elements()
                                                   QStringLiteral("&Help")}));
     QVERIFY(d.okButton()->isDefault());
     QVERIFY(!d.cancelButton()->isDefault() && !d.helpButton()->isDefault());
-    for (QPushButton* b : {d.okButton(), d.cancelButton(), d.helpButton()})
-        QCOMPARE(b->width(), ui::chars_width(*b, 6) + ui::button_padding(*b));
+    QVERIFY(testing::same_width_of({d.okButton(), d.cancelButton(), d.helpButton()}, 6));
     auto* f1 = d.findChild<QShortcut*>(QStringLiteral("helpKey"));
     QVERIFY(f1 && f1->key() == QKeySequence(Qt::Key_F1));
     QCOMPARE(d.list()->currentRow(), 0);
@@ -128,7 +128,8 @@ void TestBlockDialog::elements()
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     const int row = d.list()->sizeHintForRow(0);
     QCOMPARE(d.list()->viewport()->height() / row, 6);
-    QVERIFY(d.list()->width() >= ui::chars_width(*d.list(), 25));
+    QVERIFY(d.list()->width() >= 25 * d.list()->fontMetrics().averageCharWidth());
+    QVERIFY(testing::drawn_sunken(*group));
     const auto top = [](QWidget* w) { return w->geometry().top(); };
     QVERIFY(top(d.okButton()) == top(d.cancelButton()) && top(d.okButton()) == top(d.helpButton()));
     QVERIFY(d.okButton()->x() < d.cancelButton()->x() &&

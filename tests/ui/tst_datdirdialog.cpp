@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -45,6 +46,8 @@ std::string native(const QString& path)
 class TestDatDir : public QObject {
     Q_OBJECT
   private slots:
+    // No test writes the real settings of the person running it.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init();
     void cleanup();
     void check_data();
@@ -160,9 +163,7 @@ void TestDatDir::dialog_elements()
     std::string dir = "somewhere";
     ui::DatDirDialog d(dir);
     QCOMPARE(d.windowTitle(), QStringLiteral("Location of DAT Files"));
-    QVERIFY(qFuzzyCompare(d.font().pointSizeF(),
-                          QApplication::font("QDialog").pointSizeF() * ui::kFontSizeFactor));
-    QCOMPARE(d.property(ui::kStyleProperty).toString(), QStringLiteral("3d_thin"));
+    QVERIFY(testing::has_dialog_font(d));
 
     const QStringList expected{
         QStringLiteral("Unable to locate the Aspen Toolkit files RCUNITS.DAT and RCPROPNU.DAT"),
@@ -187,9 +188,9 @@ void TestDatDir::dialog_elements()
     QVERIFY(d.okButton()->isDefault());
     QVERIFY(!d.cancelButton()->isDefault() && !d.browseButton()->isDefault());
     QCOMPARE(d.field()->text(), QStringLiteral("somewhere"));
-    const int fifty = ui::chars_width(*d.field(), 50);
-    QVERIFY(d.field()->width() >= fifty &&
-            d.field()->width() < fifty + ui::chars_width(*d.field(), 2));
+    const int average = d.field()->fontMetrics().averageCharWidth();
+    QVERIFY(d.field()->width() >= 50 * average && d.field()->width() < 52 * average);
+    QVERIFY(testing::same_width_of({d.okButton(), d.cancelButton(), d.browseButton()}, 6));
     // On one row: label, field, Browse.
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
@@ -199,6 +200,7 @@ void TestDatDir::dialog_elements()
     QCOMPARE(label->geometry().center().y(), d.field()->geometry().center().y());
     QVERIFY(d.okButton()->geometry().right() < d.cancelButton()->geometry().left());
     QCOMPARE(d.okButton()->geometry().top(), d.cancelButton()->geometry().top());
+    QVERIFY(testing::drawn_sunken(*group));
 }
 
 void TestDatDir::ok_rejects_directory_without_files_then_enter_accepts()
@@ -292,7 +294,7 @@ void TestDatDir::browse()
             }
         },
         &missed);
-    QCOMPARE(d.BROWSE_DATDIR_CB(), 1);
+    d.browse();
     QVERIFY(!missed);
     QCOMPARE(title, QStringLiteral("Browse for DAT folder"));
     const QString expected = choose ? QDir::toNativeSeparators(folder) : QStringLiteral("before");

@@ -6,6 +6,7 @@
 
 #include <QGridLayout>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QtTest>
 
 using testing::lines_of;
@@ -40,6 +41,8 @@ std::pair<int, bool> icon_layout(const QWidget& box)
 class TestErrorBox : public QObject {
     Q_OBJECT
   private slots:
+    // No test writes the real settings of the person running it.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void cleanup() { testing::cancel_pending(); }
     void message_data();
     void message();
@@ -137,13 +140,11 @@ void TestErrorBox::window()
 {
     ui::ErrorBox box(30111);
     QVERIFY(box.windowTitle().isEmpty());
-    // The platform's font and frame: neither the dialog font nor the thin look.
+    // The platform's font, not the dialogs' smaller one.
     QCOMPARE(box.font(), QApplication::font());
-    QVERIFY(!box.property(ui::kStyleProperty).isValid());
     QCOMPARE(testing::buttons_of(box), QStringList{QStringLiteral("&OK")});
     QVERIFY(box.okButton()->isDefault());
-    QCOMPARE(box.okButton()->width(),
-             ui::chars_width(*box.okButton(), 6) + ui::button_padding(*box.okButton()));
+    QVERIFY(testing::same_width_of({box.okButton()}, 6));
 }
 
 void TestErrorBox::closes_data()

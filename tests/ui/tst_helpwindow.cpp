@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStandardPaths>
 #include <QTextBrowser>
 #include <QtTest>
 
@@ -33,6 +34,8 @@ QString topic_text(const QString& topic)
 class TestHelpWindow : public QObject {
     Q_OBJECT
   private slots:
+    // No test writes the real settings of the person running it.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void cleanup();
     void topics_data();
     void topics();
@@ -75,9 +78,7 @@ void TestHelpWindow::window()
     QVERIFY(!w->isModal());
     QCOMPARE(w->windowTitle(), QStringLiteral("Help"));
     QVERIFY(!w->windowIcon().isNull());
-    QVERIFY(qFuzzyCompare(w->font().pointSizeF(),
-                          QApplication::font("QDialog").pointSizeF() * ui::kFontSizeFactor));
-    QVERIFY(!w->property(ui::kStyleProperty).isValid());
+    QVERIFY(testing::has_dialog_font(*w));
     QStringList menu;
     for (QAction* a : w->menuBar()->actions())
         menu << a->text();
@@ -99,8 +100,8 @@ void TestHelpWindow::window()
 
 void TestHelpWindow::each_call_opens_a_new_window()
 {
-    QCOMPARE(ui::HELP_CONTENT(), 1);
-    QCOMPARE(ui::HELP_CONTENT(), 1);
+    ui::open_help_contents();
+    ui::open_help_contents();
     const auto windows = open_help_windows();
     QCOMPARE(windows.size(), 2);
     QVERIFY(windows[0] != windows[1]);
@@ -110,7 +111,6 @@ void TestHelpWindow::each_call_opens_a_new_window()
 
 void TestHelpWindow::exit_closes_only_its_window()
 {
-    QCOMPARE(ui::EXIT_HELP(), 0);
     ui::HelpWindow* first = ui::HYPER_HELP("CONTENTS");
     ui::HelpWindow* second = ui::HYPER_HELP("COL_SELBLOCK");
     QPointer<ui::HelpWindow> gone(first);

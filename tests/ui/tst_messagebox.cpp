@@ -1,10 +1,12 @@
 #include "dialogdriver.h"
 
+#include "ui/datdirdialog.h"
 #include "ui/messagebox.h"
 #include "ui/style.h"
 
 #include <QGridLayout>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QtTest>
 
 using testing::lines_of;
@@ -28,6 +30,8 @@ int icon_rows(const QWidget& box)
 class TestMessageBox : public QObject {
     Q_OBJECT
   private slots:
+    // No test writes the real settings of the person running it.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void cleanup() { testing::cancel_pending(); }
     void lines_data();
     void lines();
@@ -80,13 +84,13 @@ void TestMessageBox::window()
 {
     ui::MessageBox box(1, "ZORVA file saved successfully", " ", " ");
     QCOMPARE(box.windowTitle(), QStringLiteral("File Converter Message"));
-    QVERIFY(qFuzzyCompare(box.font().pointSizeF(),
-                          QApplication::font("QDialog").pointSizeF() * 0.9803921580314636));
-    QCOMPARE(box.property(ui::kStyleProperty).toString(), QStringLiteral("3d_thin"));
+    QVERIFY(testing::has_dialog_font(box));
     QCOMPARE(testing::buttons_of(box), QStringList{QStringLiteral("&OK")});
     QVERIFY(box.okButton()->isDefault());
-    QCOMPARE(box.okButton()->width(),
-             ui::chars_width(*box.okButton(), 6) + ui::button_padding(*box.okButton()));
+    // Its OK is the six-character button of every dialog.
+    std::string dir = ".";
+    ui::DatDirDialog other(dir);
+    QVERIFY(testing::same_width_of({box.okButton(), other.okButton()}, 6));
 }
 
 void TestMessageBox::closes_data()

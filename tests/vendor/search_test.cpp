@@ -129,7 +129,8 @@ TEST_F(Search, DataDirectoryOfTheLastInitIsSearchedAtTheNextOpen)
     ASSERT_NE(status, 0);
     const std::string dir = utf8(data.path());
     vendor.TKINIT("SI", 2, 3, 4, dir + simdata::SimData::kSeparator + "RCPROPNU.DAT", 5,
-                  dir + simdata::SimData::kSeparator + "RCUNITS.DAT", 3.14156E+89, status);
+                  dir + simdata::SimData::kSeparator + "RCUNITS.DAT", simdata::kMissingValue,
+                  status);
     EXPECT_NE(status, 0);
     vendor.TKOPEN(3, test_document(), "SEQUENTIAL", "FORMATTED", 80, "OLD", "READ", status);
     EXPECT_EQ(status, 0) << vendor.reason();
@@ -154,7 +155,7 @@ TEST_F(Search, EveryRequestWithoutALibraryFailsOrCountsNothing)
     };
     vendor.TKOPEN(3, test_document(), "SEQUENTIAL", "FORMATTED", 80, "OLD", "READ", s);
     expect_failed("TKOPEN");
-    vendor.TKINIT("SI", 2, 3, 4, "RCPROPNU.DAT", 5, "RCUNITS.DAT", 3.14156E+89, s);
+    vendor.TKINIT("SI", 2, 3, 4, "RCPROPNU.DAT", 5, "RCUNITS.DAT", simdata::kMissingValue, s);
     expect_failed("TKINIT");
     i32 d = 9;
     vendor.TKINFO({t.data(), 20}, {t.data(), 8}, t, t, d, {ints.data(), 6}, a, b, c, ints);

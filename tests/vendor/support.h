@@ -163,7 +163,7 @@ inline void open_and_init(simdata::Toolkit& tk, const std::string& path, i32& op
     tk.TKOPEN(3, path, "SEQUENTIAL", "FORMATTED", 80, "OLD", "READ", open_status);
     const std::string sep(1, simdata::SimData::kSeparator);
     tk.TKINIT("SI", 2, 3, 4, data_dir() + sep + "RCPROPNU.DAT", 5, data_dir() + sep + "RCUNITS.DAT",
-              3.14156E+89, init_status);
+              simdata::kMissingValue, init_status);
 }
 
 } // namespace vendor_test

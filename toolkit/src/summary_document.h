@@ -21,6 +21,8 @@ using simdata::i32;
 template <std::size_t W> struct Text {
     std::array<char, W> chars;
 
+    friend bool operator==(const Text&, const Text&) = default;
+
     std::string_view view() const { return {chars.data(), W}; }
     /// The field without its trailing blanks, the form in which identifiers compare.
     std::string_view trimmed() const
@@ -50,12 +52,16 @@ struct StreamProperty {
     Text<12> desc;
     Text<16> units;
     double value;
+
+    friend bool operator==(const StreamProperty&, const StreamProperty&) = default;
 };
 
 struct Stream {
     Text<8> id;
     Text<8> type;
     std::vector<StreamProperty> properties;
+
+    friend bool operator==(const Stream&, const Stream&) = default;
 };
 
 struct Port {
@@ -63,6 +69,8 @@ struct Port {
     Text<4> label;
     i32 stage;
     i32 info;
+
+    friend bool operator==(const Port&, const Port&) = default;
 };
 
 /// A stage profile, or a composition profile whose values are stage-major.
@@ -71,6 +79,8 @@ struct Profile {
     Text<12> desc;
     Text<16> units;
     std::vector<double> values;
+
+    friend bool operator==(const Profile&, const Profile&) = default;
 };
 
 struct TraySet {
@@ -83,11 +93,15 @@ struct TraySet {
     Text<12> desc;
     Text<16> units;
     std::vector<double> values;
+
+    friend bool operator==(const TraySet&, const TraySet&) = default;
 };
 
 struct CatalogueEntry {
     i32 code;
     Text<12> name;
+
+    friend bool operator==(const CatalogueEntry&, const CatalogueEntry&) = default;
 };
 
 struct Column {
@@ -98,6 +112,8 @@ struct Column {
     std::vector<Profile> compositions;
     std::vector<i32> tray_stages;
     std::vector<TraySet> tray_sets;
+
+    friend bool operator==(const Column&, const Column&) = default;
 };
 
 struct Block {
@@ -108,6 +124,8 @@ struct Block {
     std::vector<Port> outlets;
     i32 pumparounds = 0;
     std::optional<Column> column;
+
+    friend bool operator==(const Block&, const Block&) = default;
 };
 
 struct Document {
@@ -117,11 +135,17 @@ struct Document {
     Text<80> description;
     std::vector<Stream> streams;
     std::vector<Block> blocks;
+
+    friend bool operator==(const Document&, const Document&) = default;
 };
 
 /// Parses and validates a whole document. On failure `reason` says why in one
 /// line and `doc` is left empty.
 bool parse_document(std::string_view text, Document& doc, std::string& reason);
+
+/// parse_document through a parse tree only: slower, and the one that knows
+/// why a document is refused.
+bool parse_document_tree(std::string_view text, Document& doc, std::string& reason);
 
 /// Reads the file at `path` whole and parses it with parse_document.
 bool read_document(const std::filesystem::path& path, Document& doc, std::string& reason);

@@ -81,12 +81,11 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-int ABOUT(QWidget* parent)
+void show_about(QWidget* parent)
 {
     AboutBox box(parent);
     box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     box.exec();
-    return 1;
 }
 
 } // namespace ui

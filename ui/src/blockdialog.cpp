@@ -15,6 +15,12 @@
 
 namespace ui {
 
+namespace {
+// The block list: 25 characters wide, 6 entries high.
+constexpr int kListChars = 25;
+constexpr int kListRows = 6;
+} // namespace
+
 int LENGU(std::string_view text)
 {
     const auto last = text.find_last_not_of(std::string_view(" \0", 2));
@@ -42,7 +48,7 @@ BlockDialog::BlockDialog(int count, const std::vector<std::string>& names,
 
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     f1->setObjectName(QStringLiteral("helpKey"));
-    connect(f1, &QShortcut::activated, this, [this] { SELBLOCK_HLP(); });
+    connect(f1, &QShortcut::activated, this, [this] { open_help(); });
 
     Form form(*this);
     form.line(QStringLiteral("Select column for export."));
@@ -60,7 +66,8 @@ BlockDialog::BlockDialog(int count, const std::vector<std::string>& names,
         const int frame = 2 * list_->frameWidth();
         const int row = n > 0 ? list_->sizeHintForRow(0) : list_->fontMetrics().height();
         const int scroll = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list_);
-        list_->setFixedSize(chars_width(*list_, 25) + scroll + frame, 6 * row + frame);
+        list_->setFixedSize(chars_width(*list_, kListChars) + scroll + frame,
+                            kListRows * row + frame);
     }
     form.current().addWidget(list_);
     form.close_group();
@@ -84,7 +91,7 @@ BlockDialog::BlockDialog(int count, const std::vector<std::string>& names,
 
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(help_, &QPushButton::clicked, this, [this] { SELBLOCK_HLP(); });
+    connect(help_, &QPushButton::clicked, this, [this] { open_help(); });
     connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         list_->setCurrentItem(item);
         accept();
@@ -96,10 +103,9 @@ int BlockDialog::selection() const
     return list_->currentRow() + 1;
 }
 
-int BlockDialog::SELBLOCK_HLP()
+void BlockDialog::open_help()
 {
     HYPER_HELP("COL_SELBLOCK");
-    return 1;
 }
 
 int SELECT_BLOCK(int count, const std::vector<std::string>& names,

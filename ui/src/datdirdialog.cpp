@@ -4,11 +4,10 @@
 #include "ui/messagebox.h"
 #include "ui/style.h"
 
-#include "simdata/simdata.h"
+#include "simdata/paths.h"
 
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,42 +17,29 @@
 namespace ui {
 
 namespace {
-
-constexpr char kSeparator = simdata::SimData::kSeparator;
-
-std::string without_trailing_blanks(const std::string& s)
-{
-    const auto end = s.find_last_not_of(' ');
-    return end == std::string::npos ? std::string() : s.substr(0, end + 1);
-}
-
-bool exists(const std::string& path)
-{
-    return QFileInfo::exists(QString::fromStdString(path));
-}
-
+// The location field: 50 characters wide, plus room for the text cursor at
+// its end; it takes as long a directory as a line edit holds.
+constexpr int kFieldChars = 50;
+constexpr int kCursorRoom = 4;
+constexpr int kFieldMaxLength = 32767;
 } // namespace
 
 int CHECK_DATDIR(std::string& dir)
 {
     if (dir.find_first_not_of(' ') == std::string::npos)
         dir = ".";
-    const std::string base = without_trailing_blanks(dir) + kSeparator;
-    // Both questions are asked, so a slow network drive is asked about both files.
-    const bool units = exists(base + "RCUNITS.DAT");
-    const bool propnu = exists(base + "RCPROPNU.DAT");
-    return units && propnu ? 0 : -1;
+    return simdata::holds_data_files(dir) ? 0 : -1;
 }
 
 int SET_DATDIR(std::string& dir, QWidget* parent)
 {
-    if (CHECK_DATDIR(dir) == 0)
+    const std::vector<std::string> candidates = simdata::data_dir_candidates(dir);
+    if (const auto found = simdata::first_data_dir(candidates)) {
+        dir = *found;
         return 0;
-    const std::string asptop =
-        without_trailing_blanks(qEnvironmentVariable("ASPTOP").toStdString());
-    dir = asptop + kSeparator + "TOOLKIT";
-    if (CHECK_DATDIR(dir) == 0)
-        return 0;
+    }
+    // The dialog opens showing the ASPTOP candidate that failed.
+    dir = candidates[1];
     return SET_USER_DATDIR(dir, parent);
 }
 
@@ -104,11 +90,12 @@ DatDirDialog::DatDirDialog(std::string& dir, QWidget* parent) : QDialog(parent),
     location->addWidget(label);
     field_ = new QLineEdit(this);
     field_->setObjectName(QStringLiteral("location"));
-    field_->setMaxLength(32767); // the directory is not cut
+    field_->setMaxLength(kFieldMaxLength); // the directory is not cut
     {
         const QMargins m = field_->textMargins();
         const int frame = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, field_);
-        field_->setFixedWidth(chars_width(*field_, 50) + m.left() + m.right() + frame + 4);
+        field_->setFixedWidth(chars_width(*field_, kFieldChars) + m.left() + m.right() + frame +
+                              kCursorRoom);
     }
     location->addWidget(field_);
     browse_ = form.button(location, QStringLiteral("Browse"), 6);
@@ -128,7 +115,7 @@ DatDirDialog::DatDirDialog(std::string& dir, QWidget* parent) : QDialog(parent),
     show_dir();
     connect(field_, &QLineEdit::textEdited, this,
             [this](const QString& text) { dir_ = text.toStdString(); });
-    connect(browse_, &QPushButton::clicked, this, [this] { BROWSE_DATDIR_CB(); });
+    connect(browse_, &QPushButton::clicked, this, [this] { browse(); });
     connect(ok_, &QPushButton::clicked, this, [this] {
         if (CHK_USER_DATDIR() == 0)
             accept();
@@ -142,11 +129,10 @@ void DatDirDialog::show_dir()
     field_->setText(shown(dir_));
 }
 
-int DatDirDialog::BROWSE_DATDIR_CB()
+void DatDirDialog::browse()
 {
     BROWSE_FOR_FOLDER(QStringLiteral("Browse for DAT folder"), dir_, this);
     show_dir();
-    return 1;
 }
 
 int DatDirDialog::CHK_USER_DATDIR()

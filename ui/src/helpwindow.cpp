@@ -57,10 +57,7 @@ HelpWindow::HelpWindow(const QString& topic, QWidget* parent) : QMainWindow(pare
     browser_->setOpenExternalLinks(true);
     setCentralWidget(browser_);
 
-    connect(exit_, &QAction::triggered, this, [this] {
-        if (EXIT_HELP() == 0)
-            close();
-    });
+    connect(exit_, &QAction::triggered, this, &QWidget::close);
     connect(back_, &QAction::triggered, browser_, &QTextBrowser::backward);
     connect(browser_, &QTextBrowser::sourceChanged, this, &HelpWindow::remember_topic);
     connect(browser_, &QTextBrowser::historyChanged, this, &HelpWindow::remember_topic);
@@ -119,15 +116,9 @@ HelpWindow* HYPER_HELP(std::string_view topic)
     return window;
 }
 
-int HELP_CONTENT()
+void open_help_contents()
 {
     HYPER_HELP("CONTENTS");
-    return 1;
-}
-
-int EXIT_HELP()
-{
-    return 0;
 }
 
 void close_help_windows()

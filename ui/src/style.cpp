@@ -1,5 +1,7 @@
 #include "ui/style.h"
 
+#include "simdata/paths.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPushButton>
@@ -22,7 +24,6 @@ void SET_STYLE(QWidget& window)
 {
     // Dark upper and left edges, light lower and right ones: a panel pressed one
     // pixel into the window, whatever widget style the platform draws with.
-    window.setProperty(kStyleProperty, QStringLiteral("3d_thin"));
     window.setStyleSheet(QStringLiteral(
         "QGroupBox { border: 1px solid palette(mid); border-right-color: palette(light);"
         " border-bottom-color: palette(light); margin-top: 0.7em; padding: 0.6em 0.5em 0.4em "
@@ -50,10 +51,7 @@ void set_button_chars(QPushButton& button, int chars)
 
 QString shown(std::string_view text)
 {
-    const auto end = text.find_last_not_of(' ');
-    if (end == std::string_view::npos)
-        return {};
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(end + 1));
+    return QString::fromStdString(simdata::without_trailing_blanks(text));
 }
 
 } // namespace ui

@@ -31,8 +31,8 @@ class MainWindow : public QMainWindow {
     ~MainWindow() override;
 
     /// Action of File > Convert, Ctrl+O and the convert button: runs one
-    /// conversion; returns 1 (the window stays open).
-    int CONVERT_CB();
+    /// conversion; the window stays open.
+    void convert();
 
     QAction* convertAction() const { return convert_; }
     QAction* exitAction() const { return exit_; }
@@ -57,8 +57,9 @@ class MainWindow : public QMainWindow {
     QToolButton* help_button_;
 };
 
-/// Builds and shows the main window over `toolkit` and runs it until it is
-/// closed.
-int MAIN_WINDOW(simdata::Toolkit& toolkit, BeforeOpen before_open = {});
+/// Builds and shows the main window over `toolkit`, its conversions keeping the
+/// data directory in `datdir`, and runs it until it is closed; returns the
+/// event loop's result.
+int MAIN_WINDOW(simdata::Toolkit& toolkit, std::string& datdir, BeforeOpen before_open = {});
 
 } // namespace app

@@ -1,18 +1,23 @@
 #pragma once
 // The column data file (.COL) that the column-design program ZORVA reads.
 
+#include "colfile/atomic_write.h"
 #include "simdata/records.h"
 
 #include <string>
 
 namespace colfile {
 
+/// save_file's result when a count of the column exceeds what its arrays hold;
+/// nothing is written then. Its other results are atomic_write's.
+inline constexpr int kCountsExceedArrays = 4;
+
 /// Writes the column data file for `column`. Appends ".COL" to `path` when its
 /// file name has no dot. The file appears complete or not at all: an existing
 /// file at the path is replaced only after every byte was written.
-/// Returns 0 on success, -1 when the file could not be created, another
-/// non-zero value when writing or finishing it failed (see AtomicWriteResult),
-/// and 4, writing nothing, when a count of `column` exceeds what its arrays hold.
+/// Returns kWritten (0) on success, an AtomicWriteResult when creating,
+/// writing or finishing the file failed, and kCountsExceedArrays, writing
+/// nothing, when a count of `column` exceeds what its arrays hold.
 int save_file(std::string& path, const simdata::COLUMN& column, const simdata::ASPSIMINFO& info,
               const simdata::UNITS& units);
 

@@ -4,23 +4,19 @@
 // run; a conversion overwrites what it sets and never clears the rest, so
 // every reader goes by the counts.
 
+#include "simdata/types.h"
+
 #include <array>
-#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace simdata {
 
-using i32 = std::int32_t;
-
-inline constexpr i32 MAXBLOCKS = 75;      // catalogue entries (not enforced: sized from counts)
-inline constexpr i32 MAXLISTBLOCKS = 55;  // driver's block lists (not enforced: sized from counts)
 inline constexpr i32 MAXFEEDS = 10;       // feeds of a column (not enforced: sized from counts)
 inline constexpr i32 MAXPRODUCTS = 20;    // products of a column (not enforced: sized from counts)
 inline constexpr i32 MAXCOMPONENTS = 100; // enforced by tkgetcolinfo (30147)
 inline constexpr i32 MAXSTAGES = 300;     // enforced by tkgetcolinfo (30148)
-inline constexpr i32 MAXPROFPROPS =
-    262; // profile property catalogue (not enforced: sized from counts)
 inline constexpr i32 MAXSTREAMPROPS = 1000; // stream property list entries, enforced (30146)
 
 /// Unit numbers handed to the toolkit: opening, initialisation and closing use the same four.
@@ -66,6 +62,13 @@ struct STREAM {
     std::array<double, MAXCOMPONENTS> x{};
     std::array<double, MAXCOMPONENTS> y{};
 };
+
+/// Only material streams (type beginning "MATERIAL") carry properties; heat
+/// and work streams are skipped by the extraction and the column data file.
+inline bool is_material(const STREAM& s)
+{
+    return std::string_view(s.type).starts_with("MATERIAL");
+}
 
 /// One stage of the stage block.
 struct TRAY {

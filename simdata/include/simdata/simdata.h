@@ -3,6 +3,7 @@
 // catalogues its blocks and extracts one column into the records, which it
 // owns for the whole run.
 
+#include "simdata/paths.h"
 #include "simdata/records.h"
 #include "simdata/toolkit.h"
 
@@ -57,12 +58,9 @@ class SimData {
     /// The toolkit's one-line reason for its last failure, if it has one.
     std::string toolkit_reason() const { return toolkit_.reason(); }
 
-    /// The separator between the data directory and the data file names.
-#ifdef _WIN32
-    static constexpr char kSeparator = '\\';
-#else
-    static constexpr char kSeparator = '/';
-#endif
+    /// The separator between the data directory and the data file names
+    /// (simdata::kPathSeparator, under the name the vendor binding's tests use).
+    static constexpr char kSeparator = kPathSeparator;
 
   private:
     Toolkit& toolkit_;

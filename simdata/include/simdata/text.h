@@ -27,10 +27,6 @@ std::vector<std::string> acscnv(std::string_view fields, std::size_t w, std::siz
 /// would write NaN into the column data file.
 void normalise(std::span<double> values);
 
-/// The data layer's error display hook. It shows nothing: failures reach the
-/// user as error numbers.
-void disp_error(std::string_view message);
-
 /// True when `field` begins with `prefix` (case-sensitive, first prefix.size() characters).
 inline bool begins(std::string_view field, std::string_view prefix)
 {

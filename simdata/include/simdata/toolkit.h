@@ -16,7 +16,8 @@
 //  - a status is 0 on success, anything else a failure.
 // Callers size every output span from counts the toolkit reported before.
 
-#include <cstdint>
+#include "simdata/types.h"
+
 #include <filesystem>
 #include <span>
 #include <string>
@@ -24,7 +25,9 @@
 
 namespace simdata {
 
-using i32 = std::int32_t;
+/// The marker the program hands TKINIT as `missing`: the toolkit puts it
+/// wherever the simulation has no value.
+inline constexpr double kMissingValue = 3.14156E+89;
 
 class Toolkit {
   public:

@@ -19,8 +19,7 @@ class AboutBox : public QDialog {
     QPushButton* ok_;
 };
 
-/// Shows the About box modally; returns 1 when it is closed (the main window
-/// stays open).
-int ABOUT(QWidget* parent = nullptr);
+/// Shows the About box modally; returns when it is closed.
+void show_about(QWidget* parent = nullptr);
 
 } // namespace ui

@@ -32,9 +32,9 @@ class BlockDialog : public QDialog {
     /// 1-based position of the entry selected.
     int selection() const;
 
-    /// Action of "Help" and F1: opens the help at "COL_SELBLOCK"; returns 1
-    /// (the dialog stays open).
-    int SELBLOCK_HLP();
+    /// Action of "Help" and F1: opens a help window at "COL_SELBLOCK"; the
+    /// dialog stays open.
+    void open_help();
 
     QListWidget* list() const { return list_; }
     QPushButton* okButton() const { return ok_; }

@@ -1,7 +1,8 @@
 #pragma once
 // Finding the directory of the toolkit's data files RCUNITS.DAT and
-// RCPROPNU.DAT: the directory already known, then the simulator's installation
-// (environment variable ASPTOP) and last the user, in the dialog
+// RCPROPNU.DAT: the places the data layer knows (simdata/paths.h: the
+// directory already known, the simulator's installation under ASPTOP, the
+// files installed with the program) and last the user, in the dialog
 // "Location of DAT Files".
 
 #include <QDialog>
@@ -13,9 +14,11 @@ class QPushButton;
 
 namespace ui {
 
-/// Makes `dir` name a directory holding both data files. Returns 0 when it
-/// does, -1 when the user cancelled the dialog. `dir` keeps the last candidate
-/// (or what the user left in the dialog's field).
+/// Makes `dir` name a directory holding both data files: the first of
+/// simdata::data_dir_candidates(dir) that does, or else the one the user gives
+/// in the dialog, which opens on the ASPTOP candidate. Returns 0 when settled,
+/// -1 when the user cancelled the dialog; `dir` then keeps what the user left
+/// in the dialog's field.
 int SET_DATDIR(std::string& dir, QWidget* parent = nullptr);
 
 /// 0 when both data files exist in `dir`, else -1. A blank `dir` becomes ".".
@@ -36,9 +39,9 @@ class DatDirDialog : public QDialog {
   public:
     explicit DatDirDialog(std::string& dir, QWidget* parent = nullptr);
 
-    /// Action of "Browse": lets the user pick a folder into the field; returns 1
-    /// (the dialog stays open).
-    int BROWSE_DATDIR_CB();
+    /// Action of "Browse": lets the user pick a folder into the field; the
+    /// dialog stays open.
+    void browse();
     /// Action of "OK": returns 0 when the data files are in the directory (the
     /// dialog closes), else shows why and returns 1 (the dialog stays open).
     int CHK_USER_DATDIR();

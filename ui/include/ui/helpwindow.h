@@ -46,12 +46,9 @@ class HelpWindow : public QMainWindow {
 /// once; the window deletes itself when closed.
 HelpWindow* HYPER_HELP(std::string_view topic);
 
-/// Action of the main window's Help > Contents and help button: opens the help
-/// at "CONTENTS"; returns 1 (the main window stays open).
-int HELP_CONTENT();
-
-/// Action of a help window's "Exit": returns 0, which closes that window.
-int EXIT_HELP();
+/// Action of the main window's Help > Contents and help button: opens a help
+/// window at "CONTENTS".
+void open_help_contents();
 
 /// Closes every open help window (they end with the main window).
 void close_help_windows();

@@ -21,9 +21,6 @@ void SEL_FONT_SIZE(QWidget& window);
 /// one-pixel sunken panel.
 void SET_STYLE(QWidget& window);
 
-/// The name of the dynamic property that SET_STYLE sets (to "3d_thin").
-inline constexpr char kStyleProperty[] = "tessalineStyle";
-
 /// Width in pixels of `chars` average characters of `w`'s font.
 int chars_width(const QWidget& w, int chars);
 

@@ -1,11 +1,20 @@
-#include "app/screenshot.h"
+// Pictures of the desktop program's windows for its documentation:
+//
+//   tessaline-screenshots WINDOW FILE.png
+//
+// shows the window named WINDOW (main, block, datdir, message, error, help,
+// about, open, save) with sample content and saves it as a PNG to FILE.
+// Exit status 0 when the picture was saved, 1 when it could not be, 2 for an
+// unknown window or wrong arguments.
 
 #include "app/conversiondata.h"
-#include "app/datdir.h"
 #include "app/mainwindow.h"
 
 #include "colfile/colfile.h"
+#include "resources/images.h"
+#include "simdata/paths.h"
 #include "simdata/simdata.h"
+#include "toolkit/routing.h"
 #include "ui/aboutbox.h"
 #include "ui/blockdialog.h"
 #include "ui/datdirdialog.h"
@@ -22,8 +31,7 @@
 #include <QTimer>
 
 #include <memory>
-
-namespace app {
+#include <string>
 
 namespace {
 
@@ -45,16 +53,15 @@ QPixmap settle_and_grab(QWidget& w)
     return w.grab();
 }
 
-} // namespace
-
 int screenshot(const QString& which, const QString& file, simdata::Toolkit& toolkit)
 {
     simdata::SimData data(toolkit, colfile::save_file);
-    SimDataConversion conversion(data);
+    app::SimDataConversion conversion(data);
+    std::string datdir = ".";
     std::unique_ptr<QWidget> window;
 
     if (which == QStringLiteral("main")) {
-        window = std::make_unique<MainWindow>(conversion, DATDIR);
+        window = std::make_unique<app::MainWindow>(conversion, datdir);
     } else if (which == QStringLiteral("block")) {
         const std::vector<std::string> names{"FEEDMIX ", "PREHEAT ", "DEPROP  ", "DEBUT   ",
                                              "SPLIT   ", "COOL1   ", "PUMP1   "};
@@ -63,8 +70,9 @@ int screenshot(const QString& which, const QString& file, simdata::Toolkit& tool
                                              "PUMP        "};
         window = std::make_unique<ui::BlockDialog>(static_cast<int>(names.size()), names, types);
     } else if (which == QStringLiteral("datdir")) {
-        static std::string dir = std::string(1, simdata::SimData::kSeparator) + "TOOLKIT";
-        window = std::make_unique<ui::DatDirDialog>(dir);
+        // The candidate the dialog shows when ASPTOP is not set.
+        datdir = std::string(1, simdata::kPathSeparator) + "TOOLKIT";
+        window = std::make_unique<ui::DatDirDialog>(datdir);
     } else if (which == QStringLiteral("message")) {
         window = std::make_unique<ui::MessageBox>(1, "ZORVA file saved successfully", " ", " ");
     } else if (which == QStringLiteral("error")) {
@@ -85,4 +93,18 @@ int screenshot(const QString& which, const QString& file, simdata::Toolkit& tool
     return settle_and_grab(*window).save(file, "PNG") ? 0 : 1;
 }
 
-} // namespace app
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    const QStringList args = QApplication::arguments();
+    if (args.size() != 3) {
+        qWarning("usage: tessaline-screenshots WINDOW FILE.png");
+        return 2;
+    }
+    resources::register_hyper_help();
+    QApplication::setWindowIcon(resources::PROG_ICON());
+    toolkit::RoutingToolkit toolkit;
+    return screenshot(args.at(1), args.at(2), toolkit);
+}

@@ -1,7 +1,0 @@
-#include "app/datdir.h"
-
-namespace app {
-
-std::string DATDIR = ".";
-
-} // namespace app

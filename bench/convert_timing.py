@@ -1,0 +1,79 @@
+#!/usr/bin/env python3
+"""Whole-process timing of the converter: median wall time and peak resident
+memory of `tessaline-convert DOCUMENT --block BLOCK -o OUT` for one or more
+converter builds, run in turn (interleaved, so that a busy machine slows all of
+them alike).
+
+    bench/convert_timing.py [--runs N] [--block NAME] DOCUMENT CONVERTER...
+
+Make the document with tools' make-large-document. Prints one line per
+converter: median and fastest wall time, median CPU time (user + system, which
+a machine busy with other work disturbs less), all in ms, and the largest peak
+RSS in MB; then whether the converters wrote the same file.
+"""
+
+import argparse
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def run_once(converter, document, block, out):
+    start = time.perf_counter()
+    proc = subprocess.Popen([converter, document, "--block", block, "-o", out],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    _, status, usage = os.wait4(proc.pid, 0)
+    elapsed = time.perf_counter() - start
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    err = proc.stderr.read().decode(errors="replace")
+    proc.stderr.close()
+    if proc.returncode != 0:
+        sys.exit(f"{converter} failed ({proc.returncode}): {err.strip()}")
+    cpu = usage.ru_utime + usage.ru_stime
+    return elapsed * 1000.0, cpu * 1000.0, usage.ru_maxrss / 1024.0  # ru_maxrss: KiB
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--runs", type=int, default=40)
+    parser.add_argument("--block", default="BIGCOL")
+    parser.add_argument("document")
+    parser.add_argument("converters", nargs="+")
+    args = parser.parse_args()
+
+    with tempfile.TemporaryDirectory() as tmp:
+        outputs = [os.path.join(tmp, f"out{i}.COL") for i in range(len(args.converters))]
+        times = [[] for _ in args.converters]
+        cpus = [[] for _ in args.converters]
+        peaks = [[] for _ in args.converters]
+        for i, conv in enumerate(args.converters):  # warm-up: caches, page cache
+            run_once(conv, args.document, args.block, outputs[i])
+        for _ in range(args.runs):
+            for i, conv in enumerate(args.converters):
+                ms, cpu, mb = run_once(conv, args.document, args.block, outputs[i])
+                times[i].append(ms)
+                cpus[i].append(cpu)
+                peaks[i].append(mb)
+        contents = []
+        for out in outputs:
+            with open(out, "rb") as f:
+                contents.append(f.read())
+
+    for i, conv in enumerate(args.converters):
+        print(f"{conv}: median {statistics.median(times[i]):.1f} ms, "
+              f"fastest {min(times[i]):.1f} ms, CPU (user+sys) median "
+              f"{statistics.median(cpus[i]):.1f} ms, peak RSS {max(peaks[i]):.1f} MB "
+              f"({args.runs} runs)")
+    if len(set(contents)) > 1:
+        print("OUTPUTS DIFFER")
+        return 1
+    if len(contents) > 1:
+        print("outputs identical")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
