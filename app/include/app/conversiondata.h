@@ -26,6 +26,16 @@ class ConversionData {
     virtual std::int32_t getdata(std::string_view block, std::string& outpath) = 0;
     /// Closes the simulation file.
     virtual std::int32_t tkclose() = 0;
+    /// The full name in the file of block `id` of the open simulation; empty
+    /// when the file gives none.
+    virtual std::string block_name(std::string_view id) const
+    {
+        (void)id;
+        return {};
+    }
+    /// Whether the open simulation's values include estimates (the summary's
+    /// description says so, as for DWSIM flowsheets).
+    virtual bool estimated() const { return false; }
 };
 
 /// Told the data directory in use just before a simulation file is opened
@@ -45,6 +55,8 @@ class SimDataConversion final : public ConversionData {
                            std::vector<std::string>& types) override;
     std::int32_t getdata(std::string_view block, std::string& outpath) override;
     std::int32_t tkclose() override;
+    std::string block_name(std::string_view id) const override;
+    bool estimated() const override;
 
   private:
     simdata::SimData& data_;
