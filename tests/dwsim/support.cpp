@@ -49,6 +49,12 @@ Outcome convert(std::vector<std::string> args)
 {
     args.push_back("--data-dir");
     args.push_back(DATA_DIR);
+#ifdef _WIN32
+    // A leading '/' reads as a Windows-style option there: name the drive.
+    for (std::string& a : args)
+        if (a.starts_with('/'))
+            a = fs::absolute(fs::path(a)).string();
+#endif
     std::ostringstream out, err;
     Outcome r;
     r.status = cli::run(args, out, err);
