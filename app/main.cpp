@@ -2,6 +2,7 @@
 #include "app/datafolder.h"
 #include "app/mainwindow.h"
 
+#include "dwsim/toolkit.h"
 #include "simdata/paths.h"
 #include "toolkit/routing.h"
 
@@ -22,9 +23,10 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral(TESSALINE_VERSION));
 
     // The toolkit every conversion of this run reads through: summary
-    // documents by the built-in toolkit, the simulator's own files by the
+    // documents and DWSIM flowsheets by the built-in toolkit, the simulator's own files by the
     // vendor's library, which is also looked for in the data directory.
     toolkit::RoutingToolkit toolkit;
+    toolkit.add_reader(std::make_unique<dwsim::FlowsheetToolkit>());
     const auto before_open = [&toolkit](std::string_view datdir) {
         toolkit.vendor().set_search_dirs({simdata::path_from_utf8(datdir)});
     };

@@ -18,6 +18,16 @@ std::int32_t SimDataConversion::getdata(std::string_view block, std::string& out
     return data_.getdata(block, outpath);
 }
 
+std::string SimDataConversion::block_name(std::string_view id) const
+{
+    return data_.toolkit().block_name(id);
+}
+
+bool SimDataConversion::estimated() const
+{
+    return data_.siminfo().text4.find("estimated") != std::string::npos;
+}
+
 std::int32_t SimDataConversion::tkclose()
 {
     return data_.tkclose();

@@ -28,8 +28,11 @@ void convert_opened(ConversionUi& ui, ConversionData& data, const std::string& s
         return;
     }
 
+    std::vector<std::string> full_names;
+    for (const std::string& n : names)
+        full_names.push_back(data.block_name(without_trailing_blanks(n)));
     int selection = 1;
-    if (ui.SELECT_BLOCK(count, names, types, selection) != 0)
+    if (ui.SELECT_BLOCK(count, names, types, full_names, selection) != 0)
         return;
     // A selection that names no block (an empty catalogue) cannot be exported.
     if (selection < 1 || selection > count || static_cast<std::size_t>(selection) > names.size())
@@ -43,6 +46,9 @@ void convert_opened(ConversionUi& ui, ConversionData& data, const std::string& s
 
     if (const std::int32_t err = data.getdata(block, colpath); err != 0)
         ui.REPERRX(err);
+    else if (data.estimated())
+        ui.MSG_BOX(2, "ZORVA file saved successfully",
+                   "Enthalpies and entropies were estimated (ideal model)", " ");
     else
         ui.MSG_BOX(1, "ZORVA file saved successfully", " ", " ");
 }

@@ -24,6 +24,13 @@ int QtConversionUi::SELECT_BLOCK(int count, const std::vector<std::string>& name
     return ui::SELECT_BLOCK(count, names, types, selection, parent_);
 }
 
+int QtConversionUi::SELECT_BLOCK(int count, const std::vector<std::string>& names,
+                                 const std::vector<std::string>& types,
+                                 const std::vector<std::string>& full_names, int& selection)
+{
+    return ui::SELECT_BLOCK(count, names, types, selection, parent_, full_names);
+}
+
 int QtConversionUi::GET_COLPATH(std::string& path)
 {
     return ui::GET_COLPATH(path, parent_, QString::fromStdString(path));

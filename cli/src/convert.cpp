@@ -1,8 +1,10 @@
 #include "cli/convert.h"
 
 #include "cli/column_report.h"
+#include "colfile/atomic_write.h"
 
 #include "colfile/colfile.h"
+#include "dwsim/toolkit.h"
 #include "simdata/messages.h"
 #include "simdata/paths.h"
 #include "simdata/simdata.h"
@@ -73,12 +75,12 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     CLI::App app{"Converts a distillation column of an Aspen Plus simulation to a ZORVA column "
                  "data file (.COL).\n\n"
                  "The simulation is read through the summary file toolkit: open summary documents "
-                 "(JSON) by the built-in toolkit, backup and summary files by the vendor's toolkit "
-                 "library where it is installed.",
+                 "(JSON) and DWSIM flowsheets (.dwxmz, .dwxml) by the built-in toolkit, backup "
+                 "and summary files by the vendor's toolkit library where it is installed.",
                  "tessaline-convert"};
     app.set_help_flag("-h,--help", "Show this help and exit");
 
-    std::string summary, block, output, output_dir, data_dir, toolkit_name = "auto";
+    std::string summary, block, output, output_dir, data_dir, toolkit_name = "auto", export_path;
     bool list = false, all = false;
     app.add_option("SUMMARY", summary,
                    "The simulation file to read, or a column data file (.COL) to report on: "
@@ -93,8 +95,11 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         app.add_option("--streams", streams_csv,
                        "With a column data file: write its feeds and products as CSV "
                        "(- for standard output)");
-    auto* list_opt = app.add_flag("--list", list, "Print every block, one a line, as NAME (TYPE)");
-    auto* block_opt = app.add_option("--block", block, "Convert the block NAME");
+    auto* list_opt = app.add_flag("--list", list,
+                                  "Print every block, one a line, as NAME (TYPE), followed by its "
+                                  "full name in quotes where the file gives a longer one");
+    auto* block_opt =
+        app.add_option("--block", block, "Convert the block NAME (its identifier or full name)");
     auto* all_opt = app.add_flag("--all", all,
                                  "Convert every column block, each to NAME.COL; exits 0 only when "
                                  "every column converted");
@@ -103,6 +108,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                                       "folder; \".COL\" is added to a file name without a dot)");
     auto* dir_opt = app.add_option("--output-dir", output_dir,
                                    "The folder --all writes into (default: the current folder)");
+    app.add_option("--export-summary", export_path,
+                   "Write the summary document built from a DWSIM flowsheet to this file");
     app.add_option("--data-dir", data_dir,
                    "The folder of RCUNITS.DAT and RCPROPNU.DAT (default: \".\", then "
                    "$ASPTOP/TOOLKIT, then the files installed with the program)");
@@ -120,12 +127,13 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     try {
         app.parse(reversed);
         column_file = colfile::is_column_file(path_from_utf8(summary));
-        if (column_file && (list || !block.empty() || all))
-            throw CLI::ValidationError("a column data file takes none of --list, --block or --all");
+        if (column_file && (list || !block.empty() || all || !export_path.empty()))
+            throw CLI::ValidationError(
+                "a column data file takes none of --list, --block, --all or --export-summary");
         if (!column_file && (*stages_opt || *streams_opt))
             throw CLI::ValidationError("--stages and --streams need a column data file");
-        if (!column_file && !list && block.empty() && !all)
-            throw CLI::RequiredError("one of --list, --block or --all");
+        if (!column_file && !list && block.empty() && !all && export_path.empty())
+            throw CLI::RequiredError("one of --list, --block, --all or --export-summary");
     } catch (const CLI::CallForHelp&) {
         out << app.help();
         return kSuccess;
@@ -156,6 +164,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         {"builtin", toolkit::RoutingToolkit::Mode::Builtin},
         {"vendor", toolkit::RoutingToolkit::Mode::Vendor}};
     toolkit::RoutingToolkit tk(modes.at(toolkit_name), {path_from_utf8(data_dir)});
+    auto flowsheet_reader = std::make_unique<dwsim::FlowsheetToolkit>();
+    const dwsim::FlowsheetToolkit& flowsheets = *flowsheet_reader;
+    tk.add_reader(std::move(flowsheet_reader));
     simdata::SimData data(tk, colfile::save_file);
 
     i32 count = 0;
@@ -166,14 +177,43 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return kFailure;
     }
 
+    // A DWSIM flowsheet: its document can be kept, and what was estimated or
+    // failed a check is said, one line each.
+    const bool from_flowsheet = !flowsheets.document().empty();
+    if (!export_path.empty()) {
+        if (!from_flowsheet) {
+            err << "tessaline-convert: --export-summary needs a DWSIM flowsheet\n";
+            data.tkclose();
+            return kUsage;
+        }
+        const std::string& doc = flowsheets.document();
+        if (colfile::atomic_write(path_from_utf8(export_path), doc) != colfile::kWritten) {
+            err << "tessaline-convert: cannot write " << export_path << '\n';
+            data.tkclose();
+            return kFailure;
+        }
+    }
+    if (from_flowsheet && !list)
+        for (const std::string& w : flowsheets.warnings())
+            err << "warning: " << w << '\n';
+
     int status = kSuccess;
     if (list) {
-        for (std::size_t i = 0; i < names.size(); ++i)
-            out << shown(names[i]) << " (" << shown(types[i]) << ")\n";
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            out << shown(names[i]) << " (" << shown(types[i]) << ")";
+            const std::string full = tk.block_name(without_trailing_blanks(names[i]));
+            if (!full.empty() && full != without_trailing_blanks(names[i]))
+                out << " \"" << full << '"';
+            out << '\n';
+        }
     } else if (!block.empty()) {
         auto it = std::find_if(names.begin(), names.end(), [&](const std::string& n) {
             return without_trailing_blanks(n) == block;
         });
+        if (it == names.end())
+            it = std::find_if(names.begin(), names.end(), [&](const std::string& n) {
+                return tk.block_name(without_trailing_blanks(n)) == block;
+            });
         if (it == names.end()) {
             err << "tessaline-convert: the simulation has no block \"" << block
                 << "\"; --list shows its blocks\n";

@@ -48,6 +48,21 @@ struct ScriptedUi final : app::ConversionUi {
         sel = selection;
         return select_status;
     }
+    int SELECT_BLOCK(int count, const std::vector<std::string>& names,
+                     const std::vector<std::string>& types, const std::vector<std::string>& full,
+                     int& sel) override
+    {
+        // Logged only when the file gives full names.
+        std::string shown;
+        bool any = false;
+        for (const std::string& f : full) {
+            shown += "," + f;
+            any = any || !f.empty();
+        }
+        if (any)
+            log.push_back("full names(" + shown + ")");
+        return SELECT_BLOCK(count, names, types, sel);
+    }
     int GET_COLPATH(std::string& path) override
     {
         log.push_back("GET_COLPATH");

@@ -150,7 +150,7 @@ TEST_F(Cli, UsageErrorsAndUnknownBlocksExitTwo)
     const Row rows[] = {
         {"", "tessaline-convert: SUMMARY is required\n"},
         {data("conversions/column/input.json"),
-         "tessaline-convert: one of --list, --block or --all is required\n"},
+         "tessaline-convert: one of --list, --block, --all or --export-summary is required\n"},
         {data("conversions/column/input.json") + " --list --block COL",
          "tessaline-convert: --list excludes --block\n"},
         {data("conversions/column/input.json") + " --toolkit other --list", ""},

@@ -13,6 +13,11 @@ namespace fuzz {
 /// promises (empty when nothing did); memory errors are the sanitizers' part.
 std::string exercise_toolkit(std::string_view data);
 
+/// Imports `data` as a DWSIM flowsheet. Returns what broke the import's
+/// promises: a reason that is not one line, a summary document that the
+/// built-in toolkit refuses or answers wrongly.
+std::string exercise_flowsheet(std::string_view data);
+
 /// Writes `data` into `scratch` as a summary document and converts every
 /// block of it through the data layer into `scratch`. Returns what broke the
 /// layer's promises: an unknown error number, an output file after a failure,

@@ -1,5 +1,5 @@
-// Every kept fuzzing finding and every seed document, through both fuzz
-// targets' work, in the ordinary build: a fixed finding stays fixed.
+// Every kept fuzzing finding and every seed document, through every fuzz
+// target's work, in the ordinary build: a fixed finding stays fixed.
 
 #include "exercise.h"
 #include "test_support.h"
@@ -17,7 +17,8 @@ namespace {
 std::vector<fs::path> inputs()
 {
     std::vector<fs::path> all;
-    for (const char* dir : {REGRESSIONS_DIR, FAULT_DOCUMENTS, TEST_DATA "/vendor", EXAMPLES}) {
+    for (const char* dir : {REGRESSIONS_DIR, FAULT_DOCUMENTS, TEST_DATA "/vendor", TEST_DATA "/dwsim",
+                            EXAMPLES}) {
         std::error_code ec;
         for (const auto& e : fs::directory_iterator(dir, ec))
             if (e.is_regular_file())
@@ -33,6 +34,7 @@ TEST_P(Replay, KeepsEveryPromise)
 {
     const std::string data = tsupport::read_file(GetParam());
     EXPECT_EQ(fuzz::exercise_toolkit(data), "");
+    EXPECT_EQ(fuzz::exercise_flowsheet(data), "");
     const tsupport::TempFolder scratch("replay");
     EXPECT_EQ(fuzz::exercise_conversion(data, scratch.path()), "");
 }

@@ -35,7 +35,8 @@ void TestFileChoosers::choosers_data()
         << QStringList{QStringLiteral("Backup files (*.BKP *.bkp)"),
                        QStringLiteral("Summary files (*.SUM *.sum)"),
                        QStringLiteral("All files (*)"),
-                       QStringLiteral("Summary documents (*.json *.JSON)")};
+                       QStringLiteral("Summary documents (*.json *.JSON)"),
+                       QStringLiteral("DWSIM flowsheets (*.dwxmz *.dwxml)")};
     QTest::newRow("column data file") << false << QStringLiteral("Select File to Save ")
                                       << QStringList{QStringLiteral("ZORVA Files (*.COL *.col)"),
                                                      QStringLiteral("All files (*)")};

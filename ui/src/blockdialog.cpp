@@ -27,18 +27,22 @@ int LENGU(std::string_view text)
     return last == std::string_view::npos ? 1 : static_cast<int>(last) + 1;
 }
 
-QString block_entry(std::string_view name, std::string_view type)
+QString block_entry(std::string_view name, std::string_view type, std::string_view full_name)
 {
     // An all-blank name or type still gives one character: LENGU never gives 0.
     const auto part = [](std::string_view s) {
         const auto n = static_cast<std::size_t>(LENGU(s));
         return s.empty() ? std::string(" ") : std::string(s.substr(0, n));
     };
-    return QString::fromStdString(part(name) + " (" + part(type) + ")");
+    std::string entry = part(name) + " (" + part(type) + ")";
+    if (!full_name.empty() && full_name != part(name))
+        entry += " \"" + std::string(full_name) + "\"";
+    return QString::fromStdString(entry);
 }
 
 BlockDialog::BlockDialog(int count, const std::vector<std::string>& names,
-                         const std::vector<std::string>& types, QWidget* parent)
+                         const std::vector<std::string>& types, QWidget* parent,
+                         const std::vector<std::string>& full_names)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("blockDialog"));
@@ -61,7 +65,8 @@ BlockDialog::BlockDialog(int count, const std::vector<std::string>& names,
     const std::size_t n =
         std::min({static_cast<std::size_t>(std::max(count, 0)), names.size(), types.size()});
     for (std::size_t i = 0; i < n; ++i)
-        list_->addItem(block_entry(names[i], types[i]));
+        list_->addItem(
+            block_entry(names[i], types[i], i < full_names.size() ? full_names[i] : std::string()));
     {
         const int frame = 2 * list_->frameWidth();
         const int row = n > 0 ? list_->sizeHintForRow(0) : list_->fontMetrics().height();
@@ -109,10 +114,11 @@ void BlockDialog::open_help()
 }
 
 int SELECT_BLOCK(int count, const std::vector<std::string>& names,
-                 const std::vector<std::string>& types, int& selection, QWidget* parent)
+                 const std::vector<std::string>& types, int& selection, QWidget* parent,
+                 const std::vector<std::string>& full_names)
 {
     selection = 1;
-    BlockDialog dialog(count, names, types, parent);
+    BlockDialog dialog(count, names, types, parent, full_names);
     dialog.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     const int result = dialog.exec();
     if (dialog.list()->currentRow() >= 0)

@@ -74,7 +74,8 @@ QStringList sumpath_filters()
 {
     return {QStringLiteral("Backup files (*.BKP *.bkp)"),
             QStringLiteral("Summary files (*.SUM *.sum)"), QStringLiteral("All files (*)"),
-            QStringLiteral("Summary documents (*.json *.JSON)")};
+            QStringLiteral("Summary documents (*.json *.JSON)"),
+            QStringLiteral("DWSIM flowsheets (*.dwxmz *.dwxml)")};
 }
 
 QStringList colpath_filters()

@@ -31,6 +31,16 @@ class ConversionData {
     /// Whether the open simulation's block `block` (without trailing blanks)
     /// is a column; true when it cannot be told.
     virtual bool is_column(std::string_view block) { return !block.empty(); }
+    /// The full name in the file of block `id` of the open simulation; empty
+    /// when the file gives none.
+    virtual std::string block_name(std::string_view id) const
+    {
+        (void)id;
+        return {};
+    }
+    /// Whether the open simulation's values include estimates (the summary's
+    /// description says so, as for DWSIM flowsheets).
+    virtual bool estimated() const { return false; }
 };
 
 /// Told the data directory in use just before a simulation file is opened
@@ -55,6 +65,8 @@ class SimDataConversion final : public ConversionData {
     std::int32_t tkclose() override;
     std::string reason() const override;
     bool is_column(std::string_view block) override;
+    std::string block_name(std::string_view id) const override;
+    bool estimated() const override;
 
   private:
     simdata::SimData& data_;

@@ -21,6 +21,15 @@ class ConversionUi {
     /// 0 and its 1-based `selection`, or -1.
     virtual int SELECT_BLOCK(int count, const std::vector<std::string>& names,
                              const std::vector<std::string>& types, int& selection) = 0;
+    /// The same, with each block's full name in the file beside it (empty where
+    /// the file gives none).
+    virtual int SELECT_BLOCK(int count, const std::vector<std::string>& names,
+                             const std::vector<std::string>& types,
+                             const std::vector<std::string>& full_names, int& selection)
+    {
+        (void)full_names;
+        return SELECT_BLOCK(count, names, types, selection);
+    }
     /// The column data file to write: 0 and `path`, or -1. A `path` handed in
     /// is a suggestion (the folder to start in and the file name to offer).
     virtual int GET_COLPATH(std::string& path) = 0;

@@ -57,6 +57,7 @@ class SimData {
 
     /// The toolkit's one-line reason for its last failure, if it has one.
     std::string toolkit_reason() const { return toolkit_.reason(); }
+    const Toolkit& toolkit() const { return toolkit_; }
 
     /// The separator between the data directory and the data file names
     /// (simdata::kPathSeparator, under the name the vendor binding's tests use).

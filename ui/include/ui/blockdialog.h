@@ -17,8 +17,9 @@ namespace ui {
 int LENGU(std::string_view text);
 
 /// The list entry of a block: its name, " (", its type, ")", each without
-/// trailing blanks ("B3 (RADFRAC)").
-QString block_entry(std::string_view name, std::string_view type);
+/// trailing blanks ("B3 (RADFRAC)"), then its full name in quotes when the file
+/// gives one that differs from the name ("T1 (DISTILLATION) \"Tower 1\"").
+QString block_entry(std::string_view name, std::string_view type, std::string_view full_name = {});
 
 /// The dialog "Select Block". Lists every block (all of them, however many);
 /// the first is selected when it opens. A double click on an entry chooses it
@@ -26,8 +27,10 @@ QString block_entry(std::string_view name, std::string_view type);
 class BlockDialog : public QDialog {
     Q_OBJECT
   public:
+    /// `full_names`, where given, are the blocks' full names in the file.
     BlockDialog(int count, const std::vector<std::string>& names,
-                const std::vector<std::string>& types, QWidget* parent = nullptr);
+                const std::vector<std::string>& types, QWidget* parent = nullptr,
+                const std::vector<std::string>& full_names = {});
 
     /// 1-based position of the entry selected.
     int selection() const;
@@ -51,6 +54,7 @@ class BlockDialog : public QDialog {
 /// Shows the dialog modally. Returns 0 when closed by "OK" (selection set to
 /// the chosen 1-based position), else -1.
 int SELECT_BLOCK(int count, const std::vector<std::string>& names,
-                 const std::vector<std::string>& types, int& selection, QWidget* parent = nullptr);
+                 const std::vector<std::string>& types, int& selection, QWidget* parent = nullptr,
+                 const std::vector<std::string>& full_names = {});
 
 } // namespace ui

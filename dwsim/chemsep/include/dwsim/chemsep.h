@@ -1,0 +1,143 @@
+#pragma once
+
+// ChemSep columns embedded in DWSIM flowsheets as CAPE-OPEN units: the persisted data (base64 of
+// "CSUO", a little-endian length and the column's .sep text), the .sep text's structure, and its
+// mapping to a ColumnResult.
+
+#include "dwsim/column.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace dwsim::chemsep {
+
+/// Either a value or a one-line reason why there is none.
+template <class T> using Outcome = std::variant<T, std::string>;
+
+/// The largest .sep text accepted (the largest public ones are well under 1 MB).
+inline constexpr std::uint32_t max_text_size = 64u << 20;
+
+/// The .sep text as stored (latin-1 bytes, CR LF line ends).
+struct SepText {
+    std::string bytes;
+};
+
+/// Decodes base64 (whitespace ignored) and unwraps the CSUO container.
+Outcome<SepText> decode_persisted_data(std::string_view base64);
+
+/// Encodes a .sep text as persisted data: CSUO, length, text, then `tail` (opaque state).
+std::string encode_persisted_data(std::string_view sep_text, std::string_view tail = {});
+
+/// One line of a section: leading numbers (NaN, Infinity and `*` kept as NaN), then the label.
+struct Line {
+    std::vector<double> numbers;
+    std::string label;
+    std::string raw;
+};
+
+/// The .sep text split into sections; a section printed twice keeps its first copy.
+struct SepFile {
+    std::map<std::string, std::vector<Line>> sections;
+    const std::vector<Line>* section(const std::string& name) const;
+};
+
+/// Reads a number as the .sep text prints it: plain, Fortran exponents (1.0E+06, 1.0D+06,
+/// 1.0+100), NaN, Infinity, `*` (NaN). Returns nullopt when the token is not one.
+std::optional<double> parse_number(std::string_view token);
+
+SepFile parse_sep(std::string_view text);
+
+/// A stream block ([Top product], [Feed stream 1], ...).
+struct StreamBlock {
+    int stage = 0;
+    double flow = not_stored, temperature = not_stored, pressure = not_stored;
+    double enthalpy = not_stored, entropy = not_stored, vapour_fraction = not_stored;
+    double vapour_enthalpy = not_stored, liquid_enthalpy = not_stored; ///< when printed
+    double vapour_entropy = not_stored, liquid_entropy = not_stored;
+    std::vector<double> z, x, y; ///< ChemSep's component order; x, y empty when absent
+    double vapour_flow = 0, liquid_flow = 0;
+    double molecular_weight = not_stored;
+};
+
+enum class FeedMode { Split, SplitBelow, NotSplit };
+
+struct Feed {
+    int stage = 0;
+    FeedMode mode = FeedMode::Split;
+    std::vector<double> component_flows; ///< kmol/s, ChemSep's order
+};
+
+struct SideDraw {
+    int stage = 0;
+    bool vapour = false;
+};
+
+/// The column as the .sep text states it, in ChemSep's own order and conventions.
+struct SepColumn {
+    std::vector<std::string> names, cas;
+    int condenser = 5, reboiler = 5, stages = 0;
+    /// [Enthalpy]: the reference state of the printed enthalpies. Most units use the ideal gas
+    /// at 298.15 K without formation enthalpies, as DWSIM does; some use the liquid, or include
+    /// formation enthalpies.
+    bool liquid_reference = false;
+    bool formation_enthalpies = false;
+    double reference_temperature = 298.15;
+    std::vector<Feed> feeds;
+    std::vector<SideDraw> side_draws;
+    std::vector<double> temperature, pressure, vapour_flow, liquid_flow, duty;
+    std::vector<double> vapour_enthalpy, liquid_enthalpy, vapour_entropy, liquid_entropy;
+    std::vector<std::vector<double>> x, y; ///< [stage][component]
+    /// [Vapour Properties] / [Liquid Properties] rows per stage, the stage number left out:
+    /// molecular weight, density, viscosity, heat capacity, conductivity, (liquid: surface
+    /// tension,) standard density. Empty when not printed.
+    std::vector<std::vector<double>> vapour_properties, liquid_properties;
+    std::vector<StreamBlock> feed_streams; ///< reflashed when printed, else as given
+    std::optional<StreamBlock> top, bottom;
+    std::vector<StreamBlock> side_streams; ///< in [SideStreams] order
+};
+
+Outcome<SepColumn> read_column(const SepFile& sep);
+
+/// A DWSIM stream connected to the unit, with its component flows (kmol/s, flowsheet order).
+struct ConnectedStream {
+    std::string id, name;
+    bool inlet = true;
+    std::vector<double> component_flows;
+};
+
+/// Ideal phase values of a two-phase stream: J/kmol and J/kmol/K.
+struct PhaseValues {
+    double liquid_enthalpy, vapour_enthalpy, liquid_entropy, vapour_entropy;
+};
+
+struct Flowsheet {
+    std::vector<std::string> names, cas; ///< the flowsheet's compounds, in its order
+    std::vector<ConnectedStream> streams;
+    /// Optional: the ideal model's phase values at T, P for liquid x and vapour y (flowsheet
+    /// order). Used for a two-phase stream whose phase enthalpies ChemSep does not print and
+    /// its stage energy balances cannot give: the ideal phase difference is shifted onto
+    /// ChemSep's total. May throw; then the phase values stay unknown.
+    std::function<PhaseValues(double t, double p, const std::vector<double>& x,
+                              const std::vector<double>& y)>
+        ideal_phases;
+};
+
+/// Decodes, parses and maps a ChemSep unit's persisted data to the column's results in the
+/// flowsheet's compound order.
+/// `warnings`, when given, gets a line for each DWSIM stream whose component flows differ from
+/// its port's by more than 1e-6 (relative): the flowsheet changed after the column ran; and one
+/// when ChemSep's enthalpies are not on DWSIM's reference state.
+Outcome<ColumnResult> read_chemsep_column(std::string_view base64, const Flowsheet& flowsheet,
+                                          std::vector<std::string>* warnings = nullptr);
+
+/// The mapping step alone.
+Outcome<ColumnResult> map_column(const SepColumn& column, const Flowsheet& flowsheet,
+                                 std::vector<std::string>* warnings = nullptr);
+
+} // namespace dwsim::chemsep

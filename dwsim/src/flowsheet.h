@@ -1,0 +1,79 @@
+#pragma once
+// The parts of a DWSIM flowsheet's XML that the import reads, and the helpers
+// that read numbers and lists from it. A failure throws Failure with a one-line
+// reason that names the element.
+
+#include "dwsim/column.h"
+
+#include <pugixml.hpp>
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace dwsim::detail {
+
+class Estimator;
+
+struct Failure {
+    std::string why;
+};
+
+[[noreturn]] inline void fail(std::string why)
+{
+    throw Failure{std::move(why)};
+}
+
+struct Compound {
+    std::string name, formula, cas;
+};
+
+struct Flowsheet {
+    pugi::xml_node root;
+    std::string version; ///< GeneralInfo/BuildVersion, "" when absent
+    std::vector<Compound> compounds;
+    std::unordered_map<std::string, std::string> tags;       ///< object id -> user's name
+    std::unordered_map<std::string, pugi::xml_node> objects; ///< object id -> SimulationObject
+    std::unordered_map<std::string, pugi::xml_node> graphics; ///< object id -> GraphicObject
+    const Estimator* estimator = nullptr;
+
+    /// The user's name of object `id`, or `id` when it has none.
+    std::string tag(const std::string& id) const;
+    /// Index of the compound called `name`, or -1.
+    int compound_index(std::string_view name) const;
+};
+
+std::string_view trim(std::string_view s);
+/// The text of child `name` of `node`, trimmed; "" when absent.
+std::string_view child_text(pugi::xml_node node, const char* name);
+/// `text` as a number; NaN when it is not one.
+double to_number(std::string_view text);
+/// Child `name` of `node` as a finite number; fails naming `where`/`name`.
+double required_number(pugi::xml_node node, const char* name, const std::string& where);
+/// A DWSIM list "{a; b; c}" of finite numbers; fails naming `where`.
+std::vector<double> number_list(std::string_view text, const std::string& where);
+
+/// The component flows (kmol/s, compound order) of the stream object `id`:
+/// its mixture phase's compounds' MolarFlow.
+std::vector<double> component_flows(const Flowsheet& fs, const std::string& id);
+
+/// Reads the stream object `id` as seen at a column port.
+StreamState read_stream(const Flowsheet& fs, const std::string& id,
+                        std::vector<std::string>& warnings);
+
+enum class ColumnKind { Distillation, Absorber, ReboiledAbsorber, RefluxedAbsorber };
+
+/// A DWSIM energy stream at a column: the condenser's (outlet, stage 1) or
+/// the reboiler's (inlet, last stage).
+struct EnergyPort {
+    std::string stream;
+    bool inlet = false;
+    int stage = 0;
+};
+
+/// Reads a native DWSIM column object into `col`.
+void read_native_column(const Flowsheet& fs, pugi::xml_node obj, ColumnKind kind, ColumnResult& col,
+                        std::vector<EnergyPort>& energy, std::vector<std::string>& warnings);
+
+} // namespace dwsim::detail

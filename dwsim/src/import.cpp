@@ -1,0 +1,941 @@
+// From a flowsheet's bytes to a summary document.
+
+#include "dwsim/import.h"
+
+#include "archive.h"
+#include "dwsim/names.h"
+#include "estimate.h"
+#include "flowsheet.h"
+#include "json_out.h"
+
+#include "dwsim/chemsep.h"
+#include "dwsim/thermo.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <new>
+#include <optional>
+
+namespace dwsim {
+namespace detail {
+
+std::string Flowsheet::tag(const std::string& id) const
+{
+    const auto it = tags.find(id);
+    return it == tags.end() || it->second.empty() ? id : it->second;
+}
+
+int Flowsheet::compound_index(std::string_view name) const
+{
+    for (std::size_t i = 0; i < compounds.size(); ++i)
+        if (compounds[i].name == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+std::string_view trim(std::string_view s)
+{
+    const auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string_view::npos)
+        return {};
+    const auto e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+std::string_view child_text(pugi::xml_node node, const char* name)
+{
+    return trim(node.child(name).text().get());
+}
+
+double to_number(std::string_view text)
+{
+    text = trim(text);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    double v = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size())
+        return std::numeric_limits<double>::quiet_NaN();
+    return v;
+}
+
+double required_number(pugi::xml_node node, const char* name, const std::string& where)
+{
+    if (!node.child(name))
+        fail(where + " has no " + name);
+    const std::string_view t = child_text(node, name);
+    const double v = to_number(t);
+    if (!std::isfinite(v))
+        fail(where + "/" + name + " is not a finite number: \"" + std::string(t.substr(0, 40)) +
+             "\"");
+    return v;
+}
+
+std::vector<double> number_list(std::string_view text, const std::string& where)
+{
+    text = trim(text);
+    if (text.size() < 2 || text.front() != '{' || text.back() != '}')
+        fail(where + " is not a list {a; b; ...}");
+    text = trim(text.substr(1, text.size() - 2));
+    std::vector<double> v;
+    while (!text.empty()) {
+        const auto semi = text.find(';');
+        const std::string_view item = trim(text.substr(0, semi));
+        const double x = to_number(item);
+        if (!std::isfinite(x))
+            fail(where + " holds a value that is not a finite number: \"" +
+                 std::string(item.substr(0, 40)) + "\"");
+        v.push_back(x);
+        if (semi == std::string_view::npos)
+            break;
+        text = text.substr(semi + 1);
+    }
+    return v;
+}
+
+} // namespace detail
+
+namespace {
+
+using namespace detail;
+
+constexpr int max_depth = 256;
+constexpr std::string_view root_name = "DWSIM_Simulation_Data";
+
+std::string in_quotes(std::string_view s)
+{
+    return "\"" + std::string(s) + "\"";
+}
+
+std::string_view without_bom(std::string_view s)
+{
+    if (s.starts_with("\xEF\xBB\xBF"))
+        s.remove_prefix(3);
+    return s;
+}
+
+/// The name of the first element of an XML text, skipping the declaration,
+/// comments, processing instructions and a DOCTYPE; "" when none is in `head`.
+std::string_view first_element(std::string_view head)
+{
+    std::string_view s = without_bom(head);
+    for (;;) {
+        const auto lt = s.find('<');
+        if (lt == std::string_view::npos || trim(s.substr(0, lt)).size() != 0)
+            return {};
+        s.remove_prefix(lt);
+        if (s.starts_with("<?")) {
+            const auto e = s.find("?>");
+            if (e == std::string_view::npos)
+                return {};
+            s.remove_prefix(e + 2);
+        } else if (s.starts_with("<!--")) {
+            const auto e = s.find("-->");
+            if (e == std::string_view::npos)
+                return {};
+            s.remove_prefix(e + 3);
+        } else if (s.starts_with("<!DOCTYPE")) {
+            // Passed over here so that the reader, which refuses it, says so.
+            const auto gt = s.find('>'), open = s.find('[');
+            const auto end = open < gt ? s.find("]>", open) : gt;
+            if (end == std::string_view::npos)
+                return {};
+            s.remove_prefix(s[end] == ']' ? end + 2 : end + 1);
+        } else if (s.starts_with("<!")) {
+            return {};
+        } else {
+            s.remove_prefix(1);
+            const auto e = s.find_first_of(" \t\r\n/>");
+            return s.substr(0, e);
+        }
+    }
+}
+
+class DepthCheck : public pugi::xml_tree_walker {
+  public:
+    bool too_deep = false;
+    bool for_each(pugi::xml_node&) override
+    {
+        if (depth() > max_depth) {
+            too_deep = true;
+            return false;
+        }
+        return true;
+    }
+};
+
+enum class Kind {
+    Distillation,
+    Absorber,
+    ReboiledAbsorber,
+    RefluxedAbsorber,
+    ChemSep,
+    Shortcut,
+    Other
+};
+
+struct Block {
+    std::string object, name, type;
+    Kind kind = Kind::Other;
+    std::optional<ColumnResult> column;
+    std::vector<EnergyPort> energy;
+};
+
+std::string_view class_name(std::string_view type)
+{
+    const auto dot = type.rfind('.');
+    return dot == std::string_view::npos ? type : type.substr(dot + 1);
+}
+
+bool is_true(std::string_view s)
+{
+    return s == "true" || s == "True";
+}
+
+std::string upper12(std::string_view s)
+{
+    std::string t = ascii_upper(s);
+    std::erase(t, '-');
+    return t.substr(0, 12);
+}
+
+/// Classifies a unit operation; false for streams, which are not blocks.
+bool classify(pugi::xml_node obj, Block& b)
+{
+    const std::string_view cls = class_name(child_text(obj, "Type"));
+    if (cls == "MaterialStream" || cls == "EnergyStream")
+        return false;
+    if (cls == "DistillationColumn") {
+        if (is_true(child_text(obj, "ReboiledAbsorber")))
+            b.kind = Kind::ReboiledAbsorber;
+        else if (is_true(child_text(obj, "RefluxedAbsorber")))
+            b.kind = Kind::RefluxedAbsorber;
+        else
+            b.kind = Kind::Distillation;
+    } else if (cls == "AbsorptionColumn") {
+        b.kind = Kind::Absorber;
+    } else if (cls == "ReboiledAbsorber") {
+        b.kind = Kind::ReboiledAbsorber;
+    } else if (cls == "RefluxedAbsorber") {
+        b.kind = Kind::RefluxedAbsorber;
+    } else if (cls == "ShortcutColumn") {
+        b.kind = Kind::Shortcut;
+    } else if (cls == "CapeOpenUO" &&
+               std::string_view(obj.child("CAPEOPEN_Object_Info").child_value("Name"))
+                       .find("ChemSep") != std::string_view::npos) {
+        b.kind = Kind::ChemSep;
+    }
+    switch (b.kind) {
+    case Kind::Distillation:
+        b.type = "DISTILLATION";
+        break;
+    case Kind::Absorber:
+        b.type = "ABSORBER";
+        break;
+    case Kind::ReboiledAbsorber:
+        b.type = "REB-ABSORBER";
+        break;
+    case Kind::RefluxedAbsorber:
+        b.type = "REF-ABSORBER";
+        break;
+    case Kind::ChemSep:
+        b.type = "CHEMSEP";
+        break;
+    case Kind::Shortcut:
+        b.type = "SHORTCUT";
+        break;
+    case Kind::Other:
+        b.type = upper12(cls);
+        break;
+    }
+    if (b.type.empty())
+        b.type = "UNIT";
+    return true;
+}
+
+// --- the summary document -------------------------------------------------
+
+struct Writer {
+    JsonOut out;
+    const std::vector<std::string>& comp_ids;
+
+    void prop(std::string_view name, std::string_view phase, std::string_view basis,
+              std::string_view component, double value, std::string_view desc,
+              std::string_view units, bool& first)
+    {
+        out.raw(first ? "\n      " : ",\n      ");
+        first = false;
+        out.raw("{ ");
+        out.key("name");
+        out.string(name);
+        out.raw(", ");
+        out.key("phase");
+        out.string(phase);
+        if (!basis.empty()) {
+            out.raw(", ");
+            out.key("basis");
+            out.string(basis);
+        }
+        if (!component.empty()) {
+            out.raw(", ");
+            out.key("component");
+            out.string(component);
+        }
+        out.raw(", ");
+        out.key("value");
+        out.number(value, name);
+        if (!desc.empty()) {
+            out.raw(", ");
+            out.key("desc");
+            out.string(desc);
+        }
+        if (!units.empty()) {
+            out.raw(", ");
+            out.key("units");
+            out.string(units);
+        }
+        out.raw(" }");
+    }
+
+    void material(const std::string& id, const StreamState& s)
+    {
+        out.raw("    { ");
+        out.key("id");
+        out.string(id);
+        out.raw(", ");
+        out.key("type");
+        out.string("MATERIAL");
+        out.raw(", ");
+        out.key("properties");
+        out.raw("[");
+        bool first = true;
+        const std::size_t nc = comp_ids.size();
+        auto frac = [&](const std::vector<double>& v, std::size_t i) {
+            return i < v.size() ? v[i] : 0.0;
+        };
+        prop("TEMP", "TOTAL", "", "", s.temperature, "TEMPERATURE", "K", first);
+        prop("PRES", "TOTAL", "", "", s.pressure, "PRESSURE", "N/SQM", first);
+        prop("VFRAC", "TOTAL", "", "", s.vapour_fraction, "", "", first);
+        prop("LFRAC", "TOTAL", "", "", 1 - s.vapour_fraction, "", "", first);
+        prop("MOLEFLMX", "TOTAL", "", "", s.flow, "MOLE-FLOW", "KMOL/SEC", first);
+        prop("MOLEFLMX", "LIQUID", "", "", s.liquid_flow, "MOLE-FLOW", "KMOL/SEC", first);
+        prop("MOLEFLMX", "VAPOR", "", "", s.vapour_flow, "MOLE-FLOW", "KMOL/SEC", first);
+        for (std::size_t i = 0; i < nc; ++i)
+            prop("MOLEFLOW", "TOTAL", "", comp_ids[i], frac(s.z, i) * s.flow, "MOLE-FLOW",
+                 "KMOL/SEC", first);
+        for (std::size_t i = 0; i < nc; ++i)
+            prop("MOLEFLOW", "LIQUID", "", comp_ids[i], frac(s.x, i) * s.liquid_flow, "MOLE-FLOW",
+                 "KMOL/SEC", first);
+        for (std::size_t i = 0; i < nc; ++i)
+            prop("MOLEFLOW", "VAPOR", "", comp_ids[i], frac(s.y, i) * s.vapour_flow, "MOLE-FLOW",
+                 "KMOL/SEC", first);
+        for (std::size_t i = 0; i < nc; ++i)
+            prop("MOLEFRAC", "TOTAL", "", comp_ids[i], frac(s.z, i), "MOLE-FRAC", "", first);
+        for (std::size_t i = 0; i < nc; ++i)
+            prop("MOLEFRAC", "LIQUID", "", comp_ids[i], frac(s.x, i), "MOLE-FRAC", "", first);
+        for (std::size_t i = 0; i < nc; ++i)
+            prop("MOLEFRAC", "VAPOR", "", comp_ids[i], frac(s.y, i), "MOLE-FRAC", "", first);
+        prop("HMX", "TOTAL", "MOLE", "", s.enthalpy, "ENTHALPY", "J/KMOL", first);
+        prop("HMX", "LIQUID", "MOLE", "", s.liquid_enthalpy, "ENTHALPY", "J/KMOL", first);
+        prop("HMX", "VAPOR", "MOLE", "", s.vapour_enthalpy, "ENTHALPY", "J/KMOL", first);
+        prop("SMX", "TOTAL", "MOLE", "", s.entropy, "ENTROPY", "J/KMOL-K", first);
+        prop("SMX", "LIQUID", "MOLE", "", s.liquid_entropy, "ENTROPY", "J/KMOL-K", first);
+        prop("SMX", "VAPOR", "MOLE", "", s.vapour_entropy, "ENTROPY", "J/KMOL-K", first);
+        if (std::isfinite(s.molecular_weight))
+            prop("MW", "TOTAL", "", "", s.molecular_weight, "MOLE-WEIGHT", "", first);
+        out.raw(" ] }");
+    }
+
+    void heat(const std::string& id)
+    {
+        out.raw("    { ");
+        out.key("id");
+        out.string(id);
+        out.raw(", ");
+        out.key("type");
+        out.string("HEAT");
+        out.raw(", ");
+        out.key("properties");
+        out.raw("[] }");
+    }
+
+    void values(const std::vector<double>& v, std::string_view what)
+    {
+        out.raw("[");
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            if (i)
+                out.raw(", ");
+            out.number(v[i], what);
+        }
+        out.raw("]");
+    }
+
+    void profile(std::string_view id, std::string_view desc, std::string_view units,
+                 const std::vector<double>& v, bool last = false)
+    {
+        out.raw("      ");
+        out.key(id);
+        out.raw("{ ");
+        out.key("desc");
+        out.string(desc);
+        out.raw(", ");
+        out.key("units");
+        out.string(units);
+        out.raw(", ");
+        out.key("values");
+        values(v, id);
+        out.raw(last ? " }\n" : " },\n");
+    }
+
+    void composition(std::string_view id, const std::vector<std::vector<double>>& rows, bool last)
+    {
+        out.raw("      ");
+        out.key(id);
+        out.raw("{ ");
+        out.key("desc");
+        out.string("MOLE-FRAC");
+        out.raw(", ");
+        out.key("units");
+        out.string("");
+        out.raw(", ");
+        out.key("values");
+        out.raw("[");
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            out.raw(k ? ",\n        " : "\n        ");
+            values(rows[k], id);
+        }
+        out.raw(last ? " ] }\n" : " ] },\n");
+    }
+
+    void tray_set(std::string_view phase, const std::vector<double>& v, bool last)
+    {
+        out.raw("        { ");
+        out.key("name");
+        out.string("SMX");
+        out.raw(", ");
+        out.key("phase");
+        out.string(phase);
+        out.raw(", ");
+        out.key("basis");
+        out.string("MOLE");
+        out.raw(", ");
+        out.key("desc");
+        out.string("MOLE-ENTROPY");
+        out.raw(", ");
+        out.key("units");
+        out.string("J/KMOL-K");
+        out.raw(", ");
+        out.key("values");
+        values(v, "SMX");
+        out.raw(last ? " }\n" : " },\n");
+    }
+
+    void column(const ColumnResult& c)
+    {
+        const std::size_t n = c.temperature.size();
+        out.raw(",\n    ");
+        out.key("column");
+        out.raw("{ ");
+        out.key("stages");
+        out.integer(static_cast<long long>(n));
+        out.raw(", ");
+        out.key("components");
+        out.raw("[");
+        for (std::size_t i = 0; i < comp_ids.size(); ++i) {
+            if (i)
+                out.raw(", ");
+            out.string(comp_ids[i]);
+        }
+        out.raw("],\n    ");
+        out.key("property_catalogue");
+        out.raw("[");
+        static const char* const catalogue[] = {"B_TEMP",   "B_PRES",   "LIQ_FLOW", "VAP_FLOW",
+                                                "LIQ_ENTH", "VAP_ENTH", "DUTY",     "FEED_FLOW",
+                                                "X",        "Y"};
+        for (int i = 0; i < 10; ++i) {
+            out.raw(i ? ", { " : "{ ");
+            out.key("code");
+            out.integer(i + 1);
+            out.raw(", ");
+            out.key("name");
+            out.string(catalogue[i]);
+            out.raw(" }");
+        }
+        out.raw("],\n    ");
+        out.key("profiles");
+        out.raw("{\n");
+        profile("B_TEMP", "TEMPERATURE", "K", c.temperature);
+        profile("B_PRES", "PRESSURE", "N/SQM", c.pressure);
+        profile("LIQ_FLOW", "MOLE-FLOW", "KMOL/SEC", c.liquid_flow);
+        profile("VAP_FLOW", "MOLE-FLOW", "KMOL/SEC", c.vapour_flow);
+        profile("LIQ_ENTH", "MOLE-ENTHALP", "J/KMOL", c.liquid_enthalpy);
+        profile("VAP_ENTH", "MOLE-ENTHALP", "J/KMOL", c.vapour_enthalpy);
+        profile("DUTY", "HEAT", "WATT", c.duty);
+        profile("FEED_FLOW", "MOLE-FLOW", "KMOL/SEC", c.feed_flow, true);
+        out.raw("    },\n    ");
+        out.key("compositions");
+        out.raw("{\n");
+        composition("X", c.x, false);
+        composition("Y", c.y, true);
+        out.raw("    },\n    ");
+        out.key("tray_report");
+        out.raw("{ ");
+        out.key("stages");
+        out.raw("[");
+        for (std::size_t k = 0; k < n; ++k) {
+            if (k)
+                out.raw(", ");
+            out.integer(static_cast<long long>(k + 1));
+        }
+        out.raw("],\n      ");
+        out.key("sets");
+        out.raw("[\n");
+        tray_set("LIQUID", c.liquid_entropy, false);
+        tray_set("VAPOR", c.vapour_entropy, true);
+        out.raw("      ] } }");
+    }
+};
+
+/// `text` on one line (control characters as blanks), cut to at most `bytes`
+/// bytes without splitting a UTF-8 sequence.
+std::string one_line(const std::string& text, std::size_t bytes)
+{
+    std::string t = text;
+    for (char& c : t)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    if (t.size() > bytes) {
+        std::size_t n = bytes;
+        while (n > 0 && (static_cast<unsigned char>(t[n]) & 0xC0) == 0x80)
+            --n;
+        t.resize(n);
+    }
+    return t;
+}
+
+const char* port_label(PortKind k)
+{
+    switch (k) {
+    case PortKind::Feed:
+        return "F(IN";
+    case PortKind::LiquidDistillate:
+        return "LD(O";
+    case PortKind::VapourDistillate:
+        return "VD(O";
+    case PortKind::Bottoms:
+        return "B(OU";
+    case PortKind::LiquidSideDraw:
+    case PortKind::VapourSideDraw:
+        return "SP(O";
+    }
+    return "";
+}
+
+std::string build_document(const Flowsheet& fs, const std::vector<Block>& blocks,
+                           const std::vector<std::string>& block_ids, bool estimated)
+{
+    // The streams at column ports, each once, in order of first appearance.
+    std::vector<std::string> stream_objects;
+    std::vector<const StreamState*> stream_states;
+    std::map<std::string, std::size_t> stream_index;
+    auto add_stream = [&](const std::string& object, const StreamState* s) {
+        if (stream_index.emplace(object, stream_objects.size()).second) {
+            stream_objects.push_back(object);
+            stream_states.push_back(s);
+        }
+    };
+    for (const Block& b : blocks) {
+        if (!b.column)
+            continue;
+        for (const Port& p : b.column->ports)
+            add_stream(p.stream.id, &p.stream);
+        for (const EnergyPort& e : b.energy)
+            add_stream(e.stream, nullptr);
+    }
+    std::vector<std::string> stream_names;
+    for (std::size_t i = 0; i < stream_objects.size(); ++i)
+        stream_names.push_back(stream_states[i] && !stream_states[i]->name.empty()
+                                   ? stream_states[i]->name
+                                   : fs.tag(stream_objects[i]));
+    const std::vector<std::string> stream_ids = short_ids(stream_names, 8, "S");
+
+    std::vector<std::string> names, formulas, cas;
+    for (const Compound& c : fs.compounds) {
+        names.push_back(c.name);
+        formulas.push_back(c.formula);
+        cas.push_back(c.cas);
+    }
+    const std::vector<std::string> comp_ids = component_ids(names, formulas, cas);
+
+    Writer w{JsonOut{}, comp_ids};
+    JsonOut& o = w.out;
+    o.text.reserve(1 << 20);
+    o.raw("{\n  ");
+    o.key("summary_format");
+    o.raw("1,\n  ");
+    o.key("run_id");
+    o.string("DWSIM");
+    o.raw(",\n  ");
+    o.key("date");
+    o.string(std::string(child_text(fs.root.child("GeneralInfo"), "SavedOn")).substr(0, 19));
+    o.raw(",\n  ");
+    o.key("title");
+    o.string(("DWSIM " + fs.version).substr(0, 20));
+    o.raw(",\n  ");
+    o.key("description");
+    o.string(estimated ? "DWSIM flowsheet; stage enthalpies and entropies estimated (ideal model)"
+                       : "DWSIM flowsheet");
+    o.raw(",\n  ");
+    o.key("streams");
+    o.raw("[");
+    for (std::size_t i = 0; i < stream_objects.size(); ++i) {
+        o.raw(i ? ",\n" : "\n");
+        if (stream_states[i])
+            w.material(stream_ids[i], *stream_states[i]);
+        else
+            w.heat(stream_ids[i]);
+    }
+    o.raw(" ],\n  ");
+    o.key("blocks");
+    o.raw("[");
+    for (std::size_t bi = 0; bi < blocks.size(); ++bi) {
+        const Block& b = blocks[bi];
+        o.raw(bi ? ",\n  " : "\n  ");
+        o.raw("  { ");
+        o.key("id");
+        o.string(block_ids[bi]);
+        o.raw(", ");
+        o.key("type");
+        o.string(b.type);
+        if (const std::string name = one_line(b.name, 200); !name.empty()) {
+            o.raw(", ");
+            o.key("name");
+            o.string(name);
+        }
+        if (!b.column) {
+            o.raw(", ");
+            o.key("inlets");
+            o.raw("[], ");
+            o.key("outlets");
+            o.raw("[] }");
+            continue;
+        }
+        int info = 0;
+        auto port = [&](const std::string& object, std::string_view label, int stage, bool& first) {
+            o.raw(first ? "\n      { " : ",\n      { ");
+            first = false;
+            o.key("stream");
+            o.string(stream_ids[stream_index.at(object)]);
+            o.raw(", ");
+            o.key("port");
+            o.string(label);
+            o.raw(", ");
+            o.key("stage");
+            o.integer(stage);
+            o.raw(", ");
+            o.key("info");
+            o.integer(++info);
+            o.raw(" }");
+        };
+        o.raw(",\n    ");
+        o.key("inlets");
+        o.raw("[");
+        bool first = true;
+        for (const Port& p : b.column->ports)
+            if (p.kind == PortKind::Feed)
+                port(p.stream.id, port_label(p.kind), p.stage, first);
+        for (const EnergyPort& e : b.energy)
+            if (e.inlet)
+                port(e.stream, "QR(I", e.stage, first);
+        o.raw(" ],\n    ");
+        o.key("outlets");
+        o.raw("[");
+        first = true;
+        for (const Port& p : b.column->ports)
+            if (p.kind != PortKind::Feed)
+                port(p.stream.id, port_label(p.kind), p.stage, first);
+        for (const EnergyPort& e : b.energy)
+            if (!e.inlet)
+                port(e.stream, "", e.stage, first);
+        o.raw(" ],\n    ");
+        o.key("pumparounds");
+        o.raw("0");
+        w.column(*b.column);
+        o.raw(" }");
+    }
+    o.raw(" ]\n}\n");
+    return std::move(o.text);
+}
+
+/// The material streams attached to the graphic object of `id`: inlets first.
+std::vector<chemsep::ConnectedStream> attached_streams(const Flowsheet& fs, const std::string& id)
+{
+    std::vector<chemsep::ConnectedStream> streams;
+    const auto g = fs.graphics.find(id);
+    if (g == fs.graphics.end())
+        return streams;
+    for (const bool inlet : {true, false}) {
+        const char* side = inlet ? "InputConnectors" : "OutputConnectors";
+        const char* other = inlet ? "AttachedFromObjID" : "AttachedToObjID";
+        for (pugi::xml_node c : g->second.child(side).children("Connector")) {
+            if (!is_true(c.attribute("IsAttached").value()))
+                continue;
+            const std::string sid = c.attribute(other).value();
+            const auto o = fs.objects.find(sid);
+            if (o == fs.objects.end() ||
+                class_name(child_text(o->second, "Type")) != "MaterialStream")
+                continue;
+            streams.push_back({sid, fs.tag(sid), inlet, component_flows(fs, sid)});
+        }
+    }
+    return streams;
+}
+
+/// A ChemSep column embedded as a CAPE-OPEN unit.
+ColumnResult read_chemsep(const Flowsheet& fs, pugi::xml_node obj, const std::string& id,
+                          std::vector<std::string>& warnings)
+{
+    const std::string where = "ChemSep unit " + in_quotes(fs.tag(id));
+    const pugi::xml_node data = obj.child("PersistedData");
+    if (!data)
+        fail(where + " has no PersistedData");
+    chemsep::Flowsheet cf;
+    for (const Compound& c : fs.compounds) {
+        cf.names.push_back(c.name);
+        cf.cas.push_back(c.cas);
+    }
+    cf.streams = attached_streams(fs, id);
+    const Estimator* model = fs.estimator;
+    cf.ideal_phases = [model](double t, double p, const std::vector<double>& x,
+                              const std::vector<double>& y) {
+        const PhaseValues l = model->liquid(t, p, x), v = model->vapour(t, p, y);
+        return chemsep::PhaseValues{l.enthalpy, v.enthalpy, l.entropy, v.entropy};
+    };
+    std::vector<std::string> notes;
+    auto r = chemsep::read_chemsep_column(data.text().get(), cf, &notes);
+    if (const auto* why = std::get_if<std::string>(&r))
+        fail(where + ": " + *why);
+    for (const std::string& n : notes)
+        warnings.push_back(where + ": " + n);
+    ColumnResult col = std::get<ColumnResult>(std::move(r));
+    // An absent phase of a port stream has no enthalpy or entropy in ChemSep's
+    // blocks: the ideal model's, at the stream's state and composition.
+    for (Port& port : col.ports) {
+        StreamState& st = port.stream;
+        if (!std::isfinite(st.vapour_fraction) || !std::isfinite(st.flow))
+            fail(where + ": the stream at the port on stage " + std::to_string(port.stage) +
+                 " has no flow or vapour fraction");
+        if (!std::isfinite(st.vapour_flow))
+            st.vapour_flow = st.flow * st.vapour_fraction;
+        if (!std::isfinite(st.liquid_flow))
+            st.liquid_flow = st.flow - st.vapour_flow;
+        for (const bool vapour : {false, true}) {
+            double& h = vapour ? st.vapour_enthalpy : st.liquid_enthalpy;
+            double& e = vapour ? st.vapour_entropy : st.liquid_entropy;
+            if (std::isfinite(h) && std::isfinite(e))
+                continue;
+            const std::vector<double>& comp =
+                !(vapour ? st.y : st.x).empty() ? (vapour ? st.y : st.x) : st.z;
+            const PhaseValues v = vapour ? model->vapour(st.temperature, st.pressure, comp)
+                                         : model->liquid(st.temperature, st.pressure, comp);
+            if (!std::isfinite(h))
+                h = v.enthalpy;
+            if (!std::isfinite(e))
+                e = v.entropy;
+            warnings.push_back("stream " + in_quotes(st.name.empty() ? st.id : st.name) + ": " +
+                               (vapour ? "vapour" : "liquid") +
+                               " enthalpy and entropy estimated (phase absent)");
+        }
+    }
+    return col;
+}
+
+ImportResult import_xml(std::string& xml)
+{
+    ImportResult result;
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed = doc.load_buffer_inplace(
+        xml.data(), xml.size(), pugi::parse_default | pugi::parse_doctype, pugi::encoding_auto);
+    if (!parsed)
+        fail(std::string("the XML is malformed at byte ") + std::to_string(parsed.offset) + ": " +
+             parsed.description());
+    for (pugi::xml_node n : doc.children())
+        if (n.type() == pugi::node_doctype)
+            fail("the XML holds a DOCTYPE declaration, which a flowsheet never has "
+                 "(entities are not expanded)");
+    DepthCheck depth;
+    doc.traverse(depth);
+    if (depth.too_deep)
+        fail("the XML nests elements more than " + std::to_string(max_depth) + " levels deep");
+
+    Flowsheet fs;
+    fs.root = doc.document_element();
+    if (std::string_view(fs.root.name()) != root_name)
+        fail("the XML's root element is " + in_quotes(fs.root.name()) + ", not " +
+             std::string(root_name));
+    fs.version = std::string(child_text(fs.root.child("GeneralInfo"), "BuildVersion"));
+    const pugi::xml_node compounds = fs.root.child("Compounds");
+    for (pugi::xml_node c : compounds.children("Compound")) {
+        Compound k{std::string(child_text(c, "Name")), std::string(child_text(c, "Formula")),
+                   std::string(child_text(c, "CAS_Number"))};
+        if (k.name.empty())
+            fail("Compounds/Compound[" + std::to_string(fs.compounds.size() + 1) + "] has no Name");
+        if (fs.compound_index(k.name) >= 0)
+            fail("Compounds holds " + in_quotes(k.name) + " twice");
+        fs.compounds.push_back(std::move(k));
+    }
+    for (pugi::xml_node g : fs.root.child("GraphicObjects").children("GraphicObject")) {
+        const std::string id(child_text(g, "Name"));
+        if (!id.empty()) {
+            fs.tags.emplace(id, std::string(child_text(g, "Tag")));
+            fs.graphics.emplace(id, g);
+        }
+    }
+    const pugi::xml_node objects = fs.root.child("SimulationObjects");
+    if (!objects)
+        fail("the flowsheet has no SimulationObjects");
+    std::vector<Block> blocks;
+    for (pugi::xml_node obj : objects.children("SimulationObject")) {
+        const std::string id(child_text(obj, "Name"));
+        if (id.empty())
+            fail("SimulationObjects/SimulationObject[" + std::to_string(fs.objects.size() + 1) +
+                 "] has no Name");
+        fs.objects.emplace(id, obj);
+        Block b;
+        b.object = id;
+        if (classify(obj, b))
+            blocks.push_back(std::move(b));
+    }
+    std::vector<std::string> compound_names;
+    for (const Compound& c : fs.compounds)
+        compound_names.push_back(c.name);
+
+    bool estimated = false;
+    std::unique_ptr<Estimator> model;
+    for (Block& b : blocks) {
+        b.name = fs.tag(b.object);
+        const pugi::xml_node obj = fs.objects.at(b.object);
+        std::optional<ColumnKind> native;
+        switch (b.kind) {
+        case Kind::Distillation:
+            native = ColumnKind::Distillation;
+            break;
+        case Kind::Absorber:
+            native = ColumnKind::Absorber;
+            break;
+        case Kind::ReboiledAbsorber:
+            native = ColumnKind::ReboiledAbsorber;
+            break;
+        case Kind::RefluxedAbsorber:
+            native = ColumnKind::RefluxedAbsorber;
+            break;
+        default:
+            break;
+        }
+        if (!native && b.kind != Kind::ChemSep)
+            continue; // listed as a block without a column
+        if (fs.compounds.empty())
+            fail("the flowsheet has a column but no Compounds");
+        if (!model) {
+            std::string why;
+            model = make_estimator(compounds, compound_names, fs.version, why);
+            if (!model)
+                fail(why);
+            fs.estimator = model.get();
+        }
+        if (b.kind == Kind::ChemSep) {
+            b.column = read_chemsep(fs, obj, b.object, result.warnings);
+            continue;
+        }
+        b.column.emplace();
+        read_native_column(fs, obj, *native, *b.column, b.energy, result.warnings);
+        estimated = true;
+    }
+
+    std::vector<std::string> names;
+    for (const Block& b : blocks)
+        names.push_back(b.name);
+    const std::vector<std::string> ids = short_ids(names, 8, "B");
+    try {
+        result.document = build_document(fs, blocks, ids, estimated);
+    } catch (const NotFinite& e) {
+        fail(std::string("a value of ") + e.what() + " is not a finite number");
+    }
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        result.blocks.push_back({ids[i], blocks[i].type, blocks[i].name});
+    result.ok = true;
+    return result;
+}
+
+} // namespace
+
+bool is_flowsheet(std::string_view bytes)
+{
+    if (!is_zip(bytes))
+        return first_element(bytes) == root_name;
+    std::string xml, why;
+    return extract_xml(bytes, xml, why) &&
+           first_element(std::string_view(xml).substr(0, 4096)) == root_name;
+}
+
+bool is_flowsheet_file(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::string head(4096, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    // Any zip archive: no other reader takes archives, and a damaged one is
+    // best refused with the archive's own reason.
+    return is_zip(head) || first_element(head) == root_name;
+}
+
+ImportResult import_flowsheet(std::string_view bytes)
+{
+    try {
+        std::string xml, why;
+        if (!extract_xml(bytes, xml, why))
+            fail(why);
+        return import_xml(xml);
+    } catch (const Failure& f) {
+        ImportResult r;
+        r.reason = one_line(f.why, 500);
+        return r;
+    } catch (const ThermoError& e) {
+        ImportResult r;
+        r.reason = one_line(e.what(), 500);
+        return r;
+    } catch (const std::bad_alloc&) {
+        ImportResult r;
+        r.reason = "not enough memory to read the flowsheet";
+        return r;
+    }
+}
+
+ImportResult import_flowsheet_file(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        ImportResult r;
+        r.reason = "cannot open the flowsheet file";
+        return r;
+    }
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size > max_xml_bytes) {
+        ImportResult r;
+        r.reason = ec ? "cannot read the flowsheet's size" : "the flowsheet is larger than 512 MB";
+        return r;
+    }
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(size));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return import_flowsheet(bytes);
+}
+
+} // namespace dwsim

@@ -1,0 +1,30 @@
+#include "dwsim/toolkit.h"
+
+namespace dwsim {
+
+void FlowsheetToolkit::TKOPEN(i32, std::string_view path, std::string_view, std::string_view, i32,
+                              std::string_view, std::string_view, i32& status)
+{
+    warnings_.clear();
+    document_.clear();
+    while (!path.empty() && path.back() == ' ')
+        path.remove_suffix(1);
+    const std::filesystem::path file(std::u8string(path.begin(), path.end()));
+    ImportResult r = import_flowsheet_file(file);
+    if (!r.ok) {
+        status = fail(r.reason);
+        return;
+    }
+    status = open_from_memory(r.document);
+    if (status == 0) {
+        warnings_ = std::move(r.warnings);
+        document_ = std::move(r.document);
+    }
+}
+
+bool FlowsheetToolkit::recognises(const std::filesystem::path& file) const
+{
+    return is_flowsheet_file(file);
+}
+
+} // namespace dwsim

@@ -1,0 +1,90 @@
+// tessaline-convert on DWSIM flowsheets: full names in the list, a block named
+// either way, warnings on standard error, the exported summary document.
+
+#include "support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace dwsim_test {
+namespace {
+
+int count_lines(const std::string& text, const std::string& start)
+{
+    int n = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto end = text.find('\n', at);
+        if (text.compare(at, start.size(), start) == 0)
+            ++n;
+        if (end == std::string::npos)
+            break;
+        at = end + 1;
+    }
+    return n;
+}
+
+TEST(Converter, ListsFullNames)
+{
+    const Outcome r = convert({fixture_path("shortcut-v8.dwxmz").string(), "--list"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "T-100 (DISTILLATION)\n"
+                     "SHORTCUT (SHORTCUT) \"Shortcut Column\"\n"
+                     "HEATER-1 (HEATER) \"Heater 1\"\n");
+}
+
+// The short id and the full name pick the same block and give the same file;
+// every estimated quantity and failed check is one warning line.
+TEST(Converter, TakesEitherNameAndWarns)
+{
+    Scratch s;
+    const std::string flowsheet = fixture_path("column-v8.dwxmz").string();
+    const Outcome by_id =
+        convert({flowsheet, "--block", "COLUNA-D", "--output", (s.dir / "a.COL").string()});
+    ASSERT_EQ(by_id.status, 0) << by_id.err;
+    const Outcome by_name = convert({flowsheet, "--block", "Coluna de Destila\xC3\xA7\xC3\xA3o",
+                                     "--output", (s.dir / "b.COL").string()});
+    ASSERT_EQ(by_name.status, 0) << by_name.err;
+    EXPECT_EQ(slurp(s.dir / "a.COL"), slurp(fixture_path("column-v8-COLUNA-D.COL")));
+    EXPECT_EQ(slurp(s.dir / "b.COL"), slurp(s.dir / "a.COL"));
+    // Stage enthalpies, stage entropies, the distillate's and the bottoms' vapour.
+    EXPECT_EQ(count_lines(by_id.err, "warning: "), 4) << by_id.err;
+    EXPECT_EQ(count_lines(by_id.err, ""), 4) << by_id.err;
+}
+
+// The exported document converts to the same bytes as the flowsheet.
+TEST(Converter, ExportsTheSummaryDocument)
+{
+    Scratch s;
+    const std::string flowsheet = fixture_path("sidedraw-v8.dwxmz").string();
+    const fs::path doc = s.dir / "out.json";
+    const Outcome e = convert({flowsheet, "--export-summary", doc.string()});
+    ASSERT_EQ(e.status, 0) << e.err;
+    const Outcome c =
+        convert({doc.string(), "--block", "ALCOHOL3", "--output", (s.dir / "x.COL").string()});
+    ASSERT_EQ(c.status, 0) << c.err;
+    EXPECT_EQ(slurp(s.dir / "x.COL"), slurp(fixture_path("sidedraw-v8-ALCOHOL3.COL")));
+    EXPECT_EQ(c.err, ""); // a summary document warns of nothing
+    // Only a flowsheet has a document to export.
+    const Outcome again = convert({doc.string(), "--export-summary", (s.dir / "y.json").string()});
+    EXPECT_EQ(again.status, 2);
+    EXPECT_FALSE(fs::exists(s.dir / "y.json"));
+}
+
+TEST(Converter, RefusesABrokenFlowsheetWith30111)
+{
+    Scratch s;
+    const std::string bytes = slurp(fixture_path("column-v6.dwxmz"));
+    spit(s.dir / "cut.dwxmz", bytes.substr(0, bytes.size() / 2));
+    const Outcome r = convert(
+        {(s.dir / "cut.dwxmz").string(), "--all", "--output-dir", (s.dir / "out").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("30111"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("the zip archive is damaged: no readable central directory"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(!fs::exists(s.dir / "out") || fs::is_empty(s.dir / "out"));
+}
+
+} // namespace
+} // namespace dwsim_test

@@ -1,0 +1,199 @@
+// Hostile flowsheets: each is refused with a one-line reason that names what
+// is wrong, in memory bounded by the limits, without a crash.
+
+#include "support.h"
+
+#include "dwsim/import.h"
+#include "dwsim_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+namespace dwsim_test {
+namespace {
+
+std::string good_xml()
+{
+    fixture::Spec spec;
+    spec.version = fixture::Version::V8;
+    return fixture::flowsheet_xml(spec);
+}
+
+/// `text` with the first `from` replaced by `to`.
+std::string replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const auto at = text.find(from);
+    if (at == std::string::npos)
+        throw std::runtime_error("no " + from);
+    return text.replace(at, from.size(), to);
+}
+
+/// `text` with the element `tag` (first one) removed.
+std::string without(const std::string& text, const std::string& tag)
+{
+    const auto b = text.find("<" + tag + ">");
+    const auto e = text.find("</" + tag + ">", b);
+    std::string t = text;
+    return t.erase(b, e + tag.size() + 3 - b);
+}
+
+/// Sets both copies (local header and central directory) of the member's
+/// stated uncompressed size.
+std::string with_stated_size(std::string zip, std::uint32_t size)
+{
+    for (std::size_t at = 0; (at = zip.find("PK", at)) != std::string::npos; ++at) {
+        if (zip.compare(at, 4, "PK\x03\x04") == 0)
+            std::memcpy(zip.data() + at + 22, &size, 4);
+        else if (zip.compare(at, 4, "PK\x01\x02") == 0)
+            std::memcpy(zip.data() + at + 24, &size, 4);
+    }
+    return zip;
+}
+
+struct Case {
+    const char* name;
+    std::function<std::string()> make;
+    const char* reason; // a part of the expected reason
+};
+
+std::ostream& operator<<(std::ostream& os, const Case& c)
+{
+    return os << c.name;
+}
+
+class Hostile : public ::testing::TestWithParam<Case> {};
+
+// Refused by the import with a one-line reason; through the converter, error
+// 30111 with that reason and an existing output file left as it was.
+TEST_P(Hostile, IsRefusedWithAReason)
+{
+    const std::string bytes = GetParam().make();
+    const auto r = dwsim::import_flowsheet(bytes);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.reason.find(GetParam().reason), std::string::npos) << r.reason;
+    EXPECT_EQ(r.reason.find('\n'), std::string::npos) << r.reason;
+    EXPECT_TRUE(r.document.empty());
+
+    Scratch s;
+    const fs::path input = s.dir / (bytes.starts_with("PK") ? "in.dwxmz" : "in.dwxml");
+    spit(input, bytes);
+    spit(s.dir / "keep.COL", "old contents\r\n");
+    const Direct d = convert_direct(input, "COLUMN12", s.dir / "keep.COL");
+    EXPECT_EQ(d.error, 30111);
+    // Routed to the flowsheet reader by its content, which says why.
+    if (bytes.starts_with("PK") || bytes.find("DWSIM_Simulation_Data") != std::string::npos) {
+        EXPECT_EQ(d.reason, r.reason);
+    }
+    EXPECT_EQ(slurp(s.dir / "keep.COL"), "old contents\r\n");
+}
+
+const std::string xml = good_xml();
+const std::string archive = fixture::zip({{"f.xml", xml}});
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Hostile,
+    ::testing::Values(
+        Case{"not_a_zip", [] { return std::string("just some text\r\n"); },
+             "neither a zip archive nor XML"},
+        Case{"truncated_archive", [] { return archive.substr(0, archive.size() / 2); },
+             "no readable central directory"},
+        Case{"corrupt_member",
+             [] {
+                 std::string z = archive;
+                 for (std::size_t i = 60; i < 400; i += 7)
+                     z[i] = static_cast<char>(z[i] ^ 0x5A);
+                 return z;
+             },
+             "damaged"},
+        Case{"no_xml_member",
+             [] {
+                 return fixture::zip({{"readme.txt", xml}});
+             },
+             "holds no XML member"},
+        Case{"two_xml_members",
+             [] {
+                 return fixture::zip({{"a.xml", xml}, {"b.XML", xml}});
+             },
+             "holds 2 XML members"},
+        Case{"stated_size_too_small",
+             [] { return with_stated_size(archive, static_cast<std::uint32_t>(xml.size() - 10)); },
+             "fails its checksum"},
+        Case{"stated_size_too_large",
+             [] { return with_stated_size(archive, static_cast<std::uint32_t>(xml.size() + 10)); },
+             "shorter than its stated size"},
+        Case{"stated_size_past_the_limit",
+             [] { return with_stated_size(archive, 600u * 1024 * 1024); }, "limit of 512 MB"},
+        Case{"decompression_bomb",
+             [] {
+                 return fixture::zip({{"f.xml", std::string(64u << 20, ' ')}});
+             },
+             "decompression bomb"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Xml, Hostile,
+    ::testing::Values(
+        Case{"malformed", [] { return xml.substr(0, xml.size() / 2); }, "malformed"},
+        Case{"doctype_with_entities",
+             [] {
+                 return replaced(xml, "<DWSIM_Simulation_Data>",
+                                 "<!DOCTYPE d [<!ENTITY a \"aaaaaaaa\"><!ENTITY b \"&a;&a;&a;\">]>"
+                                 "<DWSIM_Simulation_Data>");
+             },
+             "DOCTYPE"},
+        Case{"deep_nesting",
+             [] {
+                 std::string deep;
+                 for (int i = 0; i < 100000; ++i)
+                     deep += "<a>";
+                 for (int i = 0; i < 100000; ++i)
+                     deep += "</a>";
+                 return replaced(xml, "<GeneralInfo>", deep + "<GeneralInfo>");
+             },
+             "levels deep"},
+        Case{"other_root", [] { return std::string("<?xml version=\"1.0\"?><Root/>"); },
+             "not DWSIM_Simulation_Data"},
+        Case{"no_results", [] { return without(xml, "Results"); }, "has no Results"},
+        Case{"no_stages", [] { return without(xml, "Stages"); }, "Stages holds no Stage"},
+        Case{"not_calculated",
+             [] {
+                 std::string text = xml;
+                 const auto at = text.rfind("true</Calculated>", text.find("<ReboiledAbsorber>"));
+                 return text.replace(at, 4, "false");
+             },
+             "has no results (Calculated is false)"},
+        Case{"nan_stage_temperature", [] { return replaced(xml, "<T>330</T>", "<T>NaN</T>"); },
+             "Stages/Stage[1]/T is not a finite number"},
+        Case{"text_in_a_list", [] { return replaced(xml, "<Lf>{", "<Lf>{abc; "); },
+             "Results/Lf holds a value that is not a finite number: \"abc\""},
+        Case{"short_list",
+             [] {
+                 const auto b = xml.find("<Vf>{") + 5;
+                 std::string text = xml;
+                 return text.erase(b, text.find(';', b) + 2 - b);
+             },
+             "Results/Vf holds 9 values for 10 stages"},
+        Case{"short_composition_rows",
+             [] {
+                 const auto b = xml.find("<yf>");
+                 const auto d = xml.find("<data>", b);
+                 std::string text = xml;
+                 return text.erase(d, text.find("</data>", d) + 7 - d);
+             },
+             "Results/yf holds 9 rows for 10 stages"},
+        Case{"unknown_stream_behaviour",
+             [] { return replaced(xml, "<StreamBehavior>Distillate", "<StreamBehavior>Recycle"); },
+             "StreamBehavior is unknown: \"Recycle\""},
+        Case{"feed_stage_named_nowhere",
+             [] { return replaced(xml, "<AssociatedStage>Est", "<AssociatedStage>Nowhere Est"); },
+             "AssociatedStage names no stage"},
+        Case{"nan_stream_temperature",
+             [] {
+                 return replaced(xml, "<temperature>350</temperature>",
+                                 "<temperature>NaN</temperature>");
+             },
+             "stream \"Feed\"/Phases/Phase[ID=0]/Properties/temperature is not a finite"}));
+
+} // namespace
+} // namespace dwsim_test

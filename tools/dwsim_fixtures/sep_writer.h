@@ -1,0 +1,57 @@
+#pragma once
+
+// Writes small ChemSep column texts (.sep) and their CAPE-OPEN persisted data from a simple,
+// self-consistent model: constant molar overflow, linear temperature profile, compositions that
+// move from the top product's towards the bottoms'. Stage flow balances close exactly under
+// ChemSep's conventions, so the fixtures exercise the reader's bookkeeping.
+
+#include <string>
+#include <vector>
+
+namespace sepfix {
+
+enum class Mode { Split, SplitBelow, NotSplit };
+
+struct FeedInput {
+    int stage = 0;
+    Mode mode = Mode::Split;
+    double flow = 0;            ///< kmol/s
+    double vapour_fraction = 0; ///< of the feed as it enters (after the reflash)
+    std::vector<double> z;      ///< mole fractions, the unit's component order
+    double temperature = 350, pressure = 101325;
+};
+
+struct DrawInput {
+    int stage = 0;
+    bool vapour = false;
+    double flow = 0; ///< kmol/s
+};
+
+struct UnitModel {
+    std::string unit_name = "COL-1";
+    std::vector<std::string> names, cas;
+    std::vector<double> molecular_weights;
+    int condenser = 1; ///< ChemSep's code: 1 total, 3 partial (vapour), 4 partial (L & V), 5 none
+    int reboiler = 1;  ///< 1 partial, 2 total (vapour product), 3 total (liquid product), 5 none
+    int stages = 10;   ///< condenser and reboiler included
+    std::vector<FeedInput> feeds;
+    std::vector<DrawInput> side_draws; ///< a code-4 condenser's vapour product: vapour, stage 1
+    double top_product = 0.4;          ///< kmol/s leaving stage 1 as printed "Vapour Flow"
+    double reflux = 0.8;               ///< kmol/s, stage 1's "Liquid Flow"
+    double pressure = 101325;          ///< Pa, every stage
+    double top_temperature = 340, bottom_temperature = 380; ///< K
+    bool enthalpies = true; ///< false: an enthalpy model of "None" (all zeros printed)
+    bool per_phase_stream_enthalpies = false; ///< 8.27 and later print HV, HL on the H line
+    std::string version = "8.14";
+};
+
+/// The unit's .sep text, CR LF line ends.
+std::string write_sep(const UnitModel& model);
+
+/// The persisted data DWSIM stores for the unit: base64 of CSUO, length, text, opaque tail.
+std::string write_persisted_data(const UnitModel& model);
+
+/// A two- or three-component unit with sensible numbers for tests and fixtures.
+UnitModel example_unit(int condenser, int reboiler);
+
+} // namespace sepfix
