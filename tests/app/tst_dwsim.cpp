@@ -2,6 +2,7 @@
 // the block list shows the full names, and the success message says when
 // enthalpies and entropies were estimated.
 
+#include "test_support.h"
 #include "scripted.h"
 
 #include "app/conversiondata.h"
@@ -16,8 +17,8 @@
 
 #include <filesystem>
 
-using testing::Log;
-using testing::ScriptedUi;
+using dialogs::Log;
+using dialogs::ScriptedUi;
 
 class TestDwsim : public QObject {
     Q_OBJECT
@@ -55,7 +56,7 @@ void TestDwsim::converts()
     app::SimDataConversion conversion(data);
     Log calls;
     ScriptedUi ui(calls);
-    ui.sumpath = std::string(TEST_DATA "/dwsim/") + file.toStdString();
+    ui.sumpath = tsupport::utf8(tsupport::test_data() / "dwsim" / file.toStdString());
     ui.colpath = out.string();
     std::string datdir = TOOLKIT_DATA;
     app::CONVERT_FILE(ui, conversion, datdir);
