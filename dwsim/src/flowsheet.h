@@ -33,8 +33,8 @@ struct Flowsheet {
     pugi::xml_node root;
     std::string version; ///< GeneralInfo/BuildVersion, "" when absent
     std::vector<Compound> compounds;
-    std::unordered_map<std::string, std::string> tags;       ///< object id -> user's name
-    std::unordered_map<std::string, pugi::xml_node> objects; ///< object id -> SimulationObject
+    std::unordered_map<std::string, std::string> tags;        ///< object id -> user's name
+    std::unordered_map<std::string, pugi::xml_node> objects;  ///< object id -> SimulationObject
     std::unordered_map<std::string, pugi::xml_node> graphics; ///< object id -> GraphicObject
     const Estimator* estimator = nullptr;
 

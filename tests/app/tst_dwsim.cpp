@@ -2,8 +2,8 @@
 // the block list shows the full names, and the success message says when
 // enthalpies and entropies were estimated.
 
-#include "test_support.h"
 #include "scripted.h"
+#include "test_support.h"
 
 #include "app/conversiondata.h"
 #include "app/convert.h"

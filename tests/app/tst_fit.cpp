@@ -2,8 +2,8 @@
 // the logical pixels that layouts work in. Run on such a screen (see the
 // test's environment).
 
-#include "test_support.h"
 #include "scripted.h"
+#include "test_support.h"
 
 #include "resources/images.h"
 #include "ui/aboutbox.h"
@@ -28,8 +28,8 @@ namespace {
 
 QString kept_column()
 {
-    QDirIterator it(QString::fromStdString(tsupport::utf8(tsupport::test_data())), {QStringLiteral("*.COL")}, QDir::Files,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(QString::fromStdString(tsupport::utf8(tsupport::test_data())),
+                    {QStringLiteral("*.COL")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString p = it.next();
         if (p.contains(QStringLiteral("debutaniser"), Qt::CaseInsensitive))

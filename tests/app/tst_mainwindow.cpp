@@ -1,6 +1,6 @@
-#include "test_support.h"
 #include "dialogdriver.h"
 #include "scripted.h"
+#include "test_support.h"
 
 #include "app/mainwindow.h"
 #include "app/viewing.h"
@@ -48,8 +48,8 @@ QStringList entries(const QMenu* menu)
 // A kept conversion of the debutaniser example, wherever the test data keeps it.
 QString kept_column()
 {
-    QDirIterator it(QString::fromStdString(tsupport::utf8(tsupport::test_data())), {QStringLiteral("*.COL")}, QDir::Files,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(QString::fromStdString(tsupport::utf8(tsupport::test_data())),
+                    {QStringLiteral("*.COL")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString p = it.next();
         if (p.contains(QStringLiteral("debutaniser"), Qt::CaseInsensitive))

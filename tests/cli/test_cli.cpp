@@ -303,7 +303,9 @@ TEST_F(Cli, ColumnFileFailuresAndMisuse)
         std::string says;
     } rows[] = {
         {data("colfile/one_component/expected.COL") + " --block DEBUT", 2, "takes none of"},
-        {quote(tsupport::utf8(tsupport::examples() / "debutaniser.json")) + " --list --stages s.csv", 2, "need a column data file"},
+        {quote(tsupport::utf8(tsupport::examples() / "debutaniser.json")) +
+             " --list --stages s.csv",
+         2, "need a column data file"},
         {data("colfile/one_component/expected.COL") + " --stages no-such-folder/s.csv", 1,
          "cannot write no-such-folder/s.csv"},
     };

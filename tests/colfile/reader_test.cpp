@@ -171,8 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Kept, RoundTrip, testing::ValuesIn(column_files()), [](
 
 TEST(ReadColumnFile, TextValuesKeepTheirBlanksAndTheCountsOfTheWholeSimulation)
 {
-    const auto r =
-        read_column_file(tsupport::test_data() / "colfile/one_component/expected.COL");
+    const auto r = read_column_file(tsupport::test_data() / "colfile/one_component/expected.COL");
     ASSERT_TRUE(r) << r.error.message();
     const ColumnFile& col = *r.column;
     EXPECT_EQ(col.run_id, "DEMO1");
@@ -194,8 +193,7 @@ TEST(ReadColumnFile, TextValuesKeepTheirBlanksAndTheCountsOfTheWholeSimulation)
 
 TEST(ReadColumnFile, NonMaterialStreamsLeaveGapsInTheNumbers)
 {
-    const auto r =
-        read_column_file(tsupport::test_data() / "colfile/mixed_streams/expected.COL");
+    const auto r = read_column_file(tsupport::test_data() / "colfile/mixed_streams/expected.COL");
     ASSERT_TRUE(r) << r.error.message();
     EXPECT_EQ(r.column->nfeeds, 3);
     ASSERT_EQ(r.column->feeds.size(), 2u);
@@ -326,8 +324,7 @@ TEST(Tables, CellsThatWouldBreakTheCsvAreQuoted)
 
 TEST(Tables, AStreamWithoutFlowHasNoVapourFraction)
 {
-    const auto r =
-        read_column_file(tsupport::test_data() / "colfile/number_corners/expected.COL");
+    const auto r = read_column_file(tsupport::test_data() / "colfile/number_corners/expected.COL");
     ASSERT_TRUE(r) << r.error.message();
     const colfile::Table t = colfile::stream_table(*r.column);
     const auto col_of = [&](const std::string& name) {
