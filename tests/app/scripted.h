@@ -5,6 +5,9 @@
 #include "app/conversiondata.h"
 #include "app/conversionui.h"
 
+#include <QString>
+#include <QStringList>
+
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -120,5 +123,14 @@ struct ScriptedData final : app::ConversionData {
         return std::find(not_columns.begin(), not_columns.end(), block) == not_columns.end();
     }
 };
+
+/// The log as one line, for comparing with an expected sequence.
+inline QString joined(const Log& log)
+{
+    QStringList out;
+    for (const std::string& s : log)
+        out << QString::fromStdString(s);
+    return out.join(QStringLiteral(" | "));
+}
 
 } // namespace dialogs

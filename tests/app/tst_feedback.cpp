@@ -15,21 +15,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using dialogs::joined;
 using dialogs::Log;
 using dialogs::ScriptedData;
 using dialogs::ScriptedUi;
-
-namespace {
-
-QString joined(const Log& log)
-{
-    QStringList out;
-    for (const std::string& s : log)
-        out << QString::fromStdString(s);
-    return out.join(QStringLiteral(" | "));
-}
-
-} // namespace
 
 class TestFeedback : public QObject {
     Q_OBJECT

@@ -45,17 +45,11 @@ QStringList entries(const QMenu* menu)
     return out;
 }
 
-// A kept conversion of the debutaniser example, wherever the test data keeps it.
+// The kept conversion of the debutaniser example.
 QString kept_column()
 {
-    QDirIterator it(QString::fromStdString(tsupport::utf8(tsupport::test_data())),
-                    {QStringLiteral("*.COL")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString p = it.next();
-        if (p.contains(QStringLiteral("debutaniser"), Qt::CaseInsensitive))
-            return p;
-    }
-    return {};
+    return QString::fromStdString(
+        tsupport::utf8(tsupport::test_data() / "conversions" / "debutaniser" / "expected.COL"));
 }
 
 QList<viewer::ColumnViewer*> viewers(const QWidget& w)
