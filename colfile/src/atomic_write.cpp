@@ -216,7 +216,13 @@ void sync_folder(const fs::path& folder)
 
 } // namespace
 
-AtomicWriteResult atomic_write(const fs::path& requested, std::string_view data)
+AtomicWriteResult atomic_write(const fs::path& target, std::string_view data)
+{
+    return atomic_write(target, [&](const ByteSink& write) { return write(data); });
+}
+
+AtomicWriteResult atomic_write(const fs::path& requested,
+                               const std::function<bool(const ByteSink&)>& produce)
 {
     std::error_code ec;
     fs::path target = requested;
@@ -243,7 +249,10 @@ AtomicWriteResult atomic_write(const fs::path& requested, std::string_view data)
         return kCannotCreate;
 
     AtomicWriteResult result = kWritten;
-    if (!write_all(fd, data.data(), data.size())) {
+    const ByteSink write = [fd](std::string_view piece) {
+        return write_all(fd, piece.data(), piece.size());
+    };
+    if (!produce(write)) {
         result = kWriteFailed;
     } else {
         if (existed)

@@ -5,6 +5,7 @@
 #include "simdata/paths.h"
 #include "simdata/text.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <filesystem>
 #include <string_view>
@@ -55,9 +56,12 @@ bool counts_fit(const COLUMN& col)
            fits(col.nproducts, col.product_stage.size());
 }
 
+// The file's text, line by line. Held whole, or with a sink handed to the
+// sink whenever a good piece has gathered, so that a large file never sits
+// in memory at once.
 class Lines {
   public:
-    explicit Lines(std::string& out) : out_(out) {}
+    explicit Lines(std::string& out, const ByteSink* sink = nullptr) : out_(out), sink_(sink) {}
 
     Lines& text(std::string_view s)
     {
@@ -74,15 +78,38 @@ class Lines {
         append_g(out_, v, width, precision);
         return *this;
     }
-    void end() { out_.append(kCrLf); }
+    void end()
+    {
+        out_.append(kCrLf);
+        if (sink_ && out_.size() >= kPiece)
+            pass_on();
+    }
     void line(std::string_view s)
     {
         out_.append(s);
-        out_.append(kCrLf);
+        end();
     }
+    /// Hands on what is left; whether every piece was taken.
+    bool finish()
+    {
+        if (sink_)
+            pass_on();
+        return ok_;
+    }
+
+    static constexpr std::size_t kPiece = 64 * 1024;
 
   private:
     std::string& out_;
+    const ByteSink* sink_;
+    bool ok_ = true;
+
+    void pass_on()
+    {
+        // After a failed write the rest is formatted but goes nowhere.
+        ok_ = ok_ && (*sink_)(out_);
+        out_.clear();
+    }
 };
 
 // Feeds and products share one layout; only the key words and headings differ.
@@ -177,23 +204,14 @@ void add_extension(std::string& path)
         path += ".COL";
 }
 
-std::string format_file(const COLUMN& col, const simdata::ASPSIMINFO& info,
-                        const simdata::UNITS& units)
+namespace {
+
+/// The whole text of the file, into `out`; the counts already checked.
+void write_text(Lines& out, const COLUMN& col, const simdata::ASPSIMINFO& info,
+                const simdata::UNITS& units)
 {
-    if (!counts_fit(col))
-        return {};
     const int C = col.ncomponents > 0 ? col.ncomponents : 0;
     const int N = col.nstages > 0 ? col.nstages : 0;
-    const std::size_t material =
-        count_material(col.feeds, col.nfeeds) + count_material(col.products, col.nproducts);
-    const std::size_t lines = 64 + std::size_t(C) + 5 * std::size_t(N) +
-                              std::size_t(N) * std::size_t(C) + material * (6 + std::size_t(C));
-
-    std::string text;
-    // The longest line with all numbers in their fields is under 80 bytes; a
-    // number wider than its field only costs one reallocation.
-    text.reserve(lines * 80 + 4096);
-    Lines out(text);
 
     out.line(" 4.0 [BRAXE COL Data File Version Number 02/02/1998  10:52:28]");
     out.line("");
@@ -278,6 +296,26 @@ std::string format_file(const COLUMN& col, const simdata::ASPSIMINFO& info,
     write_streams(out, kProducts, col.products, col.product_stage, col.nproducts, C);
 
     out.text(kMiscellaneous);
+}
+
+} // namespace
+
+std::string format_file(const COLUMN& col, const simdata::ASPSIMINFO& info,
+                        const simdata::UNITS& units)
+{
+    if (!counts_fit(col))
+        return {};
+    const auto C = static_cast<std::size_t>(std::max(col.ncomponents, 0));
+    const auto N = static_cast<std::size_t>(std::max(col.nstages, 0));
+    const std::size_t material =
+        count_material(col.feeds, col.nfeeds) + count_material(col.products, col.nproducts);
+    const std::size_t lines = 64 + C + 5 * N + N * C + material * (6 + C);
+    std::string text;
+    // The longest line with all numbers in their fields is under 80 bytes; a
+    // number wider than its field only costs one reallocation.
+    text.reserve(lines * 80 + 4096);
+    Lines out(text);
+    write_text(out, col, info, units);
     return text;
 }
 
@@ -285,10 +323,15 @@ int save_file(std::string& path, const COLUMN& column, const simdata::ASPSIMINFO
               const simdata::UNITS& units)
 {
     add_extension(path);
-    const std::string text = format_file(column, info, units);
-    if (text.empty())
+    if (!counts_fit(column))
         return kCountsExceedArrays;
-    return atomic_write(simdata::path_from_utf8(path), text);
+    return atomic_write(simdata::path_from_utf8(path), [&](const ByteSink& sink) {
+        std::string piece;
+        piece.reserve(Lines::kPiece + 4096);
+        Lines out(piece, &sink);
+        write_text(out, column, info, units);
+        return out.finish();
+    });
 }
 
 } // namespace colfile

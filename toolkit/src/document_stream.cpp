@@ -1,11 +1,8 @@
 #include "document_stream.h"
 
-#include <rapidjson/memorystream.h>
-#include <rapidjson/reader.h>
-
 #include <algorithm>
 #include <array>
-#include <cmath>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -17,39 +14,355 @@
 namespace toolkit::detail {
 namespace {
 
-// Where the streaming reader is: one frame per open object or array.
-enum class Kind : std::uint8_t {
-    Top,          // before the root value
-    Root,         // the document object
-    Streams,      // [STREAM]
-    Stream,       // STREAM
-    Properties,   // [PROPERTY]
-    Property,     // PROPERTY
-    Blocks,       // [BLOCK]
-    Block,        // BLOCK
-    Ports,        // inlets or outlets
-    Port,         // one inlet or outlet
-    Column,       // COLUMN
-    Components,   // [id]
-    Catalogue,    // [{code, name}]
-    Entry,        // {code, name}
-    Profiles,     // {id: PROFILE}
-    Compositions, // {id: COMPOSITION}
-    Profile,      // {desc, units, values}, of a profile or a composition
-    Values,       // [number], a profile's or a tray set's values
-    Rows,         // [[number]], a composition's values
-    Row,          // [number], one of its rows
-    TrayReport,   // {stages, sets}
-    TrayStages,   // [integer]
-    TraySets,     // [SET]
-    TraySet,      // SET
+// JSON text read front to back, straight into the model. It accepts exactly
+// what the parse tree's parser accepts with the flags parse_document_tree uses
+// (NaN and Infinity aside, which no member takes), and where it cannot be
+// sure of a value in the same way (a number past what a double holds, an
+// exponent or literal longer than any writer puts out), it declines: the
+// parse tree reads those documents and is the authority on them.
+class Cursor {
+  public:
+    struct Number {
+        double value = 0;
+        bool integral = false; // written without fraction or exponent
+        bool fits = false;     // integral and within a 32-bit integer
+        simdata::i32 i = 0;
+    };
+
+    explicit Cursor(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+    /// Whether the next character after white space is `c`; takes it if so.
+    bool take(char c)
+    {
+        skip();
+        if (p_ == end_ || *p_ != c)
+            return false;
+        ++p_;
+        return true;
+    }
+    bool at_end()
+    {
+        skip();
+        return p_ == end_;
+    }
+    std::size_t remaining() const { return static_cast<std::size_t>(end_ - p_); }
+
+    /// A string value. The view lasts until the next string is read.
+    bool string(std::string_view& out);
+    bool number(Number& out);
+
+    /// An object: `member(key)` reads the value of each member in turn. The
+    /// key's view lasts only until that value is read.
+    template <class Member> bool object(Member&& member)
+    {
+        if (!take('{'))
+            return false;
+        if (take('}'))
+            return true;
+        do {
+            std::string_view key;
+            if (!string(key) || !take(':') || !member(key))
+                return false;
+        } while (take(','));
+        return take('}');
+    }
+    /// An array: `element()` reads each element in turn.
+    template <class Element> bool array(Element&& element)
+    {
+        if (!take('['))
+            return false;
+        if (take(']'))
+            return true;
+        do {
+            if (!element())
+                return false;
+        } while (take(','));
+        return take(']');
+    }
+
+  private:
+    const char* p_;
+    const char* end_;
+    std::string unescaped_; // a string with escapes, decoded
+
+    void skip()
+    {
+        while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t'))
+            ++p_;
+    }
+    bool escape();
+    bool utf8_sequence();
+    bool hex4(unsigned& code);
 };
 
-// The members of each kind of object, and which of them are required (a bit
-// per member).
+bool is_digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool Cursor::string(std::string_view& out)
+{
+    skip();
+    if (p_ == end_ || *p_ != '"')
+        return false;
+    const char* const begin = ++p_;
+    // Most texts are plain ASCII without escapes: a view into the text.
+    while (p_ != end_) {
+        const auto c = static_cast<unsigned char>(*p_);
+        if (c == '"') {
+            out = {begin, static_cast<std::size_t>(p_ - begin)};
+            ++p_;
+            return true;
+        }
+        if (c == '\\' || c < 0x20 || c >= 0x80)
+            break;
+        ++p_;
+    }
+    unescaped_.assign(begin, p_);
+    while (p_ != end_) {
+        const auto c = static_cast<unsigned char>(*p_);
+        if (c == '"') {
+            ++p_;
+            out = unescaped_;
+            return true;
+        }
+        if (c < 0x20)
+            return false;
+        if (c == '\\') {
+            if (!escape())
+                return false;
+        } else if (c >= 0x80) {
+            if (!utf8_sequence())
+                return false;
+        } else {
+            unescaped_ += static_cast<char>(c);
+            ++p_;
+        }
+    }
+    return false;
+}
+
+bool Cursor::hex4(unsigned& code)
+{
+    if (end_ - p_ < 4)
+        return false;
+    code = 0;
+    for (int k = 0; k < 4; ++k, ++p_) {
+        const char c = *p_;
+        code <<= 4;
+        if (is_digit(c))
+            code |= static_cast<unsigned>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            code |= static_cast<unsigned>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            code |= static_cast<unsigned>(c - 'A' + 10);
+        else
+            return false;
+    }
+    return true;
+}
+
+bool Cursor::escape()
+{
+    ++p_; // the backslash
+    if (p_ == end_)
+        return false;
+    const char c = *p_++;
+    switch (c) {
+    case '"':
+    case '\\':
+    case '/':
+        unescaped_ += c;
+        return true;
+    case 'b':
+        unescaped_ += '\b';
+        return true;
+    case 'f':
+        unescaped_ += '\f';
+        return true;
+    case 'n':
+        unescaped_ += '\n';
+        return true;
+    case 'r':
+        unescaped_ += '\r';
+        return true;
+    case 't':
+        unescaped_ += '\t';
+        return true;
+    case 'u':
+        break;
+    default:
+        return false;
+    }
+    unsigned code = 0;
+    if (!hex4(code))
+        return false;
+    if (code >= 0xD800 && code <= 0xDBFF) {
+        // A high surrogate only with its low half; a low half alone is
+        // taken as it stands, as the parse tree's parser takes it.
+        unsigned low = 0;
+        if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u')
+            return false;
+        p_ += 2;
+        if (!hex4(low) || low < 0xDC00 || low > 0xDFFF)
+            return false;
+        code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+    }
+    if (code < 0x80) {
+        unescaped_ += static_cast<char>(code);
+    } else if (code < 0x800) {
+        unescaped_ += static_cast<char>(0xC0 | (code >> 6));
+        unescaped_ += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        unescaped_ += static_cast<char>(0xE0 | (code >> 12));
+        unescaped_ += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        unescaped_ += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        unescaped_ += static_cast<char>(0xF0 | (code >> 18));
+        unescaped_ += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        unescaped_ += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        unescaped_ += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return true;
+}
+
+bool Cursor::utf8_sequence()
+{
+    // Well-formed UTF-8 only: no overlong forms, no surrogates, nothing past
+    // U+10FFFF.
+    const auto lead = static_cast<unsigned char>(*p_);
+    int tail = 0;
+    unsigned char low = 0x80, high = 0xBF; // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        tail = 1;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        tail = 2;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        tail = 3;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return false;
+    }
+    if (end_ - p_ <= tail)
+        return false;
+    for (int k = 1; k <= tail; ++k) {
+        const auto c = static_cast<unsigned char>(p_[k]);
+        if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF))
+            return false;
+    }
+    unescaped_.append(p_, static_cast<std::size_t>(tail + 1));
+    p_ += tail + 1;
+    return true;
+}
+
+bool Cursor::number(Number& out)
+{
+    skip();
+    const char* const begin = p_;
+    const char* q = p_;
+    const bool minus = q != end_ && *q == '-';
+    if (minus)
+        ++q;
+    // NaN and Infinity are refused wherever a number goes, so they end here.
+    if (q == end_ || !is_digit(*q))
+        return false;
+    if (*q == '0')
+        ++q;
+    else
+        while (q != end_ && is_digit(*q))
+            ++q;
+    bool integral = true;
+    bool negative_exponent = false;
+    if (q != end_ && *q == '.') {
+        ++q;
+        if (q == end_ || !is_digit(*q))
+            return false;
+        while (q != end_ && is_digit(*q))
+            ++q;
+        integral = false;
+    }
+    if (q != end_ && (*q == 'e' || *q == 'E')) {
+        ++q;
+        integral = false;
+        if (q != end_ && (*q == '+' || *q == '-'))
+            negative_exponent = *q++ == '-';
+        const char* const digits = q;
+        while (q != end_ && is_digit(*q))
+            ++q;
+        if (q == digits)
+            return false;
+        // Past 308 the parse tree refuses some numbers that are in range;
+        // it decides those.
+        if (!negative_exponent) {
+            int exponent = 0;
+            for (const char* d = digits; d != q && exponent <= 308; ++d)
+                exponent = exponent * 10 + (*d - '0');
+            if (exponent > 308)
+                return false;
+        }
+    }
+    if (q - begin > 64)
+        return false;
+    p_ = q;
+
+    out = Number{};
+    out.integral = integral;
+    if (integral) {
+        // An integer as the parse tree keeps it: as such while it fits 64
+        // bits, so that "-0" is a plain 0.
+        std::uint64_t magnitude = 0;
+        if (std::from_chars(begin + (minus ? 1 : 0), q, magnitude).ec == std::errc()) {
+            constexpr std::uint64_t int_max = std::numeric_limits<simdata::i32>::max();
+            if (!minus) {
+                out.value = static_cast<double>(magnitude);
+                out.fits = magnitude <= int_max;
+                out.i = out.fits ? static_cast<simdata::i32>(magnitude) : 0;
+                return true;
+            }
+            if (magnitude <= std::uint64_t{1} << 63) {
+                const auto v = static_cast<std::int64_t>(0 - magnitude);
+                out.value = static_cast<double>(v);
+                out.fits = magnitude <= int_max + 1;
+                out.i = out.fits ? static_cast<simdata::i32>(v) : 0;
+                return true;
+            }
+        }
+    }
+    const auto r = std::from_chars(begin, q, out.value);
+    if (r.ec == std::errc::result_out_of_range && negative_exponent) {
+        // Too small for a double: zero, as the parse tree rounds it.
+        out.value = minus ? -0.0 : 0.0;
+        return true;
+    }
+    return r.ec == std::errc() && r.ptr == q;
+}
+
+template <std::size_t W> void blank(Text<W>& t)
+{
+    t.chars.fill(' ');
+}
+
+bool has_control(std::string_view s)
+{
+    return std::any_of(s.begin(), s.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+}
+
+// The members an object may have by name, and which of them it must have.
 struct Shape {
     std::array<std::string_view, 9> names;
-    unsigned required;
+    unsigned required; // a bit per member, by its place in names
+
+    int index(std::string_view key) const
+    {
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (!names[i].empty() && names[i] == key)
+                return static_cast<int>(i);
+        return -1;
+    }
 };
 
 constexpr Shape kRoot{
@@ -71,74 +384,6 @@ constexpr Shape kTraySet{
     {"name", "qualifier", "phase", "component", "qualifier4", "basis", "desc", "units", "values"},
     0b100000001};
 
-const Shape* shape_of(Kind k)
-{
-    switch (k) {
-    case Kind::Root:
-        return &kRoot;
-    case Kind::Stream:
-        return &kStream;
-    case Kind::Property:
-        return &kProperty;
-    case Kind::Block:
-        return &kBlock;
-    case Kind::Port:
-        return &kPort;
-    case Kind::Column:
-        return &kColumn;
-    case Kind::Entry:
-        return &kEntry;
-    case Kind::Profile:
-        return &kProfile;
-    case Kind::TrayReport:
-        return &kTrayReport;
-    case Kind::TraySet:
-        return &kTraySet;
-    default:
-        return nullptr;
-    }
-}
-
-struct Frame {
-    Kind kind;
-    int member = -1;   // the member whose value comes next
-    unsigned seen = 0; // members given so far, a bit each
-};
-
-template <std::size_t W> void blank(Text<W>& t)
-{
-    t.chars.fill(' ');
-}
-
-bool has_control(std::string_view s)
-{
-    return std::any_of(s.begin(), s.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x20; });
-}
-
-template <std::size_t W> bool text(std::string_view s, Text<W>& out)
-{
-    if (s.size() > W || has_control(s))
-        return false;
-    blank(out);
-    if (!s.empty())
-        std::memcpy(out.chars.data(), s.data(), s.size());
-    return true;
-}
-
-template <std::size_t W> bool identifier(std::string_view s, Text<W>& out)
-{
-    return text(s, out) && !out.trimmed().empty();
-}
-
-// A composition's rows as far as they go: how many, and their one length.
-struct RowShape {
-    std::size_t rows = 0;
-    std::size_t first = 0;  // the first row's length
-    std::size_t length = 0; // the current row's, so far
-    bool uniform = true;
-};
-
 // A port's stream, named before the streams may all be known.
 struct PortRef {
     std::size_t block;
@@ -147,493 +392,380 @@ struct PortRef {
     std::string stream;
 };
 
-class Streamer {
+class Reader {
   public:
-    explicit Streamer(Document& doc) : doc_(doc) { stack_.push_back({Kind::Top}); }
+    explicit Reader(std::string_view json) : in_(json) {}
 
-    bool finish();
-
-    // The parser's events.
-    bool Null() { return false; }
-    bool Bool(bool) { return false; }
-    bool Int(int i) { return number(static_cast<double>(i), true, i); }
-    bool Uint(unsigned u)
-    {
-        const bool fits = u <= static_cast<unsigned>(std::numeric_limits<i32>::max());
-        return number(static_cast<double>(u), fits, fits ? static_cast<i32>(u) : 0);
-    }
-    bool Int64(std::int64_t i) { return number(static_cast<double>(i), false, 0); }
-    bool Uint64(std::uint64_t u) { return number(static_cast<double>(u), false, 0); }
-    bool Double(double d) { return number(d, false, 0); }
-    bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; }
-    bool String(const char* s, rapidjson::SizeType n, bool) { return string({s, n}); }
-    bool Key(const char* s, rapidjson::SizeType n, bool);
-    bool StartObject();
-    bool EndObject(rapidjson::SizeType);
-    bool StartArray();
-    bool EndArray(rapidjson::SizeType);
+    bool document(Document& doc);
 
   private:
-    Document& doc_;
-    std::vector<Frame> stack_;
-    bool format_ok_ = false;
-    bool ports_outlets_ = false;
-    std::vector<RowShape> shapes_; // of the current column's compositions
+    Cursor in_;
     std::vector<PortRef> port_refs_;
+    std::size_t last_properties_ = 0; // how many the stream before had
+    // Of each composition of the column being read: its rows, and the one
+    // length they all have.
+    struct Rows {
+        std::size_t count = 0;
+        std::size_t length = 0;
+    };
+    std::vector<Rows> rows_;
 
-    Frame& top() { return stack_.back(); }
-    Kind parent() const { return stack_.back().kind; }
-    int member() const { return stack_.back().member; }
-    void push(Kind k) { stack_.push_back({k}); }
-
-    Block& block() { return doc_.blocks.back(); }
-    Column& column() { return *block().column; }
-    std::vector<Port>& ports() { return ports_outlets_ ? block().outlets : block().inlets; }
-    Profile& profile()
+    // Each member of the object by name through read(member's place in the
+    // shape); false for an unknown, repeated or missing member.
+    template <class Read> bool members(const Shape& shape, Read&& read)
     {
-        const Kind owner = stack_[stack_.size() - 2].kind;
-        return owner == Kind::Profiles ? column().profiles.back() : column().compositions.back();
+        unsigned seen = 0;
+        const bool read_all = in_.object([&](std::string_view key) {
+            const int i = shape.index(key);
+            if (i < 0 || (seen & (1u << i)))
+                return false;
+            seen |= 1u << i;
+            return read(i);
+        });
+        return read_all && (seen & shape.required) == shape.required;
     }
 
-    bool number(double d, bool is_int, i32 i);
-    bool string(std::string_view s);
-    bool end_column();
-    bool end_tray_report();
+    template <std::size_t W> bool text(Text<W>& out)
+    {
+        std::string_view s;
+        if (!in_.string(s) || s.size() > W || has_control(s))
+            return false;
+        blank(out);
+        if (!s.empty())
+            std::memcpy(out.chars.data(), s.data(), s.size());
+        return true;
+    }
+    template <std::size_t W> bool identifier(Text<W>& out)
+    {
+        return text(out) && !out.trimmed().empty();
+    }
+    bool integer(simdata::i32& out)
+    {
+        Cursor::Number n;
+        if (!in_.number(n) || !n.integral || !n.fits)
+            return false;
+        out = n.i;
+        return true;
+    }
+    bool count(simdata::i32& out) { return integer(out) && out >= 0; }
+    bool number(double& out)
+    {
+        Cursor::Number n;
+        if (!in_.number(n))
+            return false;
+        out = n.value;
+        return true;
+    }
+    bool numbers(std::vector<double>& out)
+    {
+        return in_.array([&] { return number(out.emplace_back()); });
+    }
+    // Room for `n` more values, but never more than the rest of the text can
+    // hold: a count in the document is no promise.
+    void reserve(std::vector<double>& v, std::size_t n)
+    {
+        v.reserve(v.size() + std::min(n, in_.remaining() / 2));
+    }
+
+    bool stream(Stream& s);
+    bool property(StreamProperty& p);
+    bool block(Document& doc, Block& b);
+    bool port(Document& doc, bool outlet, std::vector<Port>& ports);
+    bool column(Column& c);
+    bool profiles(Column& c, bool composition);
+    bool tray_report(Column& c);
+    bool finish(Document& doc);
 };
 
-bool Streamer::Key(const char* s, rapidjson::SizeType n, bool)
+bool Reader::document(Document& doc)
 {
-    const std::string_view key(s, n);
-    Frame& f = top();
-    if (f.kind == Kind::Profiles || f.kind == Kind::Compositions) {
-        // The key is the identifier a request names.
-        auto& list = f.kind == Kind::Profiles ? column().profiles : column().compositions;
-        list.emplace_back();
-        Profile& p = list.back();
-        blank(p.desc);
-        blank(p.units);
-        if (f.kind == Kind::Compositions)
-            shapes_.emplace_back();
-        return identifier(key, p.id);
-    }
-    const Shape* shape = shape_of(f.kind);
-    if (shape == nullptr)
-        return false;
-    for (int i = 0; i < static_cast<int>(shape->names.size()); ++i) {
-        if (!shape->names[i].empty() && shape->names[i] == key) {
-            if (f.seen & (1u << i))
-                return false;
-            f.seen |= 1u << i;
-            f.member = i;
-            return true;
+    bool format_ok = false;
+    const bool read = members(kRoot, [&](int m) {
+        switch (m) {
+        case 0: {
+            Cursor::Number n;
+            format_ok = in_.number(n) && n.integral && n.fits && n.i == 1;
+            return format_ok;
         }
-    }
-    return false;
-}
-
-bool Streamer::number(double d, bool is_int, i32 i)
-{
-    switch (parent()) {
-    case Kind::Root:
-        // summary_format, an integer that must be 1.
-        format_ok_ = member() == 0 && is_int && i == 1;
-        return format_ok_;
-    case Kind::Property:
-        if (member() != 6 || !std::isfinite(d))
-            return false;
-        doc_.streams.back().properties.back().value = d;
-        return true;
-    case Kind::Block:
-        if (member() != 4 || !is_int || i < 0)
-            return false;
-        block().pumparounds = i;
-        return true;
-    case Kind::Port:
-        if (!is_int || (member() != 2 && member() != 3))
-            return false;
-        (member() == 2 ? ports().back().stage : ports().back().info) = i;
-        return true;
-    case Kind::Column:
-        if (member() != 0 || !is_int || i < 0)
-            return false;
-        column().stages = i;
-        return true;
-    case Kind::Entry:
-        if (member() != 0 || !is_int)
-            return false;
-        column().catalogue.back().code = i;
-        return true;
-    case Kind::Values:
-        if (!std::isfinite(d))
-            return false;
-        if (stack_[stack_.size() - 2].kind == Kind::TraySet)
-            column().tray_sets.back().values.push_back(d);
-        else
-            column().profiles.back().values.push_back(d);
-        return true;
-    case Kind::Row:
-        if (!std::isfinite(d))
-            return false;
-        column().compositions.back().values.push_back(d);
-        ++shapes_.back().length;
-        return true;
-    case Kind::TrayStages:
-        if (!is_int)
-            return false;
-        column().tray_stages.push_back(i);
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool Streamer::string(std::string_view s)
-{
-    switch (parent()) {
-    case Kind::Root:
-        switch (member()) {
         case 1:
-            return text(s, doc_.run_id);
+            return text(doc.run_id);
         case 2:
-            return text(s, doc_.date);
+            return text(doc.date);
         case 3:
-            return text(s, doc_.title);
+            return text(doc.title);
         case 4:
-            return text(s, doc_.description);
-        default:
-            return false;
-        }
-    case Kind::Stream: {
-        Stream& st = doc_.streams.back();
-        switch (member()) {
-        case 0:
-            return identifier(s, st.id);
-        case 1:
-            return text(s, st.type);
-        default:
-            return false;
-        }
-    }
-    case Kind::Property: {
-        StreamProperty& p = doc_.streams.back().properties.back();
-        switch (member()) {
-        case 0:
-            return text(s, p.name);
-        case 1:
-            return text(s, p.phase);
-        case 2:
-            return text(s, p.basis);
-        case 3:
-            return text(s, p.component);
-        case 4:
-            return text(s, p.qualifier);
+            return text(doc.description);
         case 5:
-            return text(s, p.qualifier4);
-        case 7:
-            return text(s, p.desc);
-        case 8:
-            return text(s, p.units);
+            return in_.array([&] { return stream(doc.streams.emplace_back()); });
         default:
-            return false;
+            return in_.array([&] { return block(doc, doc.blocks.emplace_back()); });
         }
-    }
-    case Kind::Block:
-        switch (member()) {
+    });
+    return read && format_ok && in_.at_end() && finish(doc);
+}
+
+bool Reader::stream(Stream& s)
+{
+    blank(s.id);
+    blank(s.type);
+    return members(kStream, [&](int m) {
+        switch (m) {
         case 0:
-            return identifier(s, block().id);
+            return identifier(s.id);
         case 1:
-            return text(s, block().type);
+            return text(s.type);
+        default: {
+            // Streams mostly carry the same list of properties.
+            s.properties.reserve(std::min(last_properties_, in_.remaining() / 16));
+            const bool read = in_.array([&] { return property(s.properties.emplace_back()); });
+            last_properties_ = s.properties.size();
+            return read;
+        }
+        }
+    });
+}
+
+bool Reader::property(StreamProperty& p)
+{
+    blank(p.name);
+    blank(p.qualifier);
+    blank(p.phase);
+    blank(p.component);
+    blank(p.qualifier4);
+    blank(p.basis);
+    blank(p.desc);
+    blank(p.units);
+    p.value = 0;
+    return members(kProperty, [&](int m) {
+        switch (m) {
+        case 0:
+            return text(p.name);
+        case 1:
+            return text(p.phase);
+        case 2:
+            return text(p.basis);
+        case 3:
+            return text(p.component);
+        case 4:
+            return text(p.qualifier);
+        case 5:
+            return text(p.qualifier4);
         case 6:
-            if (s.size() > 200 || has_control(s))
-                return false;
-            block().name.assign(s);
-            return true;
-        default:
-            return false;
-        }
-    case Kind::Port:
-        switch (member()) {
-        case 0:
-            port_refs_.push_back({doc_.blocks.size() - 1, ports_outlets_, ports().size() - 1,
-                                  std::string(trim_blanks(s))});
-            return true;
-        case 1:
-            return text(s, ports().back().label);
-        default:
-            return false;
-        }
-    case Kind::Components:
-        column().components.emplace_back();
-        return identifier(s, column().components.back());
-    case Kind::Entry:
-        return member() == 1 && text(s, column().catalogue.back().name);
-    case Kind::Profile:
-        switch (member()) {
-        case 0:
-            return text(s, profile().desc);
-        case 1:
-            return text(s, profile().units);
-        default:
-            return false;
-        }
-    case Kind::TraySet: {
-        TraySet& t = column().tray_sets.back();
-        switch (member()) {
-        case 0:
-            return text(s, t.name);
-        case 1:
-            return text(s, t.qualifier);
-        case 2:
-            return text(s, t.phase);
-        case 3:
-            return text(s, t.component);
-        case 4:
-            return text(s, t.qualifier4);
-        case 5:
-            return text(s, t.basis);
-        case 6:
-            return text(s, t.desc);
+            return number(p.value);
         case 7:
-            return text(s, t.units);
+            return text(p.desc);
         default:
-            return false;
+            return text(p.units);
         }
-    }
-    default:
-        return false;
-    }
+    });
 }
 
-bool Streamer::StartObject()
+bool Reader::block(Document& doc, Block& b)
 {
-    switch (parent()) {
-    case Kind::Top:
-        push(Kind::Root);
-        return true;
-    case Kind::Streams: {
-        Stream& s = doc_.streams.emplace_back();
-        blank(s.id);
-        blank(s.type);
-        push(Kind::Stream);
-        return true;
-    }
-    case Kind::Properties: {
-        StreamProperty& p = doc_.streams.back().properties.emplace_back();
-        blank(p.name);
-        blank(p.qualifier);
-        blank(p.phase);
-        blank(p.component);
-        blank(p.qualifier4);
-        blank(p.basis);
-        blank(p.desc);
-        blank(p.units);
-        p.value = 0;
-        push(Kind::Property);
-        return true;
-    }
-    case Kind::Blocks: {
-        Block& b = doc_.blocks.emplace_back();
-        blank(b.id);
-        blank(b.type);
-        push(Kind::Block);
-        return true;
-    }
-    case Kind::Block:
-        if (member() != 5)
-            return false;
-        block().column.emplace();
-        shapes_.clear();
-        push(Kind::Column);
-        return true;
-    case Kind::Ports: {
-        Port& p = ports().emplace_back();
-        p.stream = 0;
-        blank(p.label);
-        p.stage = 0;
-        p.info = 0;
-        push(Kind::Port);
-        return true;
-    }
-    case Kind::Column:
-        switch (member()) {
-        case 3:
-            push(Kind::Profiles);
-            return true;
+    blank(b.id);
+    blank(b.type);
+    return members(kBlock, [&](int m) {
+        switch (m) {
+        case 0:
+            return identifier(b.id);
+        case 1:
+            return text(b.type);
+        case 2:
+        case 3: {
+            const bool outlet = m == 3;
+            auto& ports = outlet ? b.outlets : b.inlets;
+            return in_.array([&] { return port(doc, outlet, ports); });
+        }
         case 4:
-            push(Kind::Compositions);
-            return true;
+            return count(b.pumparounds);
         case 5:
-            push(Kind::TrayReport);
+            return column(b.column.emplace());
+        default: {
+            std::string_view s;
+            if (!in_.string(s) || s.size() > 200 || has_control(s))
+                return false;
+            b.name.assign(s);
             return true;
-        default:
-            return false;
         }
-    case Kind::Catalogue: {
-        CatalogueEntry& e = column().catalogue.emplace_back();
-        e.code = 0;
-        blank(e.name);
-        push(Kind::Entry);
-        return true;
-    }
-    case Kind::Profiles:
-    case Kind::Compositions:
-        push(Kind::Profile);
-        return true;
-    case Kind::TraySets: {
-        TraySet& t = column().tray_sets.emplace_back();
-        blank(t.name);
-        blank(t.qualifier);
-        blank(t.phase);
-        blank(t.component);
-        blank(t.qualifier4);
-        blank(t.basis);
-        blank(t.desc);
-        blank(t.units);
-        push(Kind::TraySet);
-        return true;
-    }
-    default:
+        }
+    });
+}
+
+bool Reader::port(Document& doc, bool outlet, std::vector<Port>& ports)
+{
+    Port& p = ports.emplace_back();
+    p.stream = 0;
+    blank(p.label);
+    p.stage = 0;
+    p.info = 0;
+    return members(kPort, [&](int m) {
+        switch (m) {
+        case 0: {
+            std::string_view s;
+            if (!in_.string(s))
+                return false;
+            port_refs_.push_back(
+                {doc.blocks.size() - 1, outlet, ports.size() - 1, std::string(trim_blanks(s))});
+            return true;
+        }
+        case 1:
+            return text(p.label);
+        case 2:
+            return integer(p.stage);
+        default:
+            return integer(p.info);
+        }
+    });
+}
+
+bool Reader::column(Column& c)
+{
+    rows_.clear();
+    const bool read = members(kColumn, [&](int m) {
+        switch (m) {
+        case 0:
+            return count(c.stages);
+        case 1:
+            return in_.array([&] { return identifier(c.components.emplace_back()); });
+        case 2:
+            return in_.array([&] {
+                CatalogueEntry& e = c.catalogue.emplace_back();
+                e.code = 0;
+                blank(e.name);
+                return members(kEntry,
+                               [&](int k) { return k == 0 ? integer(e.code) : text(e.name); });
+            });
+        case 3:
+            return profiles(c, false);
+        case 4:
+            return profiles(c, true);
+        default:
+            return tray_report(c);
+        }
+    });
+    if (!read)
         return false;
-    }
-}
-
-bool Streamer::EndObject(rapidjson::SizeType)
-{
-    const Frame f = top();
-    stack_.pop_back();
-    if (const Shape* shape = shape_of(f.kind);
-        shape && (f.seen & shape->required) != shape->required)
-        return false;
-    if (f.kind == Kind::Column)
-        return end_column();
-    if (f.kind == Kind::TrayReport)
-        return end_tray_report();
-    return true;
-}
-
-bool Streamer::StartArray()
-{
-    switch (parent()) {
-    case Kind::Root:
-        if (member() == 5)
-            push(Kind::Streams);
-        else if (member() == 6)
-            push(Kind::Blocks);
-        else
-            return false;
-        return true;
-    case Kind::Stream:
-        if (member() != 2)
-            return false;
-        push(Kind::Properties);
-        return true;
-    case Kind::Block:
-        if (member() != 2 && member() != 3)
-            return false;
-        ports_outlets_ = member() == 3;
-        push(Kind::Ports);
-        return true;
-    case Kind::Column:
-        if (member() == 1)
-            push(Kind::Components);
-        else if (member() == 2)
-            push(Kind::Catalogue);
-        else
-            return false;
-        return true;
-    case Kind::Profile:
-        if (member() != 2)
-            return false;
-        push(stack_[stack_.size() - 2].kind == Kind::Profiles ? Kind::Values : Kind::Rows);
-        return true;
-    case Kind::Rows: {
-        push(Kind::Row);
-        RowShape& r = shapes_.back();
-        ++r.rows;
-        r.length = 0;
-        return true;
-    }
-    case Kind::TrayReport:
-        if (member() == 0)
-            push(Kind::TrayStages);
-        else if (member() == 1)
-            push(Kind::TraySets);
-        else
-            return false;
-        return true;
-    case Kind::TraySet:
-        if (member() != 8)
-            return false;
-        push(Kind::Values);
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool Streamer::EndArray(rapidjson::SizeType)
-{
-    const Kind k = top().kind;
-    stack_.pop_back();
-    if (k == Kind::Row) {
-        // Every row as long as the first; end_column compares that length
-        // with the component count.
-        RowShape& r = shapes_.back();
-        if (r.rows == 1)
-            r.first = r.length;
-        else if (r.length != r.first)
-            r.uniform = false;
-    }
-    return true;
-}
-
-bool Streamer::end_column()
-{
-    const Column& c = column();
+    // What can only be checked once the whole column is known: the members
+    // may come in any order.
     const auto stages = static_cast<std::size_t>(c.stages);
     std::unordered_set<std::string_view> seen;
     for (const Text<8>& id : c.components)
         if (!seen.insert(id.trimmed()).second)
             return false;
-    seen.clear();
     for (const Profile& p : c.profiles)
-        if (p.values.size() != stages || !seen.insert(p.id.trimmed()).second)
+        if (p.values.size() != stages)
             return false;
-    seen.clear();
-    for (std::size_t i = 0; i < c.compositions.size(); ++i) {
-        const RowShape& r = shapes_[i];
-        if (r.rows != stages || (r.rows > 0 && (!r.uniform || r.first != c.components.size())) ||
-            !seen.insert(c.compositions[i].id.trimmed()).second)
+    for (const Rows& r : rows_)
+        if (r.count != stages || (r.count > 0 && r.length != c.components.size()))
             return false;
-    }
-    return true;
-}
-
-bool Streamer::end_tray_report()
-{
-    const Column& c = column();
     return std::all_of(c.tray_sets.begin(), c.tray_sets.end(),
                        [&](const TraySet& s) { return s.values.size() == c.tray_stages.size(); });
 }
 
-bool Streamer::finish()
+bool Reader::profiles(Column& c, bool composition)
 {
-    if (!format_ok_ || stack_.size() != 1)
-        return false;
+    auto& list = composition ? c.compositions : c.profiles;
+    std::unordered_set<std::string> ids;
+    return in_.object([&](std::string_view key) {
+        Profile& p = list.emplace_back();
+        blank(p.desc);
+        blank(p.units);
+        // The key is the identifier a request names.
+        if (key.size() > p.id.chars.size() || has_control(key))
+            return false;
+        blank(p.id);
+        if (!key.empty())
+            std::memcpy(p.id.chars.data(), key.data(), key.size());
+        if (p.id.trimmed().empty() || !ids.emplace(p.id.trimmed()).second)
+            return false;
+        return members(kProfile, [&](int m) {
+            switch (m) {
+            case 0:
+                return text(p.desc);
+            case 1:
+                return text(p.units);
+            default:
+                break;
+            }
+            if (!composition) {
+                reserve(p.values, static_cast<std::size_t>(c.stages));
+                return numbers(p.values);
+            }
+            // Rows of one length; column() compares their count with the
+            // stages and their length with the components, which may come
+            // later in the text.
+            reserve(p.values, static_cast<std::size_t>(c.stages) * c.components.size());
+            Rows& rows = rows_.emplace_back();
+            return in_.array([&] {
+                const std::size_t before = p.values.size();
+                if (!numbers(p.values))
+                    return false;
+                const std::size_t length = p.values.size() - before;
+                if (rows.count++ == 0)
+                    rows.length = length;
+                return length == rows.length;
+            });
+        });
+    });
+}
+
+bool Reader::tray_report(Column& c)
+{
+    return members(kTrayReport, [&](int m) {
+        if (m == 0)
+            return in_.array([&] { return integer(c.tray_stages.emplace_back()); });
+        return in_.array([&] {
+            TraySet& t = c.tray_sets.emplace_back();
+            blank(t.name);
+            blank(t.qualifier);
+            blank(t.phase);
+            blank(t.component);
+            blank(t.qualifier4);
+            blank(t.basis);
+            blank(t.desc);
+            blank(t.units);
+            return members(kTraySet, [&](int k) {
+                switch (k) {
+                case 0:
+                    return text(t.name);
+                case 1:
+                    return text(t.qualifier);
+                case 2:
+                    return text(t.phase);
+                case 3:
+                    return text(t.component);
+                case 4:
+                    return text(t.qualifier4);
+                case 5:
+                    return text(t.basis);
+                case 6:
+                    return text(t.desc);
+                case 7:
+                    return text(t.units);
+                default:
+                    return numbers(t.values);
+                }
+            });
+        });
+    });
+}
+
+bool Reader::finish(Document& doc)
+{
     std::unordered_map<std::string_view, std::size_t> streams;
-    streams.reserve(doc_.streams.size());
-    for (std::size_t i = 0; i < doc_.streams.size(); ++i)
-        if (!streams.emplace(doc_.streams[i].id.trimmed(), i).second)
+    streams.reserve(doc.streams.size());
+    for (std::size_t i = 0; i < doc.streams.size(); ++i)
+        if (!streams.emplace(doc.streams[i].id.trimmed(), i).second)
             return false;
     std::unordered_set<std::string_view> blocks;
-    for (const Block& b : doc_.blocks)
+    for (const Block& b : doc.blocks)
         if (!blocks.insert(b.id.trimmed()).second)
             return false;
     for (const PortRef& r : port_refs_) {
         const auto it = streams.find(r.stream);
         if (it == streams.end())
             return false;
-        Block& b = doc_.blocks[r.block];
+        Block& b = doc.blocks[r.block];
         (r.outlet ? b.outlets : b.inlets)[r.port].stream = it->second;
     }
     return true;
@@ -648,17 +780,8 @@ bool stream_document(std::string_view json, Document& doc)
     blank(doc.description);
     blank(doc.run_id);
     blank(doc.date);
-    Streamer streamer(doc);
-    constexpr unsigned flags = rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag |
-                               rapidjson::kParseValidateEncodingFlag |
-                               rapidjson::kParseNanAndInfFlag | rapidjson::kParseStopWhenDoneFlag;
-    rapidjson::MemoryStream in(json.data(), json.size());
-    rapidjson::Reader reader;
-    if (reader.Parse<flags>(in, streamer).IsError())
-        return false;
-    if (json.substr(in.Tell()).find_first_not_of(" \t\r\n") != std::string_view::npos)
-        return false;
-    return streamer.finish();
+    Reader reader(json);
+    return reader.document(doc);
 }
 
 } // namespace toolkit::detail

@@ -4,6 +4,7 @@
 // half-way through.
 
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 namespace colfile {
@@ -24,5 +25,14 @@ enum AtomicWriteResult : int {
 /// target keeps its permission bits; a symbolic link is followed, so the file
 /// it names is the one replaced.
 AtomicWriteResult atomic_write(const std::filesystem::path& target, std::string_view data);
+
+/// Takes the next piece of a file's bytes; false when it could not be written.
+using ByteSink = std::function<bool(std::string_view)>;
+
+/// atomic_write for a file produced piece by piece: `produce` hands the bytes
+/// in order to the sink it is given and returns false once the sink did (it
+/// need not go on then). A large file need not be held in memory whole.
+AtomicWriteResult atomic_write(const std::filesystem::path& target,
+                               const std::function<bool(const ByteSink&)>& produce);
 
 } // namespace colfile
