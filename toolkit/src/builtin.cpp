@@ -576,14 +576,18 @@ void BuiltinToolkit::TKSPRP(std::string_view stream, i32 nentries, std::span<cha
     const auto& p = s->properties;
     const auto n = static_cast<std::size_t>(nentries);
     const std::size_t have = p.size();
-    bool ok = fill_texts(properties, n, 12, have, [&](std::size_t i) { return p[i].name.view(); });
-    ok &= fill_texts(qual8, n, 8, have, [&](std::size_t i) { return p[i].qualifier.view(); });
-    ok &= fill_texts(phases, n, 8, have, [&](std::size_t i) { return p[i].phase.view(); });
-    ok &= fill_texts(qual4, n, 4, have, [&](std::size_t i) { return p[i].qualifier4.view(); });
-    ok &= fill_texts(bases, n, 4, have, [&](std::size_t i) { return p[i].basis.view(); });
+    const auto label = [&](std::size_t i) -> const detail::PropertyLabel& {
+        return doc_->labels[p[i].label];
+    };
+    bool ok =
+        fill_texts(properties, n, 12, have, [&](std::size_t i) { return label(i).name.view(); });
+    ok &= fill_texts(qual8, n, 8, have, [&](std::size_t i) { return label(i).qualifier.view(); });
+    ok &= fill_texts(phases, n, 8, have, [&](std::size_t i) { return label(i).phase.view(); });
+    ok &= fill_texts(qual4, n, 4, have, [&](std::size_t i) { return label(i).qualifier4.view(); });
+    ok &= fill_texts(bases, n, 4, have, [&](std::size_t i) { return label(i).basis.view(); });
     ok &= fill_values(values, n, have, [&](std::size_t i) { return p[i].value; });
-    ok &= fill_texts(text12, n, 12, have, [&](std::size_t i) { return p[i].desc.view(); });
-    ok &= fill_texts(text16, n, 16, have, [&](std::size_t i) { return p[i].units.view(); });
+    ok &= fill_texts(text12, n, 12, have, [&](std::size_t i) { return label(i).desc.view(); });
+    ok &= fill_texts(text16, n, 16, have, [&](std::size_t i) { return label(i).units.view(); });
 
     // The component array names the components of a run entry by entry, not
     // the entries themselves: distinct identifiers in order of first
@@ -591,10 +595,11 @@ void BuiltinToolkit::TKSPRP(std::string_view stream, i32 nentries, std::span<cha
     std::vector<const detail::Text<8>*> distinct;
     std::unordered_set<std::string_view> seen;
     for (const auto& e : p) {
-        if (e.component.trimmed().empty())
+        const detail::Text<8>& component = doc_->labels[e.label].component;
+        if (component.trimmed().empty())
             continue;
-        if (seen.insert(e.component.view()).second)
-            distinct.push_back(&e.component);
+        if (seen.insert(component.view()).second)
+            distinct.push_back(&component);
     }
     ok &= fill_texts(components, n, 8, distinct.size(),
                      [&](std::size_t i) { return distinct[i]->view(); });

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -401,7 +402,8 @@ class Reader {
   private:
     Cursor in_;
     std::vector<PortRef> port_refs_;
-    std::size_t last_properties_ = 0; // how many the stream before had
+    std::optional<LabelTable> labels_;
+    const Stream* before_ = nullptr; // the stream read before
     // Of each composition of the column being read: its rows, and the one
     // length they all have.
     struct Rows {
@@ -468,7 +470,7 @@ class Reader {
     }
 
     bool stream(Stream& s);
-    bool property(StreamProperty& p);
+    bool property(StreamProperty& p, std::uint32_t hint);
     bool block(Document& doc, Block& b);
     bool port(Document& doc, bool outlet, std::vector<Port>& ports);
     bool column(Column& c);
@@ -496,7 +498,14 @@ bool Reader::document(Document& doc)
         case 4:
             return text(doc.description);
         case 5:
-            return in_.array([&] { return stream(doc.streams.emplace_back()); });
+            labels_.emplace(doc.labels);
+            return in_.array([&] {
+                // Streams are not moved while read: the one before is
+                // looked at, and their number is not known in advance.
+                Stream& s = doc.streams.emplace_back();
+                before_ = doc.streams.size() > 1 ? &doc.streams[doc.streams.size() - 2] : nullptr;
+                return stream(s);
+            });
         default:
             return in_.array([&] { return block(doc, doc.blocks.emplace_back()); });
         }
@@ -515,49 +524,58 @@ bool Reader::stream(Stream& s)
         case 1:
             return text(s.type);
         default: {
-            // Streams mostly carry the same list of properties.
-            s.properties.reserve(std::min(last_properties_, in_.remaining() / 16));
-            const bool read = in_.array([&] { return property(s.properties.emplace_back()); });
-            last_properties_ = s.properties.size();
-            return read;
+            // Streams mostly carry the same list of properties as the one
+            // before, in the same order.
+            const std::size_t likely = before_ ? before_->properties.size() : 0;
+            s.properties.reserve(std::min(likely, in_.remaining() / 16));
+            return in_.array([&] {
+                const std::size_t i = s.properties.size();
+                const std::uint32_t hint = i < likely ? before_->properties[i].label
+                                                      : std::numeric_limits<std::uint32_t>::max();
+                return property(s.properties.emplace_back(), hint);
+            });
         }
         }
     });
 }
 
-bool Reader::property(StreamProperty& p)
+bool Reader::property(StreamProperty& p, std::uint32_t hint)
 {
-    blank(p.name);
-    blank(p.qualifier);
-    blank(p.phase);
-    blank(p.component);
-    blank(p.qualifier4);
-    blank(p.basis);
-    blank(p.desc);
-    blank(p.units);
+    PropertyLabel l;
+    blank(l.name);
+    blank(l.qualifier);
+    blank(l.phase);
+    blank(l.component);
+    blank(l.qualifier4);
+    blank(l.basis);
+    blank(l.desc);
+    blank(l.units);
     p.value = 0;
-    return members(kProperty, [&](int m) {
+    const bool read = members(kProperty, [&](int m) {
         switch (m) {
         case 0:
-            return text(p.name);
+            return text(l.name);
         case 1:
-            return text(p.phase);
+            return text(l.phase);
         case 2:
-            return text(p.basis);
+            return text(l.basis);
         case 3:
-            return text(p.component);
+            return text(l.component);
         case 4:
-            return text(p.qualifier);
+            return text(l.qualifier);
         case 5:
-            return text(p.qualifier4);
+            return text(l.qualifier4);
         case 6:
             return number(p.value);
         case 7:
-            return text(p.desc);
+            return text(l.desc);
         default:
-            return text(p.units);
+            return text(l.units);
         }
     });
+    if (read)
+        p.label = labels_->index(l, hint);
+    return read;
 }
 
 bool Reader::block(Document& doc, Block& b)

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -102,6 +103,7 @@ class Reader {
   private:
     std::string& reason_;
     std::unordered_map<std::string_view, std::size_t> stream_index_;
+    std::optional<LabelTable> labels_;
 
     bool fail(const Path& at, std::string_view problem)
     {
@@ -259,8 +261,8 @@ class Reader {
         return number(m[name], at.member(name), out);
     }
 
-    bool stream(const Value& v, const Path& at, Stream& s);
-    bool property(const Value& v, const Path& at, StreamProperty& p);
+    bool stream(const Value& v, const Path& at, Stream& s, const Stream* before);
+    bool property(const Value& v, const Path& at, StreamProperty& p, std::uint32_t hint);
     bool block(const Value& v, const Path& at, Block& b);
     bool ports(const Value& v, const Path& at, std::vector<Port>& out);
     bool column(const Value& v, const Path& at, Column& c);
@@ -298,9 +300,10 @@ bool Reader::document(const Value& root, Document& doc)
         return false;
     doc.streams.resize(streams->Size());
     stream_index_.reserve(streams->Size());
+    labels_.emplace(doc.labels);
     for (rapidjson::SizeType i = 0; i < streams->Size(); ++i) {
         const Path at = streams_at.element(i);
-        if (!stream((*streams)[i], at, doc.streams[i]))
+        if (!stream((*streams)[i], at, doc.streams[i], i > 0 ? &doc.streams[i - 1] : nullptr))
             return false;
         const std::string_view id = doc.streams[i].id.trimmed();
         if (auto [it, fresh] = stream_index_.emplace(id, i); !fresh)
@@ -327,7 +330,7 @@ bool Reader::document(const Value& root, Document& doc)
     return true;
 }
 
-bool Reader::stream(const Value& v, const Path& at, Stream& s)
+bool Reader::stream(const Value& v, const Path& at, Stream& s, const Stream* before)
 {
     Members m = {{"id", true}, {"type", true}, {"properties", true}};
     if (!members(v, at, m) || !identifier(m, "id", at, s.id) || !text(m, "type", at, s.type))
@@ -337,22 +340,30 @@ bool Reader::stream(const Value& v, const Path& at, Stream& s)
     if (props == nullptr)
         return false;
     s.properties.resize(props->Size());
-    for (rapidjson::SizeType i = 0; i < props->Size(); ++i)
-        if (!property((*props)[i], props_at.element(i), s.properties[i]))
+    for (rapidjson::SizeType i = 0; i < props->Size(); ++i) {
+        const std::uint32_t hint = before && i < before->properties.size()
+                                       ? before->properties[i].label
+                                       : std::numeric_limits<std::uint32_t>::max();
+        if (!property((*props)[i], props_at.element(i), s.properties[i], hint))
             return false;
+    }
     return true;
 }
 
-bool Reader::property(const Value& v, const Path& at, StreamProperty& p)
+bool Reader::property(const Value& v, const Path& at, StreamProperty& p, std::uint32_t hint)
 {
     Members m = {{"name", true},       {"phase", false},     {"basis", false},
                  {"component", false}, {"qualifier", false}, {"qualifier4", false},
                  {"value", true},      {"desc", false},      {"units", false}};
-    return members(v, at, m) && text(m, "name", at, p.name) && text(m, "phase", at, p.phase) &&
-           text(m, "basis", at, p.basis) && text(m, "component", at, p.component) &&
-           text(m, "qualifier", at, p.qualifier) && text(m, "qualifier4", at, p.qualifier4) &&
-           number(m, "value", at, p.value) && text(m, "desc", at, p.desc) &&
-           text(m, "units", at, p.units);
+    PropertyLabel l;
+    if (!members(v, at, m) || !text(m, "name", at, l.name) || !text(m, "phase", at, l.phase) ||
+        !text(m, "basis", at, l.basis) || !text(m, "component", at, l.component) ||
+        !text(m, "qualifier", at, l.qualifier) || !text(m, "qualifier4", at, l.qualifier4) ||
+        !number(m, "value", at, p.value) || !text(m, "desc", at, l.desc) ||
+        !text(m, "units", at, l.units))
+        return false;
+    p.label = labels_->index(l, hint);
+    return true;
 }
 
 bool Reader::block(const Value& v, const Path& at, Block& b)
@@ -547,6 +558,20 @@ bool Reader::tray_report(const Value& v, const Path& at, Column& c)
 }
 
 } // namespace
+
+std::uint32_t LabelTable::index(const PropertyLabel& label, std::uint32_t hint)
+{
+    if (hint < labels_.size() && labels_[hint] == label)
+        return hint;
+    static_assert(sizeof(PropertyLabel) == 12 + 8 + 8 + 8 + 4 + 4 + 12 + 16, "texts only");
+    const std::string_view bytes(reinterpret_cast<const char*>(&label), sizeof label);
+    if (const auto it = known_.find(bytes); it != known_.end())
+        return it->second;
+    const auto i = static_cast<std::uint32_t>(labels_.size());
+    labels_.push_back(label);
+    known_.emplace(std::string(bytes), i);
+    return i;
+}
 
 bool parse_document(std::string_view text, Document& doc, std::string& reason)
 {

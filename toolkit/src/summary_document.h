@@ -7,10 +7,13 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace toolkit::detail {
@@ -42,7 +45,10 @@ inline std::string_view trim_blanks(std::string_view text)
     return text;
 }
 
-struct StreamProperty {
+/// What a stream property is, apart from its value. Every stream lists much
+/// the same properties, so each distinct description is kept once, in
+/// Document::labels, in the order of first appearance.
+struct PropertyLabel {
     Text<12> name;
     Text<8> qualifier;
     Text<8> phase;
@@ -51,9 +57,38 @@ struct StreamProperty {
     Text<4> basis;
     Text<12> desc;
     Text<16> units;
+
+    friend bool operator==(const PropertyLabel&, const PropertyLabel&) = default;
+};
+
+struct StreamProperty {
+    std::uint32_t label; ///< index into Document::labels
     double value;
 
     friend bool operator==(const StreamProperty&, const StreamProperty&) = default;
+};
+
+/// Document::labels as the readers fill it: a description seen before gets
+/// the index it had.
+class LabelTable {
+  public:
+    explicit LabelTable(std::vector<PropertyLabel>& labels) : labels_(labels) {}
+
+    /// The index of `label`, added when new. `hint` is a likely index (the
+    /// same entry of the stream before), tried before the hash.
+    std::uint32_t index(const PropertyLabel& label, std::uint32_t hint);
+
+  private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view bytes) const
+        {
+            return std::hash<std::string_view>{}(bytes);
+        }
+    };
+    std::vector<PropertyLabel>& labels_;
+    // By the bytes of the description, all of them texts.
+    std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> known_;
 };
 
 struct Stream {
@@ -133,6 +168,7 @@ struct Document {
     Text<8> run_id;
     Text<80> date;
     Text<80> description;
+    std::vector<PropertyLabel> labels;
     std::vector<Stream> streams;
     std::vector<Block> blocks;
 
