@@ -141,19 +141,21 @@ std::string exercise_toolkit(std::string_view data)
 {
     std::string problems;
     {
-        // The streaming reader and the parse tree accept the same documents
-        // and build the same model.
+        // What the fast reader reads, the parse tree reads into the same
+        // model; what it refuses, the parse tree refuses. Only the rare
+        // number it leaves to the parse tree may go either way.
+        using toolkit::detail::Streamed;
         const std::size_t bom = data.starts_with("\xEF\xBB\xBF") ? 3 : 0;
         toolkit::detail::Document tree, streamed;
         std::string why;
         const bool by_tree = toolkit::detail::parse_document_tree(data, tree, why);
-        const bool by_stream = toolkit::detail::stream_document(data.substr(bom), streamed);
-        if (by_stream != by_tree)
-            problems += std::string("the streaming reader ") +
-                        (by_stream ? "accepted" : "refused") + " a document the parse tree " +
-                        (by_tree ? "accepted" : "refused: " + why) + "\n";
-        else if (by_tree && !(streamed == tree))
-            problems += "the streaming reader built another model than the parse tree\n";
+        const Streamed outcome = toolkit::detail::stream_document(data.substr(bom), streamed);
+        if (outcome == Streamed::Read && !by_tree)
+            problems += "the fast reader read a document the parse tree refused: " + why + "\n";
+        else if (outcome == Streamed::Refused && by_tree)
+            problems += "the fast reader refused a document the parse tree read\n";
+        else if (outcome == Streamed::Read && !toolkit::detail::identical(streamed, tree))
+            problems += "the fast reader built another model than the parse tree\n";
     }
     toolkit::BuiltinToolkit tk;
     if (tk.open_from_memory(data) != 0) {

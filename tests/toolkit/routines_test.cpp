@@ -240,13 +240,12 @@ TEST(ExactNumbers, DecimalsReadAsTheNearestDouble)
 {
     tsupport::TempFolder folder{"toolkit"};
     toolkit::BuiltinToolkit tk;
-    const char* texts[] = {"0.1",
-                           "0.30000000000000004",
-                           "2.2250738585072011e-308",
-                           "-101325.00000000001",
-                           "1.7976931348623157e308",
-                           "9007199254740993",
-                           "0.1234567890123456789012345"};
+    const char* texts[] = {
+        "0.1", "0.30000000000000004", "2.2250738585072011e-308", "-101325.00000000001",
+        "1.7976931348623157e308", "9007199254740993", "0.1234567890123456789012345",
+        // Numbers the JSON parser's own conversion got
+        // wrong, read by the fast path and by the parse tree.
+        "12345678901234567890123456789e279", "0.05e309", "0.0000000001e309", "1e-400"};
     std::string doc = R"({"summary_format":1,"run_id":"","date":"","blocks":[],
                           "streams":[{"id":"S","type":"MATERIAL","properties":[)";
     for (const char* t : texts)

@@ -1,5 +1,6 @@
-// The streaming reader against the parse tree: a document is accepted by one
-// exactly when by the other, and both build the same model. The refusals
+// The fast reader against the parse tree: what the one reads the other reads
+// into the same model, bit for bit; what the one refuses the other refuses;
+// and what it leaves to the parse tree is only the rare number. The refusals
 // themselves, and their reasons, are the validation tests'.
 
 #include "support.h"
@@ -16,46 +17,95 @@ namespace {
 
 using namespace tktest;
 using toolkit::detail::Document;
+using toolkit::detail::Streamed;
 
 struct Variant {
     const char* name;
+    Streamed expected;
     std::string_view find; // must occur in the small document
     std::string_view replace;
     std::string_view find2 = {}; // a second edit, after the first
     std::string_view replace2 = {};
 };
 
+constexpr Streamed Read = Streamed::Read;
+constexpr Streamed Refused = Streamed::Refused;
+constexpr Streamed LeftToTree = Streamed::LeftToTree;
+
 std::ostream& operator<<(std::ostream& os, const Variant& v)
 {
     return os << v.name;
 }
 
-// Edits that a reader walking the text in order could get wrong.
+// Edits that a reader walking the text in order could get wrong, and the
+// corners of JSON where two parsers could part.
 const Variant variants[] = {
-    {"as_it_is", "", ""},
-    {"blocks_before_streams", R"("streams": [)", R"("blocks": [], "streams": [)"},
-    {"format_last", R"("summary_format": 1,)", R"("summary_format": 1, "summary_format": 1,)"},
-    {"stages_last", R"("stages": 3,)", "", R"("tray_report": {)",
+    {"as_it_is", Read, "", ""},
+    {"blocks_twice", Refused, R"("streams": [)", R"("blocks": [], "streams": [)"},
+    {"format_last", Refused, R"("summary_format": 1,)",
+     R"("summary_format": 1, "summary_format": 1,)"},
+    {"stages_last", Read, R"("stages": 3,)", "", R"("tray_report": {)",
      R"("stages": 3, "tray_report": {)"},
-    {"escaped_texts", R"("SMALL TEST")", R"("S\u004dALL \"T\"\/\u00e4")"},
-    {"integer_values", R"("values": [ 300.0, 310.0, 320.0 ])", R"("values": [ 3, 1e2, -0 ])"},
-    {"short_row", R"([ 0.5, 0.5 ])", R"([ 0.5 ])"},
-    {"long_row", R"([ 0.5, 0.5 ])", R"([ 0.5, 0.5, 0.5 ])"},
-    {"fewer_rows", R"(, [ 0.7, 0.3 ])", ""},
-    {"duplicate_profile", R"("DUTY": {)", R"("B_TEMP  ": {)"},
-    {"stream_named_later", R"("stream": "FEED")", R"("stream": "FEED   ")"},
-    {"unknown_stream", R"("stream": "BOT", "port": "P")", R"("stream": "BOTTOM")"},
-    {"stage_as_real", R"("stage": 2,)", R"("stage": 2.0,)"},
-    {"stage_beyond_int", R"("stage": 2,)", R"("stage": 2147483648,)"},
-    {"stage_least_int", R"("stage": 2,)", R"("stage": -2147483648,)"},
-    {"value_as_integer", R"("value": 350.5)", R"("value": 18446744073709551615)"},
-    {"tray_set_short", R"([ 7, 8, 9 ])", R"([ 7, 8 ])"},
-    {"block_named", R"("id": "M1",)", R"("id": "M1", "name": "Mixer \u00fc M-1",)"},
-    {"null_member", R"("pumparounds": 0,)", R"("pumparounds": null,)"},
-    {"column_twice", R"("pumparounds": 2,)", R"("pumparounds": 2, "column": {"stages": 1},)"},
-    {"trailing_text", "\n}", "\n} x"},
-    {"trailing_nul", "\n}", std::string_view("\n}\0", 3)},
-    {"top_array", R"({
+    {"components_last", Read, R"("components": [ "C1", "C2" ],)", "", R"("tray_report": {)",
+     R"("components": [ "C1", "C2" ], "tray_report": {)"},
+    {"escaped_texts", Read, R"("SMALL TEST")", R"("S\u004dALL \"T\"\/\u00e4")"},
+    {"surrogate_pair", Read, R"("SMALL TEST")", R"("S\ud83d\ude00")"},
+    {"escaped_controls", Refused, R"("SMALL TEST")", R"("S\b\f\n\r\t")"},
+    // Taken as it stands, as the parse tree's parser takes it; a control
+    // character then refuses the text.
+    {"lone_low_surrogate", Read, R"("SMALL TEST")", R"("S\udc00")"},
+    {"lone_high_surrogate", Refused, R"("SMALL TEST")", R"("S\ud800x")"},
+    {"bad_escape", Refused, R"("SMALL TEST")", R"("S\x")"},
+    {"escaped_control", Refused, R"("SMALL TEST")", R"("S\u0001")"},
+    {"raw_utf8", Read, R"("SMALL TEST")", "\"S\xC3\x84\xE2\x82\xAC\xF0\x9F\x98\x80\""},
+    {"overlong_utf8", Refused, R"("SMALL TEST")", "\"S\xC0\x80\""},
+    {"utf8_surrogate", Refused, R"("SMALL TEST")", "\"S\xED\xA0\x80\""},
+    {"utf8_past_unicode", Refused, R"("SMALL TEST")", "\"S\xF4\x90\x80\x80\""},
+    {"utf8_cut_short", Refused, R"("SMALL TEST")", "\"S\xE2\x82\""},
+    {"raw_control", Refused, R"("SMALL TEST")", "\"S\x01\""},
+    {"integer_values", Read, R"("values": [ 300.0, 310.0, 320.0 ])", R"("values": [ 3, 1e2, -0 ])"},
+    {"signed_zeros", Read, R"("values": [ 300.0, 310.0, 320.0 ])",
+     R"("values": [ -0.0, -0e5, -0 ])"},
+    {"underflow", Read, R"("value": 350.5)", R"("value": -1e-400)"},
+    {"subnormal", Read, R"("value": 350.5)", R"("value": 4.9e-324)"},
+    {"long_mantissa", Read, R"("value": 350.5)",
+     R"("value": 0.30000000000000004440892098500626161694526672363281)"},
+    {"exponent_forms", Read, R"("values": [ 300.0, 310.0, 320.0 ])",
+     R"("values": [ 1E+2, 2e-0, 3.5E007 ])"},
+    {"overflow", Refused, R"("value": 350.5)", R"("value": 10e308)"},
+    {"nan", Refused, R"("value": 350.5)", R"("value": NaN)"},
+    {"leading_zero", Refused, R"("value": 350.5)", R"("value": 0350.5)"},
+    {"bare_fraction", Refused, R"("value": 350.5)", R"("value": 350.)"},
+    {"bare_exponent", Refused, R"("value": 350.5)", R"("value": 350e)"},
+    {"plus_sign", Refused, R"("value": 350.5)", R"("value": +350.5)"},
+    // An exponent past 308 that the parse tree still reads, and a literal
+    // longer than any writer's: the fast reader leaves both to it.
+    {"exponent_past_308", LeftToTree, R"("value": 350.5)", R"("value": 0.0000000001e309)"},
+    {"long_literal", LeftToTree, R"("value": 350.5)",
+     R"("value": 350.50000000000000000000000000000000000000000000000000000000000000000)"},
+    {"short_row", Refused, R"([ 0.5, 0.5 ])", R"([ 0.5 ])"},
+    {"long_row", Refused, R"([ 0.5, 0.5 ])", R"([ 0.5, 0.5, 0.5 ])"},
+    {"fewer_rows", Refused, R"(, [ 0.7, 0.3 ])", ""},
+    {"rows_for_other_components", Refused, R"("components": [ "C1", "C2" ],)",
+     R"("components": [ "C1", "C2", "C3" ],)"},
+    {"duplicate_profile", Refused, R"("DUTY": {)", R"("B_TEMP  ": {)"},
+    {"duplicate_component", Refused, R"([ "C1", "C2" ])", R"([ "C1", "C1 " ])"},
+    {"stream_named_later", Read, R"("stream": "FEED")", R"("stream": "FEED   ")"},
+    {"unknown_stream", Refused, R"("stream": "BOT", "port": "P")", R"("stream": "BOTTOM")"},
+    {"stage_as_real", Refused, R"("stage": 2,)", R"("stage": 2.0,)"},
+    {"stage_beyond_int", Refused, R"("stage": 2,)", R"("stage": 2147483648,)"},
+    {"stage_least_int", Read, R"("stage": 2,)", R"("stage": -2147483648,)"},
+    {"value_as_integer", Read, R"("value": 350.5)", R"("value": 18446744073709551615)"},
+    {"value_past_64_bits", Read, R"("value": 350.5)", R"("value": -123456789012345678901234567)"},
+    {"tray_set_short", Refused, R"([ 7, 8, 9 ])", R"([ 7, 8 ])"},
+    {"block_named", Read, R"("id": "M1",)", R"("id": "M1", "name": "Mixer \u00fc M-1",)"},
+    {"null_member", Refused, R"("pumparounds": 0,)", R"("pumparounds": null,)"},
+    {"column_twice", Refused, R"("pumparounds": 2,)",
+     R"("pumparounds": 2, "column": {"stages": 1},)"},
+    {"trailing_comma", Refused, R"([ 1, 2, 3 ])", R"([ 1, 2, 3, ])"},
+    {"trailing_text", Refused, "\n}", "\n} x"},
+    {"trailing_nul", Refused, "\n}", std::string_view("\n}\0", 3)},
+    {"top_array", Refused, R"({
   "summary_format")",
      R"([{
   "summary_format")"},
@@ -80,10 +130,19 @@ TEST_P(StreamReader, AgreesWithTheParseTree)
     Document tree, streamed;
     std::string reason;
     const bool by_tree = toolkit::detail::parse_document_tree(text, tree, reason);
-    EXPECT_EQ(toolkit::detail::stream_document(text, streamed), by_tree) << reason;
-    if (by_tree) {
-        EXPECT_TRUE(streamed == tree);
+    const Streamed outcome = toolkit::detail::stream_document(text, streamed);
+    EXPECT_EQ(outcome, v.expected);
+    if (outcome != Streamed::LeftToTree) {
+        EXPECT_EQ(outcome == Streamed::Read, by_tree) << reason;
     }
+    if (outcome == Streamed::Read) {
+        EXPECT_TRUE(toolkit::detail::identical(streamed, tree));
+    }
+    // Whichever reads it, the document comes out the same.
+    Document read;
+    std::string why;
+    EXPECT_EQ(toolkit::detail::parse_document(text, read, why), by_tree);
+    EXPECT_TRUE(toolkit::detail::identical(read, tree));
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, StreamReader, testing::ValuesIn(variants),
@@ -100,8 +159,8 @@ TEST(StreamReader, ReadsTheExamplesAsTheParseTreeDoes)
         Document tree, streamed;
         std::string reason;
         ASSERT_TRUE(toolkit::detail::parse_document_tree(text, tree, reason)) << reason;
-        ASSERT_TRUE(toolkit::detail::stream_document(text, streamed));
-        EXPECT_TRUE(streamed == tree);
+        ASSERT_EQ(toolkit::detail::stream_document(text, streamed), Streamed::Read);
+        EXPECT_TRUE(toolkit::detail::identical(streamed, tree));
     }
 }
 

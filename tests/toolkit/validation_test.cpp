@@ -122,6 +122,11 @@ const Broken broken_cases[] = {
      "JSON syntax error at byte offset 46 (line 4, column 3): Missing a comma or '}'"},
     {"number_too_big", R"("value": 350.5)", R"("value": 1e999)",
      "JSON syntax error at byte offset"},
+    // In range by the parser's own grammar, out of range for a double: once
+    // read as -3.1e-308.
+    {"number_past_a_double", R"("value": 350.5)", R"("value": 10e308)",
+     "JSON syntax error at byte offset 269 (line 9, column 52): Number too big to be stored in "
+     "double."},
     {"invalid_utf8", "SMALL TEST", "SMALL \xC3\x28TEST", "JSON syntax error at byte offset"},
 };
 

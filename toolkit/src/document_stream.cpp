@@ -1,5 +1,7 @@
 #include "document_stream.h"
 
+#include "json_number.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -17,20 +19,16 @@ namespace {
 
 // JSON text read front to back, straight into the model. It accepts exactly
 // what the parse tree's parser accepts with the flags parse_document_tree uses
-// (NaN and Infinity aside, which no member takes), and where it cannot be
-// sure of a value in the same way (a number past what a double holds, an
-// exponent or literal longer than any writer puts out), it declines: the
-// parse tree reads those documents and is the authority on them.
+// (NaN and Infinity aside, which no member takes), numbers read the same way
+// by both (json_number.h); the two kinds of number where that parser's own
+// grammar is stricter than JSON's (an exponent past 308, a literal longer
+// than any writer's) it leaves to the parse tree.
 class Cursor {
   public:
-    struct Number {
-        double value = 0;
-        bool integral = false; // written without fraction or exponent
-        bool fits = false;     // integral and within a 32-bit integer
-        simdata::i32 i = 0;
-    };
-
     explicit Cursor(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+    /// Whether reading stopped at a number left to the parse tree.
+    bool unsure() const { return unsure_; }
 
     /// Whether the next character after white space is `c`; takes it if so.
     bool take(char c)
@@ -50,7 +48,7 @@ class Cursor {
 
     /// A string value. The view lasts until the next string is read.
     bool string(std::string_view& out);
-    bool number(Number& out);
+    bool number(JsonNumber& out);
 
     /// An object: `member(key)` reads the value of each member in turn. The
     /// key's view lasts only until that value is read.
@@ -85,6 +83,7 @@ class Cursor {
     const char* p_;
     const char* end_;
     std::string unescaped_; // a string with escapes, decoded
+    bool unsure_ = false;
 
     void skip()
     {
@@ -259,13 +258,12 @@ bool Cursor::utf8_sequence()
     return true;
 }
 
-bool Cursor::number(Number& out)
+bool Cursor::number(JsonNumber& out)
 {
     skip();
     const char* const begin = p_;
     const char* q = p_;
-    const bool minus = q != end_ && *q == '-';
-    if (minus)
+    if (q != end_ && *q == '-')
         ++q;
     // NaN and Infinity are refused wherever a number goes, so they end here.
     if (q == end_ || !is_digit(*q))
@@ -275,19 +273,16 @@ bool Cursor::number(Number& out)
     else
         while (q != end_ && is_digit(*q))
             ++q;
-    bool integral = true;
-    bool negative_exponent = false;
     if (q != end_ && *q == '.') {
         ++q;
         if (q == end_ || !is_digit(*q))
             return false;
         while (q != end_ && is_digit(*q))
             ++q;
-        integral = false;
     }
     if (q != end_ && (*q == 'e' || *q == 'E')) {
         ++q;
-        integral = false;
+        bool negative_exponent = false;
         if (q != end_ && (*q == '+' || *q == '-'))
             negative_exponent = *q++ == '-';
         const char* const digits = q;
@@ -295,50 +290,25 @@ bool Cursor::number(Number& out)
             ++q;
         if (q == digits)
             return false;
-        // Past 308 the parse tree refuses some numbers that are in range;
-        // it decides those.
+        // Past 308 the parse tree's parser refuses some numbers that are in
+        // range; it decides those.
         if (!negative_exponent) {
             int exponent = 0;
             for (const char* d = digits; d != q && exponent <= 308; ++d)
                 exponent = exponent * 10 + (*d - '0');
-            if (exponent > 308)
+            if (exponent > 308) {
+                unsure_ = true;
                 return false;
+            }
         }
     }
-    if (q - begin > 64)
+    // So does it with the digits of a number longer than any writer's.
+    if (q - begin > 64) {
+        unsure_ = true;
         return false;
+    }
     p_ = q;
-
-    out = Number{};
-    out.integral = integral;
-    if (integral) {
-        // An integer as the parse tree keeps it: as such while it fits 64
-        // bits, so that "-0" is a plain 0.
-        std::uint64_t magnitude = 0;
-        if (std::from_chars(begin + (minus ? 1 : 0), q, magnitude).ec == std::errc()) {
-            constexpr std::uint64_t int_max = std::numeric_limits<simdata::i32>::max();
-            if (!minus) {
-                out.value = static_cast<double>(magnitude);
-                out.fits = magnitude <= int_max;
-                out.i = out.fits ? static_cast<simdata::i32>(magnitude) : 0;
-                return true;
-            }
-            if (magnitude <= std::uint64_t{1} << 63) {
-                const auto v = static_cast<std::int64_t>(0 - magnitude);
-                out.value = static_cast<double>(v);
-                out.fits = magnitude <= int_max + 1;
-                out.i = out.fits ? static_cast<simdata::i32>(v) : 0;
-                return true;
-            }
-        }
-    }
-    const auto r = std::from_chars(begin, q, out.value);
-    if (r.ec == std::errc::result_out_of_range && negative_exponent) {
-        // Too small for a double: zero, as the parse tree rounds it.
-        out.value = minus ? -0.0 : 0.0;
-        return true;
-    }
-    return r.ec == std::errc() && r.ptr == q;
+    return read_number({begin, static_cast<std::size_t>(q - begin)}, out);
 }
 
 template <std::size_t W> void blank(Text<W>& t)
@@ -398,6 +368,7 @@ class Reader {
     explicit Reader(std::string_view json) : in_(json) {}
 
     bool document(Document& doc);
+    bool unsure() const { return in_.unsure(); }
 
   private:
     Cursor in_;
@@ -443,16 +414,16 @@ class Reader {
     }
     bool integer(simdata::i32& out)
     {
-        Cursor::Number n;
-        if (!in_.number(n) || !n.integral || !n.fits)
+        JsonNumber n;
+        if (!in_.number(n) || !n.is_i32())
             return false;
-        out = n.i;
+        out = static_cast<simdata::i32>(n.kind == JsonNumber::Kind::Int ? n.negative : n.positive);
         return true;
     }
     bool count(simdata::i32& out) { return integer(out) && out >= 0; }
     bool number(double& out)
     {
-        Cursor::Number n;
+        JsonNumber n;
         if (!in_.number(n))
             return false;
         out = n.value;
@@ -485,8 +456,8 @@ bool Reader::document(Document& doc)
     const bool read = members(kRoot, [&](int m) {
         switch (m) {
         case 0: {
-            Cursor::Number n;
-            format_ok = in_.number(n) && n.integral && n.fits && n.i == 1;
+            JsonNumber n;
+            format_ok = in_.number(n) && n.is_i32() && n.positive == 1;
             return format_ok;
         }
         case 1:
@@ -791,7 +762,7 @@ bool Reader::finish(Document& doc)
 
 } // namespace
 
-bool stream_document(std::string_view json, Document& doc)
+Streamed stream_document(std::string_view json, Document& doc)
 {
     doc = Document{};
     blank(doc.title);
@@ -799,7 +770,9 @@ bool stream_document(std::string_view json, Document& doc)
     blank(doc.run_id);
     blank(doc.date);
     Reader reader(json);
-    return reader.document(doc);
+    if (reader.document(doc))
+        return Streamed::Read;
+    return reader.unsure() ? Streamed::LeftToTree : Streamed::Refused;
 }
 
 } // namespace toolkit::detail

@@ -2,11 +2,13 @@
 
 #include "document_stream.h"
 #include "file_text.h"
+#include "json_number.h"
 #include "reason_text.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 #include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
 
 #include <algorithm>
 #include <array>
@@ -573,22 +575,115 @@ std::uint32_t LabelTable::index(const PropertyLabel& label, std::uint32_t hint)
     return i;
 }
 
+namespace {
+
+bool same_bits(const std::vector<double>& a, const std::vector<double>& b)
+{
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+}
+
+template <class T> bool all_same_bits(const std::vector<T>& a, const std::vector<T>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const T& x, const T& y) { return same_bits(x.values, y.values); });
+}
+
+} // namespace
+
+bool identical(const Document& a, const Document& b)
+{
+    if (!(a == b))
+        return false;
+    for (std::size_t i = 0; i < a.streams.size(); ++i)
+        for (std::size_t k = 0; k < a.streams[i].properties.size(); ++k)
+            if (std::signbit(a.streams[i].properties[k].value) !=
+                std::signbit(b.streams[i].properties[k].value))
+                return false;
+    for (std::size_t i = 0; i < a.blocks.size(); ++i) {
+        const auto& x = a.blocks[i].column;
+        const auto& y = b.blocks[i].column;
+        if (x && !(all_same_bits(x->profiles, y->profiles) &&
+                   all_same_bits(x->compositions, y->compositions) &&
+                   all_same_bits(x->tray_sets, y->tray_sets)))
+            return false;
+    }
+    return true;
+}
+
 bool parse_document(std::string_view text, Document& doc, std::string& reason)
 {
     // Straight into the model as the text is parsed; only a document that this
-    // refuses is parsed again, into a tree, to say why.
+    // does not read is parsed again, into a tree, to say why (or, for a rare
+    // number, to read it after all).
     const std::size_t bom = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
-    return stream_document(text.substr(bom), doc) || parse_document_tree(text, doc, reason);
+    return stream_document(text.substr(bom), doc) == Streamed::Read ||
+           parse_document_tree(text, doc, reason);
 }
+
+namespace {
+
+// The parse tree's builder with every number read by read_number, which
+// rounds correctly where the parser's own conversion does not (it turns
+// 10e308 into -3.1e-308 and 0.5e309 into a denormal).
+class ExactNumbers {
+  public:
+    explicit ExactNumbers(rapidjson::Document& dom) : dom_(dom) {}
+
+    bool too_big() const { return too_big_; }
+
+    bool Null() { return dom_.Null(); }
+    bool Bool(bool b) { return dom_.Bool(b); }
+    bool Int(int i) { return dom_.Int(i); }
+    bool Uint(unsigned u) { return dom_.Uint(u); }
+    bool Int64(std::int64_t i) { return dom_.Int64(i); }
+    bool Uint64(std::uint64_t u) { return dom_.Uint64(u); }
+    bool Double(double d) { return dom_.Double(d); }
+    bool RawNumber(const char* s, rapidjson::SizeType n, bool)
+    {
+        JsonNumber x;
+        if (!read_number({s, n}, x)) {
+            too_big_ = true;
+            return false;
+        }
+        switch (x.kind) {
+        case JsonNumber::Kind::Int:
+            return dom_.Int(static_cast<int>(x.negative));
+        case JsonNumber::Kind::Uint:
+            return dom_.Uint(static_cast<unsigned>(x.positive));
+        case JsonNumber::Kind::Int64:
+            return dom_.Int64(x.negative);
+        case JsonNumber::Kind::Uint64:
+            return dom_.Uint64(x.positive);
+        case JsonNumber::Kind::Real:
+            break;
+        }
+        return dom_.Double(x.value);
+    }
+    bool String(const char* s, rapidjson::SizeType n, bool copy) { return dom_.String(s, n, copy); }
+    bool StartObject() { return dom_.StartObject(); }
+    bool Key(const char* s, rapidjson::SizeType n, bool copy) { return dom_.Key(s, n, copy); }
+    bool EndObject(rapidjson::SizeType n) { return dom_.EndObject(n); }
+    bool StartArray() { return dom_.StartArray(); }
+    bool EndArray(rapidjson::SizeType n) { return dom_.EndArray(n); }
+
+  private:
+    rapidjson::Document& dom_;
+    bool too_big_ = false;
+};
+
+} // namespace
 
 bool parse_document_tree(std::string_view text, Document& doc, std::string& reason)
 {
+    doc = Document{};
     // Editors on Windows like to begin UTF-8 files with a byte order mark.
     const std::size_t start = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     // Iterative, so that a deeply nested file cannot exhaust the call stack.
     // Parsed up to the end of the root value only, and the rest checked here,
     // so that what follows it is reported where it starts.
-    constexpr unsigned flags = rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag |
+    constexpr unsigned flags = rapidjson::kParseIterativeFlag |
+                               rapidjson::kParseNumbersAsStringsFlag |
                                rapidjson::kParseValidateEncodingFlag |
                                rapidjson::kParseNanAndInfFlag | rapidjson::kParseStopWhenDoneFlag;
     const auto syntax_error = [&](std::size_t offset, rapidjson::ParseErrorCode code) {
@@ -600,13 +695,22 @@ bool parse_document_tree(std::string_view text, Document& doc, std::string& reas
     // character like any other, and nothing past the end is read.
     rapidjson::MemoryStream in(text.data() + start, text.size() - start);
     rapidjson::Document dom;
-    dom.ParseStream<flags, rapidjson::UTF8<>>(in);
-    if (dom.HasParseError())
-        return syntax_error(start + dom.GetErrorOffset(), dom.GetParseError());
+    rapidjson::ParseResult parsed;
+    bool too_big = false;
+    const auto parse = [&](rapidjson::Document& target) {
+        ExactNumbers builder(target);
+        rapidjson::Reader reader;
+        parsed = reader.Parse<flags>(in, builder);
+        too_big = builder.too_big();
+        return !parsed.IsError();
+    };
+    dom.Populate(parse);
+    if (parsed.IsError())
+        return syntax_error(start + parsed.Offset(),
+                            too_big ? rapidjson::kParseErrorNumberTooBig : parsed.Code());
     const std::string_view rest = text.substr(start + in.Tell());
     if (const std::size_t end = rest.find_first_not_of(" \t\r\n"); end != std::string_view::npos)
         return syntax_error(start + in.Tell() + end, rapidjson::kParseErrorDocumentRootNotSingular);
-    doc = Document{};
     Reader reader(reason);
     if (!reader.document(dom, doc)) {
         doc = Document{};

@@ -175,6 +175,9 @@ struct Document {
     friend bool operator==(const Document&, const Document&) = default;
 };
 
+/// Whether `a` and `b` are the same model to the bit: == takes -0 for 0.
+bool identical(const Document& a, const Document& b);
+
 /// Parses and validates a whole document. On failure `reason` says why in one
 /// line and `doc` is left empty.
 bool parse_document(std::string_view text, Document& doc, std::string& reason);
