@@ -8,8 +8,12 @@ them alike).
 
 Make the document with tools' make-large-document. Prints one line per
 converter: median and fastest wall time, median CPU time (user + system, which
-a machine busy with other work disturbs less), all in ms, and the largest peak
-RSS in MB; then whether the converters wrote the same file.
+a machine busy with other work disturbs less), all in ms, and the peak RSS in
+MB; then whether the converters wrote the same file.
+
+The peak RSS comes from separate runs under GNU time (Debian package "time"):
+the resource usage of a child started from here counts the memory of this
+Python process, which the child had until it ran the converter.
 """
 
 import argparse
@@ -33,7 +37,18 @@ def run_once(converter, document, block, out):
     if proc.returncode != 0:
         sys.exit(f"{converter} failed ({proc.returncode}): {err.strip()}")
     cpu = usage.ru_utime + usage.ru_stime
-    return elapsed * 1000.0, cpu * 1000.0, usage.ru_maxrss / 1024.0  # ru_maxrss: KiB
+    return elapsed * 1000.0, cpu * 1000.0
+
+
+def peak_rss(converter, document, block, out):
+    """Peak resident memory in MB, or None without GNU time."""
+    if not os.path.exists("/usr/bin/time"):
+        return None
+    with tempfile.NamedTemporaryFile("r") as report:
+        subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report.name,
+                        converter, document, "--block", block, "-o", out],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+        return int(report.read().split()[-1]) / 1024.0  # %M: KiB
 
 
 def main():
@@ -48,24 +63,25 @@ def main():
         outputs = [os.path.join(tmp, f"out{i}.COL") for i in range(len(args.converters))]
         times = [[] for _ in args.converters]
         cpus = [[] for _ in args.converters]
-        peaks = [[] for _ in args.converters]
+        peaks = [peak_rss(conv, args.document, args.block, outputs[i])
+                 for i, conv in enumerate(args.converters)]
         for i, conv in enumerate(args.converters):  # warm-up: caches, page cache
             run_once(conv, args.document, args.block, outputs[i])
         for _ in range(args.runs):
             for i, conv in enumerate(args.converters):
-                ms, cpu, mb = run_once(conv, args.document, args.block, outputs[i])
+                ms, cpu = run_once(conv, args.document, args.block, outputs[i])
                 times[i].append(ms)
                 cpus[i].append(cpu)
-                peaks[i].append(mb)
         contents = []
         for out in outputs:
             with open(out, "rb") as f:
                 contents.append(f.read())
 
     for i, conv in enumerate(args.converters):
+        peak = "n/a" if peaks[i] is None else f"{peaks[i]:.1f} MB"
         print(f"{conv}: median {statistics.median(times[i]):.1f} ms, "
               f"fastest {min(times[i]):.1f} ms, CPU (user+sys) median "
-              f"{statistics.median(cpus[i]):.1f} ms, peak RSS {max(peaks[i]):.1f} MB "
+              f"{statistics.median(cpus[i]):.1f} ms, peak RSS {peak} "
               f"({args.runs} runs)")
     if len(set(contents)) > 1:
         print("OUTPUTS DIFFER")
