@@ -46,10 +46,16 @@ class SaveFailure : public ::testing::Test {
         return names;
     }
 
-    int save(std::string& path)
+    // A file of 69 KB, written in two pieces; the largest column's (2 MB)
+    // in many.
+    static COLUMN column(bool largest = false)
     {
-        const COLUMN col = sample_column(20, 40, {"MATERIAL"}, {"MATERIAL", "MATERIAL"});
-        return colfile::save_file(path, col, sample_info(), sample_units());
+        return largest ? sample_column(100, 300, {"MATERIAL"}, {"MATERIAL", "MATERIAL"})
+                       : sample_column(20, 40, {"MATERIAL"}, {"MATERIAL", "MATERIAL"});
+    }
+    int save(std::string& path, bool largest = false)
+    {
+        return colfile::save_file(path, column(largest), sample_info(), sample_units());
     }
 
     tsupport::TempFolder dir{"colfile"};
@@ -76,14 +82,16 @@ TEST_F(SaveFailure, DirectoryAtTheTargetIsLeftAlone)
 
 TEST_F(SaveFailure, ExistingFileIsReplacedWhole)
 {
-    const fs::path target = dir.path() / "out.COL";
-    std::ofstream(target, std::ios::binary) << std::string(2'000'000, 'x');
-    std::string path = target.string();
-    ASSERT_EQ(save(path), 0);
-    const COLUMN col = sample_column(20, 40, {"MATERIAL"}, {"MATERIAL", "MATERIAL"});
-    EXPECT_EQ(tsupport::read_file(target),
-              colfile::format_file(col, sample_info(), sample_units()));
-    EXPECT_EQ(entries(), std::set<std::string>{"out.COL"});
+    for (const bool largest : {false, true}) {
+        const fs::path target = dir.path() / "out.COL";
+        std::ofstream(target, std::ios::binary) << std::string(3'000'000, 'x');
+        std::string path = target.string();
+        ASSERT_EQ(save(path, largest), 0);
+        // The pieces joined are the text format_file makes in one.
+        EXPECT_EQ(tsupport::read_file(target),
+                  colfile::format_file(column(largest), sample_info(), sample_units()));
+        EXPECT_EQ(entries(), std::set<std::string>{"out.COL"});
+    }
 }
 
 #ifndef _WIN32
@@ -142,21 +150,25 @@ TEST_F(SaveFailure, ReadOnlyFolderKeepsItsFile)
 
 TEST_F(SaveFailure, FullDiskKeepsTheOldFile)
 {
-    const fs::path target = dir.path() / "out.COL";
-    write_good_file(target);
-    std::string path = target.string();
-    const int result = in_child(false, [&] {
-        // A file size limit fails writes just as a full disk does.
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{4096, 4096};
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            return 100;
-        return save(path);
-    });
-    ASSERT_NE(result, 100);
-    EXPECT_EQ(result, colfile::kWriteFailed);
-    EXPECT_EQ(tsupport::read_file(target), kGoodFile);
-    EXPECT_EQ(entries(), std::set<std::string>{"out.COL"});
+    // The disk full at the first piece, and half-way through the file.
+    for (const rlim_t room : {rlim_t{4096}, rlim_t{1'000'000}}) {
+        SCOPED_TRACE(room);
+        const fs::path target = dir.path() / "out.COL";
+        write_good_file(target);
+        std::string path = target.string();
+        const int result = in_child(false, [&] {
+            // A file size limit fails writes just as a full disk does.
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{room, room};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                return 100;
+            return save(path, true);
+        });
+        ASSERT_NE(result, 100);
+        EXPECT_EQ(result, colfile::kWriteFailed);
+        EXPECT_EQ(tsupport::read_file(target), kGoodFile);
+        EXPECT_EQ(entries(), std::set<std::string>{"out.COL"});
+    }
 }
 
 TEST_F(SaveFailure, FailedReplaceKeepsTheOldFile)
