@@ -35,8 +35,8 @@ bool read_number(std::string_view literal, JsonNumber& out)
         constexpr std::uint64_t int_min_magnitude = std::uint64_t{1} << 31;
         constexpr std::uint64_t int64_min_magnitude = std::uint64_t{1} << 63;
         if (r.ec == std::errc() && magnitude <= int64_min_magnitude) {
-            out.kind = magnitude <= int_min_magnitude ? JsonNumber::Kind::Int
-                                                      : JsonNumber::Kind::Int64;
+            out.kind =
+                magnitude <= int_min_magnitude ? JsonNumber::Kind::Int : JsonNumber::Kind::Int64;
             // Two's complement of the magnitude: exact down to the least int64.
             out.negative = static_cast<std::int64_t>(~magnitude + 1);
             out.value = static_cast<double>(out.negative);
