@@ -871,8 +871,9 @@ std::string flowsheet_archive(const Spec& spec)
     std::vector<std::pair<std::string, std::string>> members{
         {"2f6c1a7e-0d3b-4e59-9a21-6c8d4b7e3f10.xml", flowsheet_xml(spec)}};
     if (spec.version == Version::V8)
+        // The start of an SQLite header, spelt out to its 22nd byte.
         members.emplace_back("7d2e9b14-5a6c-4f03-b8e1-2c9a0f4d6e75.db",
-                             std::string("SQLite format 3\0\x10\0\x01\x01", 22));
+                             std::string("SQLite format 3\0\x10\0\x01\x01\0\0", 22));
     return zip(members);
 }
 
