@@ -1,5 +1,7 @@
 #include "simdata/paths.h"
 
+#include "simdata/text.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <system_error>
@@ -20,8 +22,7 @@ namespace fs = std::filesystem;
 
 std::string without_trailing_blanks(std::string_view text)
 {
-    const auto end = text.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
+    return std::string(trim_blanks(text));
 }
 
 fs::path path_from_utf8(std::string_view utf8)

@@ -3,6 +3,7 @@
 // text already blank-padded to the width the toolkit hands it out with, so
 // that answering a request is a copy.
 
+#include "simdata/text.h"
 #include "simdata/toolkit.h"
 
 #include <array>
@@ -37,13 +38,7 @@ template <std::size_t W> struct Text {
     }
 };
 
-/// `text` without its trailing blanks.
-inline std::string_view trim_blanks(std::string_view text)
-{
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
-}
+using simdata::trim_blanks;
 
 /// What a stream property is, apart from its value. Every stream lists much
 /// the same properties, so each distinct description is kept once, in

@@ -2,6 +2,8 @@
 
 #include "vendor_marshal.h"
 
+#include "simdata/text.h"
+
 namespace toolkit::detail {
 
 namespace {
@@ -10,12 +12,6 @@ namespace {
 // integer arrays of the summary request; six and seventeen are what the
 // program reads. The binding's arrays leave room for a library that writes more.
 constexpr std::size_t kInfoIntegers = 64;
-
-std::string_view trim_right(std::string_view s)
-{
-    const std::size_t end = s.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string_view{} : s.substr(0, end + 1);
-}
 
 } // namespace
 
@@ -73,15 +69,15 @@ void KnownCounts::cntn(const Routines& r, std::string_view block, i32& nin, i32&
     nout = ro;
     status = rs;
     if (rs == 0)
-        connections_[std::string(trim_right(block))] = {ri, ro};
+        connections_[std::string(simdata::trim_blanks(block))] = {ri, ro};
     else
-        connections_.erase(std::string(trim_right(block)));
+        connections_.erase(std::string(simdata::trim_blanks(block)));
 }
 
 std::pair<KnownCounts::i32, KnownCounts::i32> KnownCounts::connections(const Routines& r,
                                                                        std::string_view block)
 {
-    const auto it = connections_.find(trim_right(block));
+    const auto it = connections_.find(simdata::trim_blanks(block));
     if (it != connections_.end())
         return it->second;
     i32 nin = 0, nout = 0, status = 0;
@@ -98,13 +94,13 @@ void KnownCounts::prof(const Routines& r, std::string_view block, i32 column, i3
     nstages = rn;
     ncomp = rc;
     nprops = rp;
-    profiles_[{std::string(trim_right(block)), column}] = {rn, rc, rp};
+    profiles_[{std::string(simdata::trim_blanks(block)), column}] = {rn, rc, rp};
 }
 
 std::array<KnownCounts::i32, 3> KnownCounts::profile(const Routines& r, std::string_view block,
                                                      i32 column)
 {
-    const auto it = profiles_.find({std::string(trim_right(block)), column});
+    const auto it = profiles_.find({std::string(simdata::trim_blanks(block)), column});
     if (it != profiles_.end())
         return it->second;
     std::array<i32, 3> n{};
@@ -120,12 +116,12 @@ void KnownCounts::trep(const Routines& r, std::string_view block, i32 column, i3
     r.TKTREP(b.data(), &column, &rp, &rs, b.len());
     npoints = rp;
     nsets = rs;
-    tray_points_[{std::string(trim_right(block)), column}] = rp;
+    tray_points_[{std::string(simdata::trim_blanks(block)), column}] = rp;
 }
 
 KnownCounts::i32 KnownCounts::tray_points(const Routines& r, std::string_view block, i32 column)
 {
-    const auto it = tray_points_.find({std::string(trim_right(block)), column});
+    const auto it = tray_points_.find({std::string(simdata::trim_blanks(block)), column});
     if (it != tray_points_.end())
         return it->second;
     i32 np = 0, ns = 0;
@@ -141,14 +137,14 @@ void KnownCounts::nspr(const Routines& r, std::string_view stream, i32& nentries
     nentries = rn;
     status = rs;
     if (rs == 0)
-        stream_entries_[std::string(trim_right(stream))] = rn;
+        stream_entries_[std::string(simdata::trim_blanks(stream))] = rn;
     else
-        stream_entries_.erase(std::string(trim_right(stream)));
+        stream_entries_.erase(std::string(simdata::trim_blanks(stream)));
 }
 
 KnownCounts::i32 KnownCounts::stream_entries(const Routines& r, std::string_view stream)
 {
-    const auto it = stream_entries_.find(trim_right(stream));
+    const auto it = stream_entries_.find(simdata::trim_blanks(stream));
     if (it != stream_entries_.end())
         return it->second;
     i32 n = 0, status = 0;

@@ -27,6 +27,14 @@ std::vector<std::string> acscnv(std::string_view fields, std::size_t w, std::siz
 /// would write NaN into the column data file.
 void normalise(std::span<double> values);
 
+/// `text` without its trailing blanks: a fixed-width field's text.
+inline std::string_view trim_blanks(std::string_view text)
+{
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
 /// True when `field` begins with `prefix` (case-sensitive, first prefix.size() characters).
 inline bool begins(std::string_view field, std::string_view prefix)
 {
