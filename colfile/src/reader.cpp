@@ -172,18 +172,8 @@ class Parser {
         return true;
     }
 
-    bool number(std::string_view field, int& out, std::string_view what)
-    {
-        std::string_view s = trim(field);
-        if (!s.empty() && s.front() == '+')
-            s.remove_prefix(1);
-        const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-        if (s.empty() || ec != std::errc() || end != s.data() + s.size())
-            return fail("bad number " + show(trim(field)) + " for " + std::string(what));
-        return true;
-    }
-
-    bool number(std::string_view field, double& out, std::string_view what)
+    // An int or a double, as printf wrote it (a leading + allowed).
+    template <class Number> bool number(std::string_view field, Number& out, std::string_view what)
     {
         std::string_view s = trim(field);
         if (!s.empty() && s.front() == '+')
