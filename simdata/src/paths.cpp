@@ -30,6 +30,15 @@ fs::path path_from_utf8(std::string_view utf8)
     return fs::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
+std::FILE* open_for_reading(const fs::path& path)
+{
+#ifdef _WIN32
+    return _wfopen(path.c_str(), L"rb");
+#else
+    return std::fopen(path.c_str(), "rb");
+#endif
+}
+
 std::string utf8_from_path(const fs::path& path)
 {
     const std::u8string s = path.u8string();

@@ -2,6 +2,8 @@
 
 #include "summary_document.h"
 
+#include "simdata/paths.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -175,11 +177,7 @@ bool BuiltinToolkit::recognises(const std::filesystem::path& file) const
     // first; the window only has to cover leading white space and a few members
     // written before it.
     constexpr std::size_t window = 64 * 1024;
-#ifdef _WIN32
-    std::FILE* f = _wfopen(file.c_str(), L"rb");
-#else
-    std::FILE* f = std::fopen(file.c_str(), "rb");
-#endif
+    std::FILE* f = simdata::open_for_reading(file);
     if (!f)
         return false;
     std::string head(window, '\0');

@@ -1,5 +1,7 @@
 #include "file_text.h"
 
+#include "simdata/paths.h"
+
 #include <cstdio>
 #include <system_error>
 
@@ -60,11 +62,7 @@ FileText::Result FileText::open(const fs::path& path, std::string& error)
     ::close(fd);
 #endif
     // Not a regular file, or not mappable: read it through to its end.
-#ifdef _WIN32
-    std::FILE* f = _wfopen(path.c_str(), L"rb");
-#else
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-#endif
+    std::FILE* f = simdata::open_for_reading(path);
     if (f == nullptr) {
         error = " for reading";
         return Result::CannotOpen;

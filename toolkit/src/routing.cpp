@@ -2,6 +2,8 @@
 
 #include "toolkit/builtin.h"
 
+#include "simdata/paths.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,11 +18,7 @@ namespace {
 /// Why `file` cannot be opened for reading, or empty when it can.
 std::string unreadable(const fs::path& file)
 {
-#ifdef _WIN32
-    std::FILE* f = _wfopen(file.c_str(), L"rb");
-#else
-    std::FILE* f = std::fopen(file.c_str(), "rb");
-#endif
+    std::FILE* f = simdata::open_for_reading(file);
     if (!f)
         return std::strerror(errno);
     std::fclose(f);

@@ -3,6 +3,7 @@
 // the platform's separator, how a UTF-8 text becomes a file system path and
 // where RCUNITS.DAT and RCPROPNU.DAT are looked for.
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -27,6 +28,10 @@ std::string without_trailing_blanks(std::string_view text);
 
 /// A UTF-8 text as a file system path, on every platform.
 std::filesystem::path path_from_utf8(std::string_view utf8);
+
+/// The file at `path` opened for reading bytes, or null; through the wide
+/// name on Windows, so that any character of the path works.
+std::FILE* open_for_reading(const std::filesystem::path& path);
 
 /// A file system path as UTF-8 text.
 std::string utf8_from_path(const std::filesystem::path& path);
