@@ -263,8 +263,8 @@ class Reader {
         return number(m[name], at.member(name), out);
     }
 
-    bool stream(const Value& v, const Path& at, Stream& s, const Stream* before);
-    bool property(const Value& v, const Path& at, StreamProperty& p, std::uint32_t hint);
+    bool stream(const Value& v, const Path& at, Stream& s);
+    bool property(const Value& v, const Path& at, StreamProperty& p);
     bool block(const Value& v, const Path& at, Block& b);
     bool ports(const Value& v, const Path& at, std::vector<Port>& out);
     bool column(const Value& v, const Path& at, Column& c);
@@ -305,7 +305,7 @@ bool Reader::document(const Value& root, Document& doc)
     labels_.emplace(doc.labels);
     for (rapidjson::SizeType i = 0; i < streams->Size(); ++i) {
         const Path at = streams_at.element(i);
-        if (!stream((*streams)[i], at, doc.streams[i], i > 0 ? &doc.streams[i - 1] : nullptr))
+        if (!stream((*streams)[i], at, doc.streams[i]))
             return false;
         const std::string_view id = doc.streams[i].id.trimmed();
         if (auto [it, fresh] = stream_index_.emplace(id, i); !fresh)
@@ -332,7 +332,7 @@ bool Reader::document(const Value& root, Document& doc)
     return true;
 }
 
-bool Reader::stream(const Value& v, const Path& at, Stream& s, const Stream* before)
+bool Reader::stream(const Value& v, const Path& at, Stream& s)
 {
     Members m = {{"id", true}, {"type", true}, {"properties", true}};
     if (!members(v, at, m) || !identifier(m, "id", at, s.id) || !text(m, "type", at, s.type))
@@ -342,17 +342,13 @@ bool Reader::stream(const Value& v, const Path& at, Stream& s, const Stream* bef
     if (props == nullptr)
         return false;
     s.properties.resize(props->Size());
-    for (rapidjson::SizeType i = 0; i < props->Size(); ++i) {
-        const std::uint32_t hint = before && i < before->properties.size()
-                                       ? before->properties[i].label
-                                       : std::numeric_limits<std::uint32_t>::max();
-        if (!property((*props)[i], props_at.element(i), s.properties[i], hint))
+    for (rapidjson::SizeType i = 0; i < props->Size(); ++i)
+        if (!property((*props)[i], props_at.element(i), s.properties[i]))
             return false;
-    }
     return true;
 }
 
-bool Reader::property(const Value& v, const Path& at, StreamProperty& p, std::uint32_t hint)
+bool Reader::property(const Value& v, const Path& at, StreamProperty& p)
 {
     Members m = {{"name", true},       {"phase", false},     {"basis", false},
                  {"component", false}, {"qualifier", false}, {"qualifier4", false},
@@ -364,7 +360,7 @@ bool Reader::property(const Value& v, const Path& at, StreamProperty& p, std::ui
         !number(m, "value", at, p.value) || !text(m, "desc", at, l.desc) ||
         !text(m, "units", at, l.units))
         return false;
-    p.label = labels_->index(l, hint);
+    p.label = labels_->index(l);
     return true;
 }
 

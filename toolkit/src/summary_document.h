@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,7 +72,8 @@ class LabelTable {
 
     /// The index of `label`, added when new. `hint` is a likely index (the
     /// same entry of the stream before), tried before the hash.
-    std::uint32_t index(const PropertyLabel& label, std::uint32_t hint);
+    std::uint32_t index(const PropertyLabel& label,
+                        std::uint32_t hint = std::numeric_limits<std::uint32_t>::max());
 
   private:
     struct Hash {
