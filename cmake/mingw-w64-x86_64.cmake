@@ -2,6 +2,7 @@
 # and running the results under Wine:
 #   cmake -S . -B build-win -G Ninja \
 #     -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DTESSALINE_GUI=OFF
+# (scripts/windows-build adds the desktop program against Qt for Windows).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -31,7 +32,14 @@ set(CMAKE_FIND_ROOT_PATH /usr/${_triple} ${_host_headers})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# Qt for Windows (scripts/windows-qt) is found through Qt6_DIR outside the
+# root path, and its build tools (moc, rcc, uic) are the build machine's own,
+# whose CMake packages are there too.
+if(Qt6_DIR)
+  set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
+else()
+  set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+endif()
 
 # Tests and test discovery run the programs under Wine.
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
