@@ -9,7 +9,7 @@
 #       and typing the output's path; the file written must be byte for byte
 #       what CONVERTER (tessaline-convert.exe) writes for the same block
 #   wine_gui.sh view    PROGRAM FILE.COL
-#       PROGRAM FILE.COL opens the column viewer on the file
+#       PROGRAM FILE.COL opens the column viewer on (a copy of) the file
 # Runs in the Wine prefix of the environment (WINEPREFIX).
 set -euo pipefail
 [ $# -ge 2 ] || { echo "usage: wine_gui.sh window|convert|view PROGRAM ..." >&2; exit 2; }
@@ -126,9 +126,12 @@ case "$mode" in
     ;;
   view)
     [ $# -eq 1 ] || fail "view needs FILE.COL"
-    start "$(windows_path "$1")"
-    id=$(wait_window ".* - $(basename "$1") - Column Viewer")
-    echo "wine_gui: the viewer opened $(basename "$1")"
+    # In a folder and under a name that are not ASCII, as a user's may be.
+    mkdir -p "$work/données"
+    cp "$1" "$work/données/colonne-é.COL"
+    start "$(windows_path "$work/données/colonne-é.COL")"
+    id=$(wait_window ".* - colonne-.*\.COL - Column Viewer")
+    echo "wine_gui: the viewer opened $(basename "$1") from a folder with a non-ASCII name"
     focus "$id"
     close_program
     ;;
