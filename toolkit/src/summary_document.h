@@ -175,15 +175,14 @@ struct Document {
 /// Whether `a` and `b` are the same model to the bit: == takes -0 for 0.
 bool identical(const Document& a, const Document& b);
 
-/// Parses and validates a whole document. On failure `reason` says why in one
-/// line and `doc` is left empty.
+/// Reads and validates a whole document (document_reader.cpp). On failure
+/// `reason` says why in one line: the JSON path of the first fault in the
+/// text's order, or the byte offset, line and column of a fault of the JSON
+/// itself. `doc` is then left empty.
 bool parse_document(std::string_view text, Document& doc, std::string& reason);
 
-/// parse_document through a parse tree only: slower, and the one that knows
-/// why a document is refused.
-bool parse_document_tree(std::string_view text, Document& doc, std::string& reason);
-
-/// Reads the file at `path` whole and parses it with parse_document.
-bool read_document(const std::filesystem::path& path, Document& doc, std::string& reason);
+/// parse_document on the file at `path`, read `chunk` bytes at a time.
+bool read_document(const std::filesystem::path& path, Document& doc, std::string& reason,
+                   std::size_t chunk = 64 * 1024);
 
 } // namespace toolkit::detail

@@ -18,6 +18,7 @@
 
 #include "simdata/types.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -28,6 +29,9 @@ namespace simdata {
 /// The marker the program hands TKINIT as `missing`: the toolkit puts it
 /// wherever the simulation has no value.
 inline constexpr double kMissingValue = 3.14156E+89;
+
+/// The most bytes a block's full name (Toolkit::block_name) may have.
+inline constexpr std::size_t kBlockNameBytes = 200;
 
 class Toolkit {
   public:
