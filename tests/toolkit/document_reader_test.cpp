@@ -72,6 +72,11 @@ const Variant variants[] = {
      R"("value": 0.30000000000000004440892098500626161694526672363281)"},
     {"exponent_forms", Read, R"("values": [ 300.0, 310.0, 320.0 ])",
      R"("values": [ 1E+2, 2e-0, 3.5E007 ])"},
+    // Around the largest exact power of ten and the 53 bits a double holds.
+    {"power_of_ten_edges", Read, R"("values": [ 300.0, 310.0, 320.0 ])",
+     R"("values": [ 1e22, 1e23, 9007199254740993.0 ])"},
+    {"power_of_ten_edges_small", Read, R"("values": [ 300.0, 310.0, 320.0 ])",
+     R"("values": [ 9007199254740992e-22, 0.1e-22, -0.000 ])"},
     {"overflow", Refused, R"("value": 350.5)", R"("value": 10e308)"},
     {"nan", Refused, R"("value": 350.5)", R"("value": NaN)"},
     {"leading_zero", Refused, R"("value": 350.5)", R"("value": 0350.5)"},

@@ -180,8 +180,19 @@ bool BuiltinToolkit::recognises(const std::filesystem::path& file) const
     std::FILE* f = simdata::open_for_reading(file);
     if (!f)
         return false;
-    std::string head(window, '\0');
-    head.resize(std::fread(head.data(), 1, head.size(), f));
+    // A page at a time, as far as the member: the member is mostly in the
+    // first, and each page of the window costs a fault to touch.
+    constexpr std::string_view member = "\"summary_format\"";
+    std::string head;
+    char page[4096];
+    while (head.size() < window) {
+        const std::size_t n = std::fread(page, 1, std::min(sizeof page, window - head.size()), f);
+        // The member may straddle two pages.
+        const std::size_t from = head.size() > member.size() ? head.size() - member.size() : 0;
+        head.append(page, n);
+        if (n == 0 || head.find(member, from) != std::string::npos)
+            break;
+    }
     std::fclose(f);
     std::string_view s = head;
     if (s.starts_with("\xEF\xBB\xBF"))
@@ -189,7 +200,7 @@ bool BuiltinToolkit::recognises(const std::filesystem::path& file) const
     const std::size_t first = s.find_first_not_of(" \t\r\n");
     if (first == std::string_view::npos || s[first] != '{')
         return false;
-    return s.find("\"summary_format\"", first) != std::string_view::npos;
+    return s.find(member, first) != std::string_view::npos;
 }
 
 std::string BuiltinToolkit::block_name(std::string_view block_id) const

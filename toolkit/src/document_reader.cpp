@@ -92,8 +92,10 @@ bool is_digit(char c)
 
 bool has_control(std::string_view s)
 {
-    return std::any_of(s.begin(), s.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    unsigned char least = 0xFF;
+    for (const char c : s)
+        least = std::min(least, static_cast<unsigned char>(c));
+    return least < 0x20;
 }
 
 // The JSON text as tokens, pulled one at a time. Every fault of the JSON
@@ -105,6 +107,8 @@ class Lexer {
     /// Skips white space; the next byte, or -1 at the end of the input.
     int peek()
     {
+        if (in_.p_ != in_.end_ && static_cast<unsigned char>(*in_.p_) > ' ')
+            return static_cast<unsigned char>(*in_.p_);
         for (;;) {
             while (in_.p_ != in_.end_) {
                 const char c = *in_.p_;
@@ -142,8 +146,14 @@ class Lexer {
         }
         if (c != '"')
             syntax("Missing a name for object member.");
-        // Kept apart: finding the colon may move the window on.
-        key_ = string();
+        key = string();
+        // The colon mostly follows within the window; where finding it may
+        // move the window on, the key is kept apart first.
+        if (in_.p_ != in_.end_ && *in_.p_ == ':') {
+            take();
+            return true;
+        }
+        key_ = key;
         key = key_;
         if (peek() != ':')
             syntax("Missing a colon after a name of object member.");
@@ -651,8 +661,10 @@ class Reader {
         std::uint32_t seen = 0;
         std::string_view key;
         for (bool first = true; in_.next_member(first, key); first = false) {
+            // The length and the first letter tell most names apart.
             std::size_t i = 0;
-            while (i < N && table[i].name != key)
+            while (i < N && !(table[i].name.size() == key.size() && table[i].name[0] == key[0] &&
+                              table[i].name == key))
                 ++i;
             if (i == N)
                 fail(at.member(key), "unknown member");

@@ -8,9 +8,10 @@ namespace toolkit::detail {
 
 std::uint32_t LabelTable::index(const PropertyLabel& label, std::uint32_t hint)
 {
-    if (hint < labels_.size() && labels_[hint] == label)
-        return hint;
+    // Texts only, without padding: compared as one block of bytes.
     static_assert(sizeof(PropertyLabel) == 12 + 8 + 8 + 8 + 4 + 4 + 12 + 16, "texts only");
+    if (hint < labels_.size() && std::memcmp(&labels_[hint], &label, sizeof label) == 0)
+        return hint;
     const std::string_view bytes(reinterpret_cast<const char*>(&label), sizeof label);
     if (const auto it = known_.find(bytes); it != known_.end())
         return it->second;
