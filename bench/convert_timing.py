@@ -8,10 +8,12 @@ them alike).
 
 Make the document with tools' make-large-document. Prints one line per
 converter: median and fastest wall time, median CPU time (user + system, which
-a machine busy with other work disturbs less), all in ms, and the peak RSS in
-MB; then whether the converters wrote the same file.
+a machine busy with other work disturbs less), all in ms, the peak RSS in MB
+and the page faults (each first touch of a page costs the kernel time); then
+whether the converters wrote the same file.
 
-The peak RSS comes from separate runs under GNU time (Debian package "time"):
+The peak RSS and the page faults come from a separate run under GNU time
+(Debian package "time"):
 the resource usage of a child started from here counts the memory of this
 Python process, which the child had until it ran the converter.
 """
@@ -41,14 +43,16 @@ def run_once(converter, document, block, out):
 
 
 def peak_rss(converter, document, block, out):
-    """Peak resident memory in MB, or None without GNU time."""
+    """Peak resident memory in MB and the page faults (minor and major), or
+    None without GNU time."""
     if not os.path.exists("/usr/bin/time"):
         return None
     with tempfile.NamedTemporaryFile("r") as report:
-        subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report.name,
+        subprocess.run(["/usr/bin/time", "-f", "%M %R %F", "-o", report.name,
                         converter, document, "--block", block, "-o", out],
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
-        return int(report.read().split()[-1]) / 1024.0  # %M: KiB
+        kib, minor, major = report.read().split()[-3:]
+        return int(kib) / 1024.0, int(minor) + int(major)
 
 
 def main():
@@ -78,7 +82,8 @@ def main():
                 contents.append(f.read())
 
     for i, conv in enumerate(args.converters):
-        peak = "n/a" if peaks[i] is None else f"{peaks[i]:.1f} MB"
+        peak = "n/a" if peaks[i] is None else \
+            f"{peaks[i][0]:.1f} MB, {peaks[i][1]} page faults"
         print(f"{conv}: median {statistics.median(times[i]):.1f} ms, "
               f"fastest {min(times[i]):.1f} ms, CPU (user+sys) median "
               f"{statistics.median(cpus[i]):.1f} ms, peak RSS {peak} "

@@ -1,5 +1,7 @@
 #include "colfile/tables.h"
 
+#include "simdata/text.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -33,7 +35,7 @@ template <class Row> void composition_cells(std::vector<std::string>& row, const
 
 std::string unit_text(const std::string& label)
 {
-    return label.substr(0, label.find_last_not_of(' ') + 1);
+    return std::string(simdata::trim_blanks(label));
 }
 
 std::string number_text(double value)

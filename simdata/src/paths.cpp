@@ -103,17 +103,21 @@ std::vector<std::string> data_dir_candidates(std::string_view current, std::stri
     return dirs;
 }
 
-std::vector<std::string> data_dir_candidates(std::string_view current)
+std::string asptop()
 {
 #ifdef _WIN32
     // The narrow environment is in the ANSI code page; the wide one holds every name.
     const wchar_t* value = _wgetenv(L"ASPTOP");
-    const std::string asptop = value ? utf8_from_path(fs::path(value)) : std::string();
+    return value ? utf8_from_path(fs::path(value)) : std::string();
 #else
     const char* value = std::getenv("ASPTOP");
-    const std::string asptop = value ? value : "";
+    return value ? value : "";
 #endif
-    return data_dir_candidates(current, asptop, executable_dir());
+}
+
+std::vector<std::string> data_dir_candidates(std::string_view current)
+{
+    return data_dir_candidates(current, asptop(), executable_dir());
 }
 
 std::optional<std::string> first_data_dir(const std::vector<std::string>& candidates)

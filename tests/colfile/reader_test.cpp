@@ -211,20 +211,42 @@ TEST(ReadColumnFile, AMissingFileIsReportedWithoutALine)
 
 // --- Damaged files ------------------------------------------------------------------------------
 
-// An edit of the one-component file (98 lines): replace line `line` by `text`,
-// delete it (`text` null), or cut the file after line `line` (`cut`).
+// A line of the one-component file by what it says: the `nth` line that
+// begins with `key`, or the line `below` lines under it. A null key is the
+// damaged line itself.
+struct Line {
+    const char* key = nullptr;
+    int nth = 1;
+    int below = 0;
+};
+
+// An edit of the one-component file: replace the line `at` by `text`, delete
+// it (`text` null), or cut the file after it (`cut`). The error is expected
+// at the line `error` of the file as it was before the edit.
 struct Damage {
     const char* name;
-    int line;
+    Line at;
     const char* text; // nullptr: delete the line
     bool cut;
-    int error_line;
+    Line error;
     const char* says;
 };
 
 std::ostream& operator<<(std::ostream& os, const Damage& d)
 {
     return os << d.name;
+}
+
+// The 1-based number of `line` among `lines`; 0 when no line begins with its key.
+int number_of(const std::vector<std::string>& lines, const Line& line, int damaged)
+{
+    if (line.key == nullptr)
+        return damaged + line.below;
+    int seen = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].starts_with(line.key) && ++seen == line.nth)
+            return static_cast<int>(i) + 1 + line.below;
+    return 0;
 }
 
 class Damaged : public testing::TestWithParam<Damage> {};
@@ -234,8 +256,11 @@ TEST_P(Damaged, IsRefusedAtItsLine)
     const Damage& d = GetParam();
     std::vector<std::string> lines =
         split_lines(slurp(tsupport::test_data() / "colfile/one_component/expected.COL"));
-    ASSERT_EQ(lines.size(), 98u);
-    const auto at = lines.begin() + (d.line - 1);
+    const int damaged = number_of(lines, d.at, 0);
+    ASSERT_GT(damaged, 0) << "the case's line is not in the file";
+    const int error_line = number_of(lines, d.error, damaged);
+    ASSERT_GT(error_line, 0) << "the case's error line is not in the file";
+    const auto at = lines.begin() + (damaged - 1);
     if (d.cut)
         lines.erase(at + 1, lines.end());
     else if (d.text)
@@ -247,60 +272,210 @@ TEST_P(Damaged, IsRefusedAtItsLine)
         text += l + "\r\n";
     const auto r = read_column_file(std::string_view(text));
     ASSERT_FALSE(r) << d.name;
-    EXPECT_EQ(r.error.line, d.error_line) << r.error.message();
+    EXPECT_EQ(r.error.line, error_line) << r.error.message();
     EXPECT_NE(r.error.message().find(d.says), std::string::npos) << r.error.message();
 }
 
 const Damage kDamages[] = {
-    {"not_a_column_file", 1, "[General]", false, 1, "not a column data file"},
-    {"missing_counters", 3, "[COUNTER]", false, 3, "expected \"[COUNTERS]\""},
-    {"missing_key", 17, "CSM_NumStage = 2", false, 17, "missing key CSM_NumStages"},
-    {"bad_count", 17, "CSM_NumStages = two", false, 17, "bad number \"two\""},
-    {"negative_count", 16, "CSM_NumComponents = -1", false, 16, "negative"},
-    {"huge_count", 17, "CSM_NumStages = 2000000000", false, 17, "the file has only 98 lines"},
-    {"blocks_without_slash", 10, "Proj_Descript=    3, Number of blocks/streams : 7 15", false, 10,
+    {"not_a_column_file", {" 4.0 [BRAXE"}, "[General]", false, {}, "not a column data file"},
+    {"missing_counters", {"[COUNTERS]"}, "[COUNTER]", false, {}, "expected \"[COUNTERS]\""},
+    {"missing_key", {"CSM_NumStages"}, "CSM_NumStage = 2", false, {}, "missing key CSM_NumStages"},
+    {"bad_count", {"CSM_NumStages"}, "CSM_NumStages = two", false, {}, "bad number \"two\""},
+    {"negative_count", {"CSM_NumComponents"}, "CSM_NumComponents = -1", false, {}, "negative"},
+    {"huge_count",
+     {"CSM_NumStages"},
+     "CSM_NumStages = 2000000000",
+     false,
+     {},
+     "the file has only 98 lines"},
+    {"blocks_without_slash",
+     {"Proj_Descript=    3"},
+     "Proj_Descript=    3, Number of blocks/streams : 7 15",
+     false,
+     {},
      "n / m"},
-    {"bad_number", 51, "CSM_StgByStgTempPress =   2,   2,         331,5,    1.0202e+05", false, 51,
+    {"bad_number",
+     {"CSM_StgByStgTempPress", 2},
+     "CSM_StgByStgTempPress =   2,   2,         331,5,    1.0202e+05",
+     false,
+     {},
      "needs 4 values"},
-    {"bad_value", 53, "CSM_StgByStgLFlowVFlow =   1,   1,        0.01x3,        0.0156", false, 53,
+    {"bad_value",
+     {"CSM_StgByStgLFlowVFlow"},
+     "CSM_StgByStgLFlowVFlow =   1,   1,        0.01x3,        0.0156",
+     false,
+     {},
      "bad number \"0.01x3\""},
-    {"empty_value", 46, "CSM_HeatDuty =   2,", false, 46, "bad number \"\""},
-    {"conversion_not_a_number", 35, "CSM_TempConv    =       one,      ; (C)", false, 35,
+    {"empty_value", {"CSM_HeatDuty", 2}, "CSM_HeatDuty =   2,", false, {}, "bad number \"\""},
+    {"conversion_not_a_number",
+     {"CSM_TempConv"},
+     "CSM_TempConv    =       one,      ; (C)",
+     false,
+     {},
      "bad number \"one\""},
-    {"stage_out_of_order", 54, "CSM_StgByStgLFlowVFlow =   3,   3,        0.0124,        0.0157",
-     false, 54, "for stage 3, expected 2"},
-    {"second_stage_number_differs", 60,
-     "CSM_StgByStgLVEntropy =   2,   1,        -149990,         -39990", false, 60,
+    {"stage_out_of_order",
+     {"CSM_StgByStgLFlowVFlow", 2},
+     "CSM_StgByStgLFlowVFlow =   3,   3,        0.0124,        0.0157",
+     false,
+     {},
+     "for stage 3, expected 2"},
+    {"second_stage_number_differs",
+     {"CSM_StgByStgLVEntropy", 2},
+     "CSM_StgByStgLVEntropy =   2,   1,        -149990,         -39990",
+     false,
+     {},
      "for stage 1, expected 2"},
-    {"more_stages_than_counted", 17, "CSM_NumStages = 1", false, 46, "more CSM_HeatDuty lines"},
-    {"fewer_stages_than_counted", 17, "CSM_NumStages = 3", false, 47, "only 2 CSM_HeatDuty"},
-    {"more_components_than_named", 16, "CSM_NumComponents = 2", false, 24, "only 1 CSM_CompName"},
-    {"composition_line_missing", 65, nullptr, false, 65, "only 1 CSM_StageComposition"},
-    {"composition_of_wrong_stage", 65,
-     "CSM_StageComposition =   1,   1,   0.033333333,          0.05", false, 65,
+    {"more_stages_than_counted",
+     {"CSM_NumStages"},
+     "CSM_NumStages = 1",
+     false,
+     {"CSM_HeatDuty", 2},
+     "more CSM_HeatDuty lines"},
+    {"fewer_stages_than_counted",
+     {"CSM_NumStages"},
+     "CSM_NumStages = 3",
+     false,
+     {"CSM_HeatDuty", 2, 1},
+     "only 2 CSM_HeatDuty"},
+    {"more_components_than_named",
+     {"CSM_NumComponents"},
+     "CSM_NumComponents = 2",
+     false,
+     {"CSM_CompName", 1, 1},
+     "only 1 CSM_CompName"},
+    {"composition_line_missing",
+     {"CSM_StageComposition", 2},
+     nullptr,
+     false,
+     {},
+     "only 1 CSM_StageComposition"},
+    {"composition_of_wrong_stage",
+     {"CSM_StageComposition", 2},
+     "CSM_StageComposition =   1,   1,   0.033333333,          0.05",
+     false,
+     {},
      "for stage 1 component 1, expected stage 2"},
-    {"feed_beyond_its_count", 18, "CSM_NumFeeds = 0", false, 68, "beyond CSM_NumFeeds = 0"},
-    {"feed_line_of_another_feed", 70,
-     "CSM_FeedLFlowVFlow =     2,   2,         0.003,         0.001", false, 70,
+    {"feed_beyond_its_count",
+     {"CSM_NumFeeds"},
+     "CSM_NumFeeds = 0",
+     false,
+     {"CSM_FeedName"},
+     "beyond CSM_NumFeeds = 0"},
+    {"feed_line_of_another_feed",
+     {"CSM_FeedLFlowVFlow"},
+     "CSM_FeedLFlowVFlow =     2,   2,         0.003,         0.001",
+     false,
+     {},
      "inside the lines of feed 1"},
-    {"feed_stage_changes", 71, "CSM_FeedLVEnthalpy =     1,   3,      -2.85e+08,      -2.41e+08",
-     false, 71, "gives stage 3"},
-    {"feed_line_missing", 71, nullptr, false, 71, "missing key CSM_FeedLVEnthalpy"},
-    {"products_out_of_order", 83, "CSM_ProdName       =     1, P2", false, 83, "does not follow 1"},
-    {"product_composition_of_wrong_product", 92,
-     "CSM_ProdCompn =   1,  1,         1.011,         0.989", false, 92,
+    {"feed_stage_changes",
+     {"CSM_FeedLVEnthalpy"},
+     "CSM_FeedLVEnthalpy =     1,   3,      -2.85e+08,      -2.41e+08",
+     false,
+     {},
+     "gives stage 3"},
+    {"feed_line_missing",
+     {"CSM_FeedLVEnthalpy"},
+     nullptr,
+     false,
+     {},
+     "missing key CSM_FeedLVEnthalpy"},
+    {"products_out_of_order",
+     {"CSM_ProdName", 2},
+     "CSM_ProdName       =     1, P2",
+     false,
+     {},
+     "does not follow 1"},
+    {"product_composition_of_wrong_product",
+     {"CSM_ProdCompn", 2},
+     "CSM_ProdCompn =   1,  1,         1.011,         0.989",
+     false,
+     {},
      "expected product 2 component 1"},
-    {"product_composition_heading_missing", 91, nullptr, false, 91, "more CSM_ProdCompn lines"},
-    {"missing_blank_line", 24, nullptr, false, 24, "expected a blank line"},
-    {"wrong_section_heading", 25, "[### Units]", false, 25, "[### Unit Names]"},
-    {"text_after_the_end", 98, "CSM_Extra = 1", false, 98, "unexpected text after the end"},
-    {"truncated_in_the_stages", 52, nullptr, true, 53, "the file ends where"},
-    {"truncated_in_the_feeds", 69, nullptr, true, 70, "the key CSM_FeedLFlowVFlow"},
-    {"truncated_before_the_flags", 94, nullptr, true, 95, "CSM_FlashCondition"},
+    {"product_composition_heading_missing",
+     {"[###        Product ", 2},
+     nullptr,
+     false,
+     {},
+     "more CSM_ProdCompn lines"},
+    {"missing_blank_line", {"CSM_CompName", 1, 1}, nullptr, false, {}, "expected a blank line"},
+    {"wrong_section_heading", {"[### Unit Names]"}, "[### Units]", false, {}, "[### Unit Names]"},
+    {"text_after_the_end",
+     {"CSM_FFDataPres", 1, 1},
+     "CSM_Extra = 1",
+     false,
+     {},
+     "unexpected text after the end"},
+    {"truncated_in_the_stages",
+     {"CSM_StgByStgTempPress", 2, 1},
+     nullptr,
+     true,
+     {nullptr, 1, 1},
+     "the file ends where"},
+    {"truncated_in_the_feeds",
+     {"CSM_FeedTempPress"},
+     nullptr,
+     true,
+     {nullptr, 1, 1},
+     "the key CSM_FeedLFlowVFlow"},
+    {"truncated_before_the_flags",
+     {"[### Miscellaneous"},
+     nullptr,
+     true,
+     {nullptr, 1, 1},
+     "CSM_FlashCondition"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, Damaged, testing::ValuesIn(kDamages),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// --- Recognising a column data file by its first line ---------------------------------------
+
+struct Recognition {
+    const char* name;
+    const char* file; // written into a temporary folder; nullptr: nothing there
+    std::string content;
+    bool is_column;
+};
+
+std::ostream& operator<<(std::ostream& os, const Recognition& r)
+{
+    return os << r.name;
+}
+
+class Recognised : public testing::TestWithParam<Recognition> {};
+
+TEST_P(Recognised, ByTheFirstLineWhateverTheExtension)
+{
+    const Recognition& c = GetParam();
+    tsupport::TempFolder folder{"recognise"};
+    fs::path path = folder.path() / "absent.COL";
+    if (c.file != nullptr)
+        path = folder.write(c.file, c.content);
+    EXPECT_EQ(colfile::is_column_file(path), c.is_column);
+}
+
+const std::string kFirstLine = " 4.0 [BRAXE COL Data File Version Number 02/02/1998  10:52:28]";
+
+const Recognition kRecognitions[] = {
+    {"written_by_the_program", "T1.COL", kFirstLine + "\r\n\r\n[COUNTERS]\r\n", true},
+    {"another_extension", "T1.txt", kFirstLine + "\r\n", true},
+    {"unix_line_ends", "T1.COL", kFirstLine + "\n\n[COUNTERS]\n", true},
+    {"first_line_only", "T1.COL", kFirstLine, true},
+    {"name_on_the_second_line", "T1.COL", "\r\n" + kFirstLine + "\r\n", false},
+    {"summary_document", "T1.json", "{\"summary_format\": 1}\n", false},
+    {"empty_file", "T1.COL", "", false},
+    {"no_such_file", nullptr, "", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, Recognised, testing::ValuesIn(kRecognitions),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(Recognised, NotAFolder)
+{
+    tsupport::TempFolder folder{"recognise"};
+    fs::create_directory(folder.path() / "T1.COL");
+    EXPECT_FALSE(colfile::is_column_file(folder.path() / "T1.COL"));
+}
 
 TEST(ReadColumnFile, TheClosingBlankLineMayBeMissing)
 {

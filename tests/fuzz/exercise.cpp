@@ -1,6 +1,6 @@
 #include "exercise.h"
 
-#include "document_stream.h"
+#include "oracle.h"
 #include "summary_document.h"
 
 #include "colfile/colfile.h"
@@ -141,21 +141,20 @@ std::string exercise_toolkit(std::string_view data)
 {
     std::string problems;
     {
-        // What the fast reader reads, the parse tree reads into the same
-        // model; what it refuses, the parse tree refuses. Only the rare
-        // number it leaves to the parse tree may go either way.
-        using toolkit::detail::Streamed;
-        const std::size_t bom = data.starts_with("\xEF\xBB\xBF") ? 3 : 0;
-        toolkit::detail::Document tree, streamed;
+        // What the reader reads, an independent reading (RapidJSON and
+        // strtod) reads the same; what it refuses as JSON, RapidJSON refuses,
+        // but for a number too big for a double, which RapidJSON leaves to
+        // whoever converts it.
+        toolkit::detail::Document doc;
         std::string why;
-        const bool by_tree = toolkit::detail::parse_document_tree(data, tree, why);
-        const Streamed outcome = toolkit::detail::stream_document(data.substr(bom), streamed);
-        if (outcome == Streamed::Read && !by_tree)
-            problems += "the fast reader read a document the parse tree refused: " + why + "\n";
-        else if (outcome == Streamed::Refused && by_tree)
-            problems += "the fast reader refused a document the parse tree read\n";
-        else if (outcome == Streamed::Read && !toolkit::detail::identical(streamed, tree))
-            problems += "the fast reader built another model than the parse tree\n";
+        if (toolkit::detail::parse_document(data, doc, why)) {
+            const std::string differences = oracle::differences(data, doc);
+            if (!differences.empty())
+                problems += "the reader and RapidJSON read differently: " + differences;
+        } else if (why.starts_with("JSON syntax error") &&
+                   why.find("Number too big") == std::string::npos && oracle::is_json(data)) {
+            problems += "RapidJSON reads what the reader calls a fault of the JSON: " + why + "\n";
+        }
     }
     toolkit::BuiltinToolkit tk;
     if (tk.open_from_memory(data) != 0) {

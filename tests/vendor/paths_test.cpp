@@ -4,6 +4,8 @@
 
 #include "support.h"
 
+#include "toolkit/builtin.h"
+#include "toolkit/forwarding.h"
 #include "toolkit/vendor.h"
 
 namespace vendor_test {
@@ -15,15 +17,21 @@ constexpr const char* kSep = "\\";
 constexpr const char* kSep = "/";
 #endif
 
-// Records the data file paths of TKINIT; everything else succeeds with nothing.
-class InitRecorder final : public simdata::Toolkit {
+// The built-in toolkit on the test document, whatever file is opened, with
+// the data file paths of TKINIT recorded instead of checked; every other
+// request goes on to it unchanged.
+class InitRecorder final : public toolkit::ForwardingToolkit {
   public:
+    InitRecorder() : ForwardingToolkit(builtin_) {}
+
     std::string propnu, units;
 
-    void TKOPEN(i32, std::string_view, std::string_view, std::string_view, i32, std::string_view,
-                std::string_view, i32& status) override
+    void TKOPEN(i32 unit, std::string_view, std::string_view access, std::string_view form,
+                i32 recl, std::string_view file_status, std::string_view action,
+                i32& status) override
     {
-        status = 0;
+        ForwardingToolkit::TKOPEN(unit, test_document(), access, form, recl, file_status, action,
+                                  status);
     }
     void TKINIT(std::string_view, i32, i32, i32, std::string_view propnu_path, i32,
                 std::string_view units_path, double, i32& status) override
@@ -32,66 +40,9 @@ class InitRecorder final : public simdata::Toolkit {
         units = units_path;
         status = 0;
     }
-    void TKINFO(std::span<char>, std::span<char>, std::span<char>, std::span<char>, i32& a,
-                std::span<i32>, i32& nblocks, i32& nstreams, i32& c, std::span<i32>) override
-    {
-        a = nblocks = nstreams = c = 0;
-    }
-    void TKBIDS(i32, std::span<char>, std::span<char>, i32& status) override { status = 0; }
-    void TKCNTN(std::string_view, i32&, i32&, i32& status) override { status = 1; }
-    void TKCNCT(std::string_view, i32, i32, std::span<char>, std::span<char>, std::span<char>,
-                std::span<char>, i32& status) override
-    {
-        status = 1;
-    }
-    void TKPORT(std::string_view, i32, i32, std::span<char>, std::span<i32>, std::span<i32>,
-                std::span<char>, std::span<i32>, std::span<i32>, i32& status) override
-    {
-        status = 1;
-    }
-    void TKNICS(std::string_view, i32& n) override { n = 0; }
-    void TKPROF(std::string_view, i32, i32& a, i32& b, i32& c) override { a = b = c = 0; }
-    void TKPROP(std::string_view, i32, i32, std::span<i32>, std::span<char>, i32& status) override
-    {
-        status = 1;
-    }
-    void TKPRO1(std::string_view, std::string_view, i32, i32, std::span<double>, std::span<char>,
-                std::span<char>, i32& status) override
-    {
-        status = 1;
-    }
-    void TKPRO2(std::string_view, std::string_view, i32, i32, std::span<char>, i32,
-                std::span<double>, std::span<char>, std::span<char>, i32& status) override
-    {
-        status = 1;
-    }
-    void TKNCOL(std::string_view, i32& n) override { n = 0; }
-    void TKTREP(std::string_view, i32, i32& a, i32& b) override { a = b = 0; }
-    void TKNTPR(std::string_view, i32, i32, i32, std::span<i32>, std::span<char>, std::span<char>,
-                std::span<char>, std::span<char>, std::span<char>, std::span<char>,
-                std::span<double>, std::span<char>, std::span<char>, i32& status) override
-    {
-        status = 1;
-    }
-    void TKTPRP(std::string_view, i32, i32, std::span<const i32>, std::string_view,
-                std::string_view, std::string_view, std::string_view, std::string_view,
-                std::string_view, std::span<double>, std::span<char>, std::span<char>,
-                i32& status) override
-    {
-        status = 1;
-    }
-    void TKNSPR(std::string_view, i32& n, i32& status) override
-    {
-        n = 0;
-        status = 1;
-    }
-    void TKSPRP(std::string_view, i32, std::span<char>, std::span<char>, std::span<char>,
-                std::span<char>, std::span<char>, std::span<char>, std::span<double>,
-                std::span<char>, std::span<char>, i32& status) override
-    {
-        status = 1;
-    }
-    void TKCLOS(i32, i32, i32, i32) override {}
+
+  private:
+    toolkit::BuiltinToolkit builtin_; // only its address is taken before it is made
 };
 
 TEST(Paths, DataFilesFollowTheDataDirectoryWithThePlatformSeparator)

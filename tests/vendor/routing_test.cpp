@@ -37,6 +37,12 @@ std::vector<RouteCase> route_cases()
          false},
         {"json_without_format_member", Mode::Auto, "{\"run_id\": \"X\"}\n", true, false},
         {"empty_file", Mode::Auto, "", true, false},
+        // The member across the end of the first page read, and far into the window: the
+        // built-in toolkit's (which then refuses the document for what it lacks).
+        {"format_member_across_pages", Mode::Auto,
+         "{\"title\": \"" + std::string(4076, 'x') + "\", \"summary_format\": 1}", false, false},
+        {"format_member_deep_in_the_sniff", Mode::Auto,
+         "{\"title\": \"" + std::string(60000, 'x') + "\", \"summary_format\": 1}", false, false},
         {"format_member_past_the_sniff", Mode::Auto,
          "{\"title\": \"" + std::string(70000, 'x') + "\", \"summary_format\": 1}", true, false},
         {"forced_builtin", Mode::Builtin, "not a document\n", false, false},

@@ -180,8 +180,19 @@ bool BuiltinToolkit::recognises(const std::filesystem::path& file) const
     std::FILE* f = simdata::open_for_reading(file);
     if (!f)
         return false;
-    std::string head(window, '\0');
-    head.resize(std::fread(head.data(), 1, head.size(), f));
+    // A page at a time, as far as the member: the member is mostly in the
+    // first, and each page of the window costs a fault to touch.
+    constexpr std::string_view member = "\"summary_format\"";
+    std::string head;
+    char page[4096];
+    while (head.size() < window) {
+        const std::size_t n = std::fread(page, 1, std::min(sizeof page, window - head.size()), f);
+        // The member may straddle two pages.
+        const std::size_t from = head.size() > member.size() ? head.size() - member.size() : 0;
+        head.append(page, n);
+        if (n == 0 || head.find(member, from) != std::string::npos)
+            break;
+    }
     std::fclose(f);
     std::string_view s = head;
     if (s.starts_with("\xEF\xBB\xBF"))
@@ -189,7 +200,7 @@ bool BuiltinToolkit::recognises(const std::filesystem::path& file) const
     const std::size_t first = s.find_first_not_of(" \t\r\n");
     if (first == std::string_view::npos || s[first] != '{')
         return false;
-    return s.find("\"summary_format\"", first) != std::string_view::npos;
+    return s.find(member, first) != std::string_view::npos;
 }
 
 std::string BuiltinToolkit::block_name(std::string_view block_id) const
@@ -264,9 +275,9 @@ void BuiltinToolkit::TKBIDS(i32 nblocks, std::span<char> ids, std::span<char> ty
     }
     const auto& blocks = doc_->blocks;
     const auto n = static_cast<std::size_t>(nblocks);
-    bool ok =
-        fill_texts(ids, n, 8, blocks.size(), [&](std::size_t i) { return blocks[i].id.view(); });
-    ok &= fill_texts(types, n, 12, blocks.size(),
+    bool ok = fill_texts(ids, n, simdata::kIdWidth, blocks.size(),
+                         [&](std::size_t i) { return blocks[i].id.view(); });
+    ok &= fill_texts(types, n, simdata::kNameWidth, blocks.size(),
                      [&](std::size_t i) { return blocks[i].type.view(); });
     status = ok ? 0 : fail(std::string(too_small));
 }
@@ -298,9 +309,9 @@ void BuiltinToolkit::TKCNCT(std::string_view block, i32 ninlets, i32 noutlets,
          {std::tuple{&b->inlets, ninlets, in_ids, in_types},
           std::tuple{&b->outlets, noutlets, out_ids, out_types}}) {
         const auto& p = *ports;
-        ok &= fill_texts(ids, static_cast<std::size_t>(n), 8, p.size(),
+        ok &= fill_texts(ids, static_cast<std::size_t>(n), simdata::kIdWidth, p.size(),
                          [&](std::size_t i) { return streams[p[i].stream].id.view(); });
-        ok &= fill_texts(types, static_cast<std::size_t>(n), 8, p.size(),
+        ok &= fill_texts(types, static_cast<std::size_t>(n), simdata::kIdWidth, p.size(),
                          [&](std::size_t i) { return streams[p[i].stream].type.view(); });
     }
     status = ok ? 0 : fail(std::string(too_small));
@@ -326,7 +337,7 @@ void BuiltinToolkit::TKPORT(std::string_view block, i32 ninlets, i32 noutlets,
           std::tuple{&b->outlets, noutlets, out_ports, out_stages, out_infos}}) {
         const auto& p = *ports;
         const auto count = static_cast<std::size_t>(n);
-        ok &= fill_texts(labels, count, 4, p.size(),
+        ok &= fill_texts(labels, count, simdata::kShortWidth, p.size(),
                          [&](std::size_t i) { return p[i].label.view(); });
         ok &= fill_values(stages, count, p.size(), [&](std::size_t i) { return p[i].stage; });
         ok &= fill_values(infos, count, p.size(), [&](std::size_t i) { return p[i].info; });
@@ -362,7 +373,8 @@ void BuiltinToolkit::TKPROP(std::string_view block, i32 column, i32 nprops, std:
     const auto& cat = c->catalogue;
     const auto n = static_cast<std::size_t>(nprops);
     bool ok = fill_values(codes, n, cat.size(), [&](std::size_t i) { return cat[i].code; });
-    ok &= fill_texts(names, n, 12, cat.size(), [&](std::size_t i) { return cat[i].name.view(); });
+    ok &= fill_texts(names, n, simdata::kNameWidth, cat.size(),
+                     [&](std::size_t i) { return cat[i].name.view(); });
     status = ok ? 0 : fail(std::string(too_small));
 }
 
@@ -422,8 +434,8 @@ void BuiltinToolkit::TKPRO2(std::string_view block, std::string_view property, i
     }
     const auto& comps = c->components;
     const std::size_t nc = static_cast<std::size_t>(ncomponents);
-    bool ok =
-        fill_texts(comp_ids, nc, 8, comps.size(), [&](std::size_t i) { return comps[i].view(); });
+    bool ok = fill_texts(comp_ids, nc, simdata::kIdWidth, comps.size(),
+                         [&](std::size_t i) { return comps[i].view(); });
     // Laid out with the caller's component count as the stride, so a caller
     // asking for fewer or more components still finds stage k at k * nc.
     const std::size_t doc_nc = comps.size();
@@ -577,29 +589,35 @@ void BuiltinToolkit::TKSPRP(std::string_view stream, i32 nentries, std::span<cha
     const auto label = [&](std::size_t i) -> const detail::PropertyLabel& {
         return doc_->labels[p[i].label];
     };
-    bool ok =
-        fill_texts(properties, n, 12, have, [&](std::size_t i) { return label(i).name.view(); });
-    ok &= fill_texts(qual8, n, 8, have, [&](std::size_t i) { return label(i).qualifier.view(); });
-    ok &= fill_texts(phases, n, 8, have, [&](std::size_t i) { return label(i).phase.view(); });
-    ok &= fill_texts(qual4, n, 4, have, [&](std::size_t i) { return label(i).qualifier4.view(); });
-    ok &= fill_texts(bases, n, 4, have, [&](std::size_t i) { return label(i).basis.view(); });
+    bool ok = fill_texts(properties, n, simdata::kNameWidth, have,
+                         [&](std::size_t i) { return label(i).name.view(); });
+    ok &= fill_texts(qual8, n, simdata::kIdWidth, have,
+                     [&](std::size_t i) { return label(i).qualifier.view(); });
+    ok &= fill_texts(phases, n, simdata::kIdWidth, have,
+                     [&](std::size_t i) { return label(i).phase.view(); });
+    ok &= fill_texts(qual4, n, simdata::kShortWidth, have,
+                     [&](std::size_t i) { return label(i).qualifier4.view(); });
+    ok &= fill_texts(bases, n, simdata::kShortWidth, have,
+                     [&](std::size_t i) { return label(i).basis.view(); });
     ok &= fill_values(values, n, have, [&](std::size_t i) { return p[i].value; });
-    ok &= fill_texts(text12, n, 12, have, [&](std::size_t i) { return label(i).desc.view(); });
-    ok &= fill_texts(text16, n, 16, have, [&](std::size_t i) { return label(i).units.view(); });
+    ok &= fill_texts(text12, n, simdata::kNameWidth, have,
+                     [&](std::size_t i) { return label(i).desc.view(); });
+    ok &= fill_texts(text16, n, simdata::kUnitsWidth, have,
+                     [&](std::size_t i) { return label(i).units.view(); });
 
     // The component array names the components of a run entry by entry, not
     // the entries themselves: distinct identifiers in order of first
     // appearance, blanks after.
-    std::vector<const detail::Text<8>*> distinct;
+    std::vector<const detail::Text<simdata::kIdWidth>*> distinct;
     std::unordered_set<std::string_view> seen;
     for (const auto& e : p) {
-        const detail::Text<8>& component = doc_->labels[e.label].component;
+        const detail::Text<simdata::kIdWidth>& component = doc_->labels[e.label].component;
         if (component.trimmed().empty())
             continue;
         if (seen.insert(component.view()).second)
             distinct.push_back(&component);
     }
-    ok &= fill_texts(components, n, 8, distinct.size(),
+    ok &= fill_texts(components, n, simdata::kIdWidth, distinct.size(),
                      [&](std::size_t i) { return distinct[i]->view(); });
     status = ok ? 0 : fail(std::string(too_small));
 }

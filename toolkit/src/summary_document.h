@@ -30,13 +30,7 @@ template <std::size_t W> struct Text {
 
     std::string_view view() const { return {chars.data(), W}; }
     /// The field without its trailing blanks, the form in which identifiers compare.
-    std::string_view trimmed() const
-    {
-        std::size_t n = W;
-        while (n > 0 && chars[n - 1] == ' ')
-            --n;
-        return {chars.data(), n};
-    }
+    std::string_view trimmed() const { return simdata::trim_blanks(view()); }
 };
 
 using simdata::trim_blanks;
@@ -45,14 +39,14 @@ using simdata::trim_blanks;
 /// the same properties, so each distinct description is kept once, in
 /// Document::labels, in the order of first appearance.
 struct PropertyLabel {
-    Text<12> name;
-    Text<8> qualifier;
-    Text<8> phase;
-    Text<8> component;
-    Text<4> qualifier4;
-    Text<4> basis;
-    Text<12> desc;
-    Text<16> units;
+    Text<simdata::kNameWidth> name;
+    Text<simdata::kIdWidth> qualifier;
+    Text<simdata::kIdWidth> phase;
+    Text<simdata::kIdWidth> component;
+    Text<simdata::kShortWidth> qualifier4;
+    Text<simdata::kShortWidth> basis;
+    Text<simdata::kNameWidth> desc;
+    Text<simdata::kUnitsWidth> units;
 
     friend bool operator==(const PropertyLabel&, const PropertyLabel&) = default;
 };
@@ -89,8 +83,8 @@ class LabelTable {
 };
 
 struct Stream {
-    Text<8> id;
-    Text<8> type;
+    Text<simdata::kIdWidth> id;
+    Text<simdata::kIdWidth> type;
     std::vector<StreamProperty> properties;
 
     friend bool operator==(const Stream&, const Stream&) = default;
@@ -98,7 +92,7 @@ struct Stream {
 
 struct Port {
     std::size_t stream; ///< index into Document::streams
-    Text<4> label;
+    Text<simdata::kShortWidth> label;
     i32 stage;
     i32 info;
 
@@ -107,23 +101,23 @@ struct Port {
 
 /// A stage profile, or a composition profile whose values are stage-major.
 struct Profile {
-    Text<12> id;
-    Text<12> desc;
-    Text<16> units;
+    Text<simdata::kNameWidth> id;
+    Text<simdata::kNameWidth> desc;
+    Text<simdata::kUnitsWidth> units;
     std::vector<double> values;
 
     friend bool operator==(const Profile&, const Profile&) = default;
 };
 
 struct TraySet {
-    Text<12> name;
-    Text<8> qualifier;
-    Text<8> phase;
-    Text<8> component;
-    Text<4> qualifier4;
-    Text<4> basis;
-    Text<12> desc;
-    Text<16> units;
+    Text<simdata::kNameWidth> name;
+    Text<simdata::kIdWidth> qualifier;
+    Text<simdata::kIdWidth> phase;
+    Text<simdata::kIdWidth> component;
+    Text<simdata::kShortWidth> qualifier4;
+    Text<simdata::kShortWidth> basis;
+    Text<simdata::kNameWidth> desc;
+    Text<simdata::kUnitsWidth> units;
     std::vector<double> values;
 
     friend bool operator==(const TraySet&, const TraySet&) = default;
@@ -131,14 +125,14 @@ struct TraySet {
 
 struct CatalogueEntry {
     i32 code;
-    Text<12> name;
+    Text<simdata::kNameWidth> name;
 
     friend bool operator==(const CatalogueEntry&, const CatalogueEntry&) = default;
 };
 
 struct Column {
     i32 stages = 0;
-    std::vector<Text<8>> components;
+    std::vector<Text<simdata::kIdWidth>> components;
     std::vector<CatalogueEntry> catalogue;
     std::vector<Profile> profiles;
     std::vector<Profile> compositions;
@@ -149,8 +143,8 @@ struct Column {
 };
 
 struct Block {
-    Text<8> id;
-    Text<12> type;
+    Text<simdata::kIdWidth> id;
+    Text<simdata::kNameWidth> type;
     std::string name; ///< the full name in the source file; empty when not given
     std::vector<Port> inlets;
     std::vector<Port> outlets;
@@ -162,7 +156,7 @@ struct Block {
 
 struct Document {
     Text<20> title;
-    Text<8> run_id;
+    Text<simdata::kIdWidth> run_id;
     Text<80> date;
     Text<80> description;
     std::vector<PropertyLabel> labels;
@@ -175,15 +169,14 @@ struct Document {
 /// Whether `a` and `b` are the same model to the bit: == takes -0 for 0.
 bool identical(const Document& a, const Document& b);
 
-/// Parses and validates a whole document. On failure `reason` says why in one
-/// line and `doc` is left empty.
+/// Reads and validates a whole document (document_reader.cpp). On failure
+/// `reason` says why in one line: the JSON path of the first fault in the
+/// text's order, or the byte offset, line and column of a fault of the JSON
+/// itself. `doc` is then left empty.
 bool parse_document(std::string_view text, Document& doc, std::string& reason);
 
-/// parse_document through a parse tree only: slower, and the one that knows
-/// why a document is refused.
-bool parse_document_tree(std::string_view text, Document& doc, std::string& reason);
-
-/// Reads the file at `path` whole and parses it with parse_document.
-bool read_document(const std::filesystem::path& path, Document& doc, std::string& reason);
+/// parse_document on the file at `path`, read `chunk` bytes at a time.
+bool read_document(const std::filesystem::path& path, Document& doc, std::string& reason,
+                   std::size_t chunk = 64 * 1024);
 
 } // namespace toolkit::detail

@@ -7,10 +7,8 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
-#include <cstdlib>
 #include <windows.h>
 #else
-#include <cstdlib>
 #include <dlfcn.h>
 #endif
 
@@ -118,12 +116,6 @@ void Library::close()
     handle_ = nullptr;
 }
 
-fs::path asptop()
-{
-    const wchar_t* v = _wgetenv(L"ASPTOP");
-    return v && *v ? fs::path(v) : fs::path();
-}
-
 #else
 
 namespace {
@@ -173,12 +165,6 @@ void Library::close()
     if (handle_)
         dlclose(handle_);
     handle_ = nullptr;
-}
-
-fs::path asptop()
-{
-    const char* v = std::getenv("ASPTOP");
-    return v && *v ? fs::path(v) : fs::path();
 }
 
 #endif

@@ -27,7 +27,4 @@ class Library {
     void* handle_ = nullptr;
 };
 
-/// The value of ASPTOP, the simulator's installation directory; empty when unset.
-std::filesystem::path asptop();
-
 } // namespace toolkit::detail

@@ -1,5 +1,7 @@
 #include "vendor_loading.h"
 
+#include "simdata/paths.h"
+
 #include <algorithm>
 #include <system_error>
 
@@ -77,11 +79,11 @@ std::vector<fs::path> VendorLibrary::dirs() const
     std::vector<fs::path> d = configured_dirs;
     if (!tkinit_dir.empty() && std::find(d.begin(), d.end(), tkinit_dir) == d.end())
         d.push_back(tkinit_dir);
-    const fs::path top = asptop();
+    const std::string top = simdata::asptop();
     if (!top.empty()) {
         // Textual, as the data file lookup does it: ASPTOP + separator + name.
         for (const char* sub : {"TOOLKIT", "XEQ"}) {
-            fs::path p = top;
+            fs::path p = simdata::path_from_utf8(top);
             p += fs::path::preferred_separator;
             p += sub;
             d.push_back(p);
@@ -133,7 +135,7 @@ bool VendorLibrary::load(std::string& reason)
     reason = "the vendor toolkit library " + utf8(name) + " could not be loaded; looked in: ";
     for (std::size_t i = 0; i < looked.size(); ++i)
         reason += (i ? "; " : "") + looked[i];
-    if (asptop().empty())
+    if (simdata::asptop().empty())
         reason += "; ASPTOP is not set";
     return false;
 }

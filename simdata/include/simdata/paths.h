@@ -58,7 +58,12 @@ std::vector<std::string> installed_data_dirs(const std::filesystem::path& exe_di
 std::vector<std::string> data_dir_candidates(std::string_view current, std::string_view asptop,
                                              const std::filesystem::path& exe_dir);
 
-/// data_dir_candidates with this process's ASPTOP (as UTF-8) and program folder.
+/// The value of ASPTOP, the simulator's installation folder, as UTF-8 (read
+/// through the wide environment on Windows); empty when unset or empty. The
+/// one place that reads it: the data file search and the vendor library's.
+std::string asptop();
+
+/// data_dir_candidates with this process's ASPTOP and program folder.
 std::vector<std::string> data_dir_candidates(std::string_view current);
 
 /// The first of `candidates` that holds both data files, if any does.

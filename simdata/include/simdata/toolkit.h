@@ -18,6 +18,7 @@
 
 #include "simdata/types.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -28,6 +29,19 @@ namespace simdata {
 /// The marker the program hands TKINIT as `missing`: the toolkit puts it
 /// wherever the simulation has no value.
 inline constexpr double kMissingValue = 3.14156E+89;
+
+/// The widths of the toolkit's fixed-width text fields, by what they hold.
+/// Identifiers of blocks, streams and components, stream types, qualifiers and phases:
+inline constexpr std::size_t kIdWidth = 8;
+/// Block types, property names and the first unit text (text12):
+inline constexpr std::size_t kNameWidth = 12;
+/// The second unit text (text16):
+inline constexpr std::size_t kUnitsWidth = 16;
+/// Port labels, bases and the second qualifier:
+inline constexpr std::size_t kShortWidth = 4;
+
+/// The most bytes a block's full name (Toolkit::block_name) may have.
+inline constexpr std::size_t kBlockNameBytes = 200;
 
 class Toolkit {
   public:

@@ -1,11 +1,11 @@
-// The fast reader against the parse tree: what the one reads the other reads
-// into the same model, bit for bit; what the one refuses the other refuses;
-// and what it leaves to the parse tree is only the rare number. The refusals
-// themselves, and their reasons, are the validation tests'.
+// The document reader against an independent reading (RapidJSON and strtod):
+// what it reads comes out as that reading has it, bit for bit; what it
+// refuses as JSON, RapidJSON refuses too. The refusals of documents that are
+// JSON, and their reasons, are the validation tests'.
 
 #include "support.h"
 
-#include "document_stream.h"
+#include "oracle.h"
 #include "summary_document.h"
 
 #include <gtest/gtest.h>
@@ -17,20 +17,20 @@ namespace {
 
 using namespace tktest;
 using toolkit::detail::Document;
-using toolkit::detail::Streamed;
+
+enum class Outcome { Read, Refused };
 
 struct Variant {
     const char* name;
-    Streamed expected;
+    Outcome expected;
     std::string_view find; // must occur in the small document
     std::string_view replace;
     std::string_view find2 = {}; // a second edit, after the first
     std::string_view replace2 = {};
 };
 
-constexpr Streamed Read = Streamed::Read;
-constexpr Streamed Refused = Streamed::Refused;
-constexpr Streamed LeftToTree = Streamed::LeftToTree;
+constexpr Outcome Read = Outcome::Read;
+constexpr Outcome Refused = Outcome::Refused;
 
 std::ostream& operator<<(std::ostream& os, const Variant& v)
 {
@@ -72,16 +72,21 @@ const Variant variants[] = {
      R"("value": 0.30000000000000004440892098500626161694526672363281)"},
     {"exponent_forms", Read, R"("values": [ 300.0, 310.0, 320.0 ])",
      R"("values": [ 1E+2, 2e-0, 3.5E007 ])"},
+    // Around the largest exact power of ten and the 53 bits a double holds.
+    {"power_of_ten_edges", Read, R"("values": [ 300.0, 310.0, 320.0 ])",
+     R"("values": [ 1e22, 1e23, 9007199254740993.0 ])"},
+    {"power_of_ten_edges_small", Read, R"("values": [ 300.0, 310.0, 320.0 ])",
+     R"("values": [ 9007199254740992e-22, 0.1e-22, -0.000 ])"},
     {"overflow", Refused, R"("value": 350.5)", R"("value": 10e308)"},
     {"nan", Refused, R"("value": 350.5)", R"("value": NaN)"},
     {"leading_zero", Refused, R"("value": 350.5)", R"("value": 0350.5)"},
     {"bare_fraction", Refused, R"("value": 350.5)", R"("value": 350.)"},
     {"bare_exponent", Refused, R"("value": 350.5)", R"("value": 350e)"},
     {"plus_sign", Refused, R"("value": 350.5)", R"("value": +350.5)"},
-    // An exponent past 308 that the parse tree still reads, and a literal
-    // longer than any writer's: the fast reader leaves both to it.
-    {"exponent_past_308", LeftToTree, R"("value": 350.5)", R"("value": 0.0000000001e309)"},
-    {"long_literal", LeftToTree, R"("value": 350.5)",
+    // An exponent past 308 that is still in range, and a literal longer than
+    // any writer's.
+    {"exponent_past_308", Read, R"("value": 350.5)", R"("value": 0.0000000001e309)"},
+    {"long_literal", Read, R"("value": 350.5)",
      R"("value": 350.50000000000000000000000000000000000000000000000000000000000000000)"},
     {"short_row", Refused, R"([ 0.5, 0.5 ])", R"([ 0.5 ])"},
     {"long_row", Refused, R"([ 0.5, 0.5 ])", R"([ 0.5, 0.5, 0.5 ])"},
@@ -111,9 +116,9 @@ const Variant variants[] = {
   "summary_format")"},
 };
 
-class StreamReader : public testing::TestWithParam<Variant> {};
+class DocumentReader : public testing::TestWithParam<Variant> {};
 
-TEST_P(StreamReader, AgreesWithTheParseTree)
+TEST_P(DocumentReader, ReadsAsAnIndependentReadingDoes)
 {
     const Variant& v = GetParam();
     std::string text(small_document);
@@ -127,28 +132,52 @@ TEST_P(StreamReader, AgreesWithTheParseTree)
         ASSERT_NE(at, std::string::npos) << "the case's edit no longer applies";
         text.replace(at, v.find2.size(), v.replace2);
     }
-    Document tree, streamed;
+    Document doc;
     std::string reason;
-    const bool by_tree = toolkit::detail::parse_document_tree(text, tree, reason);
-    const Streamed outcome = toolkit::detail::stream_document(text, streamed);
-    EXPECT_EQ(outcome, v.expected);
-    if (outcome != Streamed::LeftToTree) {
-        EXPECT_EQ(outcome == Streamed::Read, by_tree) << reason;
+    const bool read = toolkit::detail::parse_document(text, doc, reason);
+    EXPECT_EQ(read, v.expected == Read) << reason;
+    if (read) {
+        EXPECT_EQ(oracle::differences(text, doc), "");
+    } else {
+        EXPECT_EQ(doc, Document{}) << "a refused document leaves nothing behind";
+        // What the reader calls a fault of the JSON, RapidJSON does not read
+        // either; a number too big for a double is the one fault RapidJSON
+        // leaves to whoever converts it.
+        if (reason.starts_with("JSON syntax error") &&
+            reason.find("Number too big") == std::string::npos) {
+            EXPECT_FALSE(oracle::is_json(text)) << reason;
+        }
     }
-    if (outcome == Streamed::Read) {
-        EXPECT_TRUE(toolkit::detail::identical(streamed, tree));
-    }
-    // Whichever reads it, the document comes out the same.
-    Document read;
-    std::string why;
-    EXPECT_EQ(toolkit::detail::parse_document(text, read, why), by_tree);
-    EXPECT_TRUE(toolkit::detail::identical(read, tree));
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, StreamReader, testing::ValuesIn(variants),
+TEST_P(DocumentReader, ReadsAFileInChunksAsTheWholeText)
+{
+    // Chunks so small that every token, key and line break of the document
+    // crosses a chunk's end somewhere: the same model, or the same reason.
+    const Variant& v = GetParam();
+    std::string text(small_document);
+    if (!v.find.empty())
+        text.replace(text.find(v.find), v.find.size(), v.replace);
+    if (!v.find2.empty())
+        text.replace(text.find(v.find2), v.find2.size(), v.replace2);
+    Document whole;
+    std::string whole_reason;
+    const bool read = toolkit::detail::parse_document(text, whole, whole_reason);
+    tsupport::TempFolder folder{"reader"};
+    const auto file = folder.write("document.json", text);
+    for (const std::size_t chunk : {1, 2, 3, 5, 64}) {
+        Document chunked;
+        std::string reason;
+        EXPECT_EQ(toolkit::detail::read_document(file, chunked, reason, chunk), read) << chunk;
+        EXPECT_EQ(reason, whole_reason) << chunk;
+        EXPECT_TRUE(toolkit::detail::identical(chunked, whole)) << chunk;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, DocumentReader, testing::ValuesIn(variants),
                          [](const auto& p) { return std::string(p.param.name); });
 
-TEST(StreamReader, ReadsTheExamplesAsTheParseTreeDoes)
+TEST(DocumentReader, ReadsTheExamplesAsAnIndependentReadingDoes)
 {
     for (const auto& entry : std::filesystem::directory_iterator(TESSALINE_EXAMPLES_DIR)) {
         if (entry.path().extension() != ".json")
@@ -156,11 +185,13 @@ TEST(StreamReader, ReadsTheExamplesAsTheParseTreeDoes)
         SCOPED_TRACE(entry.path().filename().string());
         std::ifstream in(entry.path(), std::ios::binary);
         const std::string text{std::istreambuf_iterator<char>(in), {}};
-        Document tree, streamed;
+        Document from_text, from_file;
         std::string reason;
-        ASSERT_TRUE(toolkit::detail::parse_document_tree(text, tree, reason)) << reason;
-        ASSERT_EQ(toolkit::detail::stream_document(text, streamed), Streamed::Read);
-        EXPECT_TRUE(toolkit::detail::identical(streamed, tree));
+        ASSERT_TRUE(toolkit::detail::parse_document(text, from_text, reason)) << reason;
+        EXPECT_EQ(oracle::differences(text, from_text), "");
+        // Read through the file's chunks, the same model.
+        ASSERT_TRUE(toolkit::detail::read_document(entry.path(), from_file, reason)) << reason;
+        EXPECT_TRUE(toolkit::detail::identical(from_file, from_text));
     }
 }
 
