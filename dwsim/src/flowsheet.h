@@ -16,13 +16,22 @@ namespace dwsim::detail {
 
 class Estimator;
 
+/// Why a flowsheet, or one of its units, cannot be read. `mark` is the few
+/// words a block list shows beside a unit that failed ("no results"); empty
+/// for the general "cannot be read".
 struct Failure {
     std::string why;
+    std::string mark;
 };
 
 [[noreturn]] inline void fail(std::string why)
 {
-    throw Failure{std::move(why)};
+    throw Failure{std::move(why), {}};
+}
+
+[[noreturn]] inline void fail(std::string mark, std::string why)
+{
+    throw Failure{std::move(why), std::move(mark)};
 }
 
 struct Compound {

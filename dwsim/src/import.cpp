@@ -183,6 +183,8 @@ struct Block {
     Kind kind = Kind::Other;
     std::optional<ColumnResult> column;
     std::vector<EnergyPort> energy;
+    std::string mark, fault; ///< a column that cannot be read: why
+    int pumparounds = 0;
 };
 
 std::string_view class_name(std::string_view type)
@@ -250,6 +252,11 @@ bool classify(pugi::xml_node obj, Block& b)
         break;
     case Kind::Other:
         b.type = upper12(cls);
+        // A CAPE-OPEN unit says what it is by its own name ("Thermal Energy Mixer").
+        if (cls == "CapeOpenUO")
+            if (std::string t = ascii_upper(child_text(obj.child("CAPEOPEN_Object_Info"), "Name"));
+                !t.empty())
+                b.type = t.substr(0, 12);
         break;
     }
     if (b.type.empty())
@@ -695,14 +702,139 @@ std::vector<chemsep::ConnectedStream> attached_streams(const Flowsheet& fs, cons
     return streams;
 }
 
-/// A ChemSep column embedded as a CAPE-OPEN unit.
-ColumnResult read_chemsep(const Flowsheet& fs, pugi::xml_node obj, const std::string& id,
-                          std::vector<std::string>& warnings)
+/// Refuses a column whose profiles a column data file cannot hold: lengths other than the
+/// stage count, values that are not finite, temperatures and pressures outside what the ideal
+/// model and the file accept, negative flows, mole fractions outside [0, 1].
+void check_profiles(const ColumnResult& c, const std::string& where)
 {
+    const std::size_t n = c.temperature.size(), nc = c.compounds.size();
+    auto sized = [&](const std::vector<double>& v, const char* what, bool may_be_empty) {
+        if (v.size() != n && !(may_be_empty && v.empty()))
+            fail(where + ": the " + what + " profile holds " + std::to_string(v.size()) +
+                 " values for " + std::to_string(n) + " stages");
+    };
+    sized(c.pressure, "pressure", false);
+    sized(c.liquid_flow, "liquid flow", false);
+    sized(c.vapour_flow, "vapour flow", false);
+    sized(c.duty, "duty", false);
+    sized(c.feed_flow, "feed flow", false);
+    sized(c.liquid_enthalpy, "liquid enthalpy", true);
+    sized(c.vapour_enthalpy, "vapour enthalpy", true);
+    sized(c.liquid_entropy, "liquid entropy", true);
+    sized(c.vapour_entropy, "vapour entropy", true);
+    if (c.x.size() != n || c.y.size() != n)
+        fail(where + ": the composition profiles do not have one row per stage");
+    auto stage_value = [&](std::size_t k, double v, const char* what, double lo, double hi) {
+        if (!(std::isfinite(v) && v >= lo && v <= hi))
+            fail(where + ": stage " + std::to_string(k + 1) + "'s " + what + " is out of range: " +
+                 std::to_string(v));
+    };
+    constexpr double big = 1e30;
+    for (std::size_t k = 0; k < n; ++k) {
+        stage_value(k, c.temperature[k], "temperature [K]", 1e-3, 5000);
+        stage_value(k, c.pressure[k], "pressure [Pa]", 1e-3, 1e9);
+        stage_value(k, c.liquid_flow[k], "liquid flow [kmol/s]", 0, 1e9);
+        stage_value(k, c.vapour_flow[k], "vapour flow [kmol/s]", 0, 1e9);
+        stage_value(k, c.duty[k], "duty [W]", -big, big);
+        stage_value(k, c.feed_flow[k], "feed flow [kmol/s]", 0, 1e9);
+        for (const auto* v : {&c.liquid_enthalpy, &c.vapour_enthalpy})
+            if (!v->empty())
+                stage_value(k, (*v)[k], "enthalpy [J/kmol]", -big, big);
+        for (const auto* v : {&c.liquid_entropy, &c.vapour_entropy})
+            if (!v->empty())
+                stage_value(k, (*v)[k], "entropy [J/kmol/K]", -big, big);
+        for (const auto* rows : {&c.x, &c.y}) {
+            if ((*rows)[k].size() != nc)
+                fail(where + ": stage " + std::to_string(k + 1) +
+                     "'s composition does not list every compound");
+            for (double f : (*rows)[k])
+                stage_value(k, f, "mole fraction", 0, 1 + 1e-6);
+        }
+    }
+}
+
+/// Stage enthalpies and entropies of the ideal model at each stage's T, P, x (y).
+void estimate_stages(const Flowsheet& fs, ColumnResult& col)
+{
+    const std::size_t n = col.temperature.size();
+    col.liquid_enthalpy.resize(n);
+    col.vapour_enthalpy.resize(n);
+    col.liquid_entropy.resize(n);
+    col.vapour_entropy.resize(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        const PhaseValues l = fs.estimator->liquid(col.temperature[k], col.pressure[k], col.x[k]);
+        const PhaseValues v = fs.estimator->vapour(col.temperature[k], col.pressure[k], col.y[k]);
+        col.liquid_enthalpy[k] = l.enthalpy;
+        col.liquid_entropy[k] = l.entropy;
+        col.vapour_enthalpy[k] = v.enthalpy;
+        col.vapour_entropy[k] = v.entropy;
+    }
+}
+
+/// Every enthalpy and entropy of a port stream from the ideal model: each phase at the stream's
+/// T and P and its own composition (the overall one when the phase's is not given), the totals
+/// weighted by the vapour fraction.
+void estimate_stream(const Flowsheet& fs, StreamState& st, const std::string& where,
+                     std::vector<std::string>& warnings)
+{
+    const std::vector<double>& x = st.x.empty() ? st.z : st.x;
+    const std::vector<double>& y = st.y.empty() ? st.z : st.y;
+    const PhaseValues l = fs.estimator->liquid(st.temperature, st.pressure, x);
+    const PhaseValues v = fs.estimator->vapour(st.temperature, st.pressure, y);
+    const double vf = st.vapour_fraction;
+    st.liquid_enthalpy = l.enthalpy;
+    st.liquid_entropy = l.entropy;
+    st.vapour_enthalpy = v.enthalpy;
+    st.vapour_entropy = v.entropy;
+    st.enthalpy = vf * v.enthalpy + (1 - vf) * l.enthalpy;
+    st.entropy = vf * v.entropy + (1 - vf) * l.entropy;
+    warnings.push_back(where + ": stream " + in_quotes(st.name.empty() ? st.id : st.name) +
+                       ": enthalpies and entropies estimated with an ideal model");
+}
+
+/// The mark a block list shows beside a ChemSep unit refused for `why`.
+std::string chemsep_mark(std::string_view why)
+{
+    if (why.find("has no results") != std::string_view::npos)
+        return "no results";
+    if (why.find("did not converge") != std::string_view::npos)
+        return "not converged";
+    if (why.find("pump-around") != std::string_view::npos)
+        return "pump-arounds";
+    if (why.find("interconnected") != std::string_view::npos)
+        return "interconnected";
+    return {};
+}
+
+/// A ChemSep unit embedded as a CAPE-OPEN unit: its column, or nothing for a unit that is not
+/// a column (then `b.type` says what it is).
+std::optional<ColumnResult> read_chemsep(const Flowsheet& fs, pugi::xml_node obj, Block& b,
+                                         std::vector<std::string>& warnings)
+{
+    const std::string& id = b.object;
     const std::string where = "ChemSep unit " + in_quotes(fs.tag(id));
     const pugi::xml_node data = obj.child("PersistedData");
     if (!data)
         fail(where + " has no PersistedData");
+    const auto text = chemsep::decode_persisted_data(data.text().get());
+    if (const auto* why = std::get_if<std::string>(&text))
+        fail(where + ": " + *why);
+    const std::string& sep_text = std::get<chemsep::SepText>(text).bytes;
+    // A text stored with the length of its characters cannot hold a NUL: refuse it rather than
+    // read a binary tail as the column.
+    if (sep_text.find('\0') != std::string::npos)
+        fail(where + ": the ChemSep column text holds binary data");
+    const chemsep::SepFile sep = chemsep::parse_sep(sep_text);
+    if (const std::string kind = chemsep::unit_kind(sep); kind != "COLUMN") {
+        b.type = kind.empty() ? "CHEMSEP-UNIT" : kind;
+        return std::nullopt;
+    }
+    const auto column = chemsep::read_column(sep);
+    if (const auto* why = std::get_if<std::string>(&column)) {
+        b.pumparounds = chemsep::pumparound_count(sep);
+        fail(chemsep_mark(*why), where + ": " + *why);
+    }
+
     chemsep::Flowsheet cf;
     for (const Compound& c : fs.compounds) {
         cf.names.push_back(c.name);
@@ -716,23 +848,44 @@ ColumnResult read_chemsep(const Flowsheet& fs, pugi::xml_node obj, const std::st
         return chemsep::PhaseValues{l.enthalpy, v.enthalpy, l.entropy, v.entropy};
     };
     std::vector<std::string> notes;
-    auto r = chemsep::read_chemsep_column(data.text().get(), cf, &notes);
+    auto r = chemsep::map_column(std::get<chemsep::SepColumn>(column), cf, &notes);
     if (const auto* why = std::get_if<std::string>(&r))
-        fail(where + ": " + *why);
+        fail(chemsep_mark(*why), where + ": " + *why);
     for (const std::string& n : notes)
         warnings.push_back(where + ": " + n);
     ColumnResult col = std::get<ColumnResult>(std::move(r));
-    // An absent phase of a port stream has no enthalpy or entropy in ChemSep's
-    // blocks: the ideal model's, at the stream's state and composition.
+    check_profiles(col, where);
+
+    // Run without an enthalpy model, ChemSep prints no enthalpies at all: the stages' and the
+    // streams' come from the ideal model, as for native columns.
+    const bool estimate_all = col.liquid_enthalpy.empty();
+    if (estimate_all) {
+        estimate_stages(fs, col);
+        warnings.push_back(where + ": stage enthalpies estimated with an ideal model (ChemSep ran "
+                                   "without an enthalpy model)");
+        warnings.push_back(where + ": stage entropies estimated with an ideal model (ChemSep ran "
+                                   "without an enthalpy model)");
+    }
     for (Port& port : col.ports) {
         StreamState& st = port.stream;
         if (!std::isfinite(st.vapour_fraction) || !std::isfinite(st.flow))
             fail(where + ": the stream at the port on stage " + std::to_string(port.stage) +
                  " has no flow or vapour fraction");
+        if (!(st.temperature > 0 && st.temperature <= 5000) ||
+            !(st.pressure > 0 && st.pressure <= 1e9) || !(st.flow >= 0 && st.flow <= 1e9) ||
+            !(st.vapour_fraction >= 0 && st.vapour_fraction <= 1))
+            fail(where + ": the stream at the port on stage " + std::to_string(port.stage) +
+                 " has a temperature, pressure, flow or vapour fraction out of range");
         if (!std::isfinite(st.vapour_flow))
             st.vapour_flow = st.flow * st.vapour_fraction;
         if (!std::isfinite(st.liquid_flow))
             st.liquid_flow = st.flow - st.vapour_flow;
+        if (estimate_all) {
+            estimate_stream(fs, st, where, warnings);
+            continue;
+        }
+        // An absent phase of a port stream has no enthalpy or entropy in ChemSep's blocks: the
+        // ideal model's, at the stream's state and composition.
         for (const bool vapour : {false, true}) {
             double& h = vapour ? st.vapour_enthalpy : st.liquid_enthalpy;
             double& e = vapour ? st.vapour_entropy : st.liquid_entropy;
@@ -740,15 +893,27 @@ ColumnResult read_chemsep(const Flowsheet& fs, pugi::xml_node obj, const std::st
                 continue;
             const std::vector<double>& comp =
                 !(vapour ? st.y : st.x).empty() ? (vapour ? st.y : st.x) : st.z;
-            const PhaseValues v = vapour ? model->vapour(st.temperature, st.pressure, comp)
-                                         : model->liquid(st.temperature, st.pressure, comp);
-            if (!std::isfinite(h))
-                h = v.enthalpy;
-            if (!std::isfinite(e))
-                e = v.entropy;
-            warnings.push_back("stream " + in_quotes(st.name.empty() ? st.id : st.name) + ": " +
-                               (vapour ? "vapour" : "liquid") +
-                               " enthalpy and entropy estimated (phase absent)");
+            const std::string stream = "stream " + in_quotes(st.name.empty() ? st.id : st.name);
+            try {
+                const PhaseValues v = vapour ? model->vapour(st.temperature, st.pressure, comp)
+                                             : model->liquid(st.temperature, st.pressure, comp);
+                if (!std::isfinite(h))
+                    h = v.enthalpy;
+                if (!std::isfinite(e))
+                    e = v.entropy;
+                warnings.push_back(stream + ": " + (vapour ? "vapour" : "liquid") +
+                                   " enthalpy and entropy estimated (phase absent)");
+            } catch (const ThermoError& err) {
+                // The phase has no flow: its values weigh nothing in any balance. ChemSep's
+                // own column never depends on the flowsheet's compound data.
+                if (!std::isfinite(h))
+                    h = st.enthalpy;
+                if (!std::isfinite(e))
+                    e = st.entropy;
+                warnings.push_back(stream + ": " + (vapour ? "vapour" : "liquid") +
+                                   " enthalpy and entropy set to the stream's own (phase absent; " +
+                                   err.what() + ")");
+            }
         }
     }
     return col;
@@ -816,6 +981,7 @@ ImportResult import_xml(std::string& xml)
 
     bool estimated = false;
     std::unique_ptr<Estimator> model;
+    std::string model_problem;
     for (Block& b : blocks) {
         b.name = fs.tag(b.object);
         const pugi::xml_node obj = fs.objects.at(b.object);
@@ -838,22 +1004,45 @@ ImportResult import_xml(std::string& xml)
         }
         if (!native && b.kind != Kind::ChemSep)
             continue; // listed as a block without a column
-        if (fs.compounds.empty())
-            fail("the flowsheet has a column but no Compounds");
-        if (!model) {
-            std::string why;
-            model = make_estimator(compounds, compound_names, fs.version, why);
+        // What goes wrong with one unit stays with it: the others convert as before.
+        std::vector<std::string> warnings;
+        try {
+            if (fs.compounds.empty())
+                fail("the flowsheet has a column but no Compounds");
+            if (!model && model_problem.empty()) {
+                model = make_estimator(compounds, compound_names, fs.version, model_problem);
+                fs.estimator = model.get();
+            }
             if (!model)
-                fail(why);
-            fs.estimator = model.get();
+                fail("no compound data", model_problem);
+            if (b.kind == Kind::ChemSep) {
+                b.column = read_chemsep(fs, obj, b, warnings);
+                if (b.column && b.type == "CHEMSEP" &&
+                    std::ranges::any_of(warnings, [](const std::string& w) {
+                        return w.find("without an enthalpy model") != std::string::npos;
+                    }))
+                    estimated = true;
+            } else {
+                b.column.emplace();
+                read_native_column(fs, obj, *native, *b.column, b.energy, warnings);
+                check_profiles(*b.column, "column " + in_quotes(b.name));
+                estimated = true;
+            }
+            for (std::string& w : warnings)
+                result.warnings.push_back(std::move(w));
+        } catch (const Failure& f) {
+            b.column.reset();
+            b.energy.clear();
+            b.mark = f.mark.empty() ? "cannot be read" : f.mark;
+            b.fault = one_line(f.why, 500);
+        } catch (const ThermoError& e) {
+            b.column.reset();
+            b.energy.clear();
+            b.mark = "no compound data";
+            b.fault = one_line((native ? "column " : "ChemSep unit ") + in_quotes(b.name) + ": " +
+                                   e.what(),
+                               500);
         }
-        if (b.kind == Kind::ChemSep) {
-            b.column = read_chemsep(fs, obj, b.object, result.warnings);
-            continue;
-        }
-        b.column.emplace();
-        read_native_column(fs, obj, *native, *b.column, b.energy, result.warnings);
-        estimated = true;
     }
 
     std::vector<std::string> names;
@@ -866,7 +1055,8 @@ ImportResult import_xml(std::string& xml)
         fail(std::string("a value of ") + e.what() + " is not a finite number");
     }
     for (std::size_t i = 0; i < blocks.size(); ++i)
-        result.blocks.push_back({ids[i], blocks[i].type, blocks[i].name});
+        result.blocks.push_back({ids[i], blocks[i].type, blocks[i].name, blocks[i].mark,
+                                 blocks[i].fault, blocks[i].pumparounds});
     result.ok = true;
     return result;
 }

@@ -321,7 +321,7 @@ void read_native_column(const Flowsheet& fs, pugi::xml_node obj, ColumnKind kind
     const std::string where = "column " + in_quotes(tag);
     const std::string_view calculated = child_text(obj, "Calculated");
     if (calculated == "false" || calculated == "False")
-        fail(where + " has no results (Calculated is false)");
+        fail("no results", where + " has no results (Calculated is false)");
 
     std::vector<pugi::xml_node> stages;
     for (pugi::xml_node s : obj.child("Stages").children("Stage"))

@@ -134,8 +134,36 @@ const Column* BuiltinToolkit::find_column(std::string_view block, i32 column, i3
     const Block* b = find_block(block);
     const Column* c = column_of(b, column);
     if (c == nullptr)
-        status = b ? fail(no_column(block, column)) : 1;
+        status = b ? fail(b->fault.empty() ? no_column(block, column) : b->fault) : 1;
     return c;
+}
+
+simdata::Toolkit::BlockFault BuiltinToolkit::block_fault(std::string_view block_id) const
+{
+    if (!doc_)
+        return {};
+    const std::string_view key = trim_blanks(block_id);
+    for (const Block& b : doc_->blocks)
+        if (b.id.trimmed() == key)
+            return {b.mark, b.fault};
+    return {};
+}
+
+bool BuiltinToolkit::set_fault(std::string_view block_id, std::string mark, std::string reason,
+                               i32 pumparounds)
+{
+    if (!doc_)
+        return false;
+    const std::string_view key = trim_blanks(block_id);
+    for (Block& b : doc_->blocks)
+        if (b.id.trimmed() == key) {
+            b.column.reset();
+            b.mark = std::move(mark);
+            b.fault = std::move(reason);
+            b.pumparounds = pumparounds;
+            return true;
+        }
+    return false;
 }
 
 template <class Read> i32 BuiltinToolkit::open_with(Read read)
@@ -444,7 +472,7 @@ void BuiltinToolkit::TKPRO2(std::string_view block, std::string_view property, i
 void BuiltinToolkit::TKNCOL(std::string_view block, i32& ncolumns)
 {
     const Block* b = find_block(block);
-    ncolumns = (b && b->column) ? 1 : 0;
+    ncolumns = (b && (b->column || !b->fault.empty())) ? 1 : 0;
 }
 
 void BuiltinToolkit::TKTREP(std::string_view block, i32 column, i32& npoints, i32& nsets)

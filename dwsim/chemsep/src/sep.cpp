@@ -261,6 +261,39 @@ bool stream_block(const std::vector<Line>& lines, std::size_t components, Stream
 
 } // namespace
 
+std::string unit_kind(const SepFile& sep)
+{
+    const auto* op = sep.section("Operation");
+    if (!op)
+        return {};
+    std::string kind;
+    for (const auto& l : *op) {
+        if (l.label == "Operation Column")
+            return "COLUMN";
+        if (l.label == "Operation Flash")
+            kind = "FLASH";
+        // "10 Flash type LL flash temperature": a decanter.
+        if (!kind.empty() && starts_with(l.label, "Flash type") &&
+            l.label.find("LL ") != std::string::npos)
+            return "DECANTER";
+    }
+    if (!kind.empty())
+        if (const auto* flash = sep.section("Flash"))
+            for (const auto& l : *flash)
+                if (starts_with(l.label, "Flash type") && l.label.find("LL ") != std::string::npos)
+                    return "DECANTER";
+    return kind;
+}
+
+int pumparound_count(const SepFile& sep)
+{
+    if (const auto* op = sep.section("Operation"))
+        for (const auto& l : *op)
+            if (l.label == "Pumparound stages" && !l.numbers.empty() && as_int(l.numbers[0]) > 0)
+                return as_int(l.numbers[0]);
+    return 0;
+}
+
 Outcome<SepColumn> read_column(const SepFile& sep)
 {
     Reader r{sep, {}};
@@ -295,11 +328,12 @@ Outcome<SepColumn> read_column(const SepFile& sep)
             c.reboiler = v;
         else if (l.label == "Stages")
             c.stages = v;
-        else if ((l.label == "Pumparound stages" || l.label == "Interconnections") && v > 0)
-            return "ChemSep columns with " +
-                   std::string(l.label == "Interconnections" ? "interconnected sections"
-                                                             : "pump-arounds") +
-                   " are not read";
+        else if (l.label == "Pumparound stages" && v > 0)
+            return "the ChemSep column has " + std::to_string(v) +
+                   (v == 1 ? " pump-around" : " pump-arounds") + ", which are not converted";
+        else if (l.label == "Interconnections" && v > 0)
+            return "the ChemSep column has interconnected sections (a divided wall, " +
+                   std::to_string(v) + " interconnections), which are not converted";
     }
     if (!r.reason.empty())
         return r.reason;

@@ -15,11 +15,15 @@ struct BlockName {
     std::string id;   ///< the document's identifier (at most 8 characters)
     std::string type; ///< the document's model type
     std::string name; ///< the name the user gave the object in DWSIM
+    /// A column that cannot be converted: a few words for block lists ("no results") and the
+    /// one-line reason naming the unit; both empty for a block that reads.
+    std::string mark, fault;
+    int pumparounds = 0; ///< the pump-arounds of such a column
 };
 
 struct ImportResult {
     bool ok = false;
-    std::string reason;                ///< one line, when !ok
+    std::string reason; ///< one line, when !ok: the file as a whole cannot be read
     std::string document;              ///< the summary document (JSON), when ok
     std::vector<std::string> warnings; ///< estimated quantities and failed checks, one line each
     std::vector<BlockName> blocks;     ///< in the document's order

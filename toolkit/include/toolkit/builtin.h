@@ -95,6 +95,8 @@ class BuiltinToolkit : public simdata::Toolkit {
     bool recognises(const std::filesystem::path& file) const override;
     /// The block's "name" member.
     std::string block_name(std::string_view block_id) const override;
+    /// What set_fault() said of the block.
+    BlockFault block_fault(std::string_view block_id) const override;
 
     /// Opens a summary document held in memory, exactly as TKOPEN opens one
     /// read from a file; returns TKOPEN's status. For tools that have the
@@ -104,6 +106,13 @@ class BuiltinToolkit : public simdata::Toolkit {
   protected:
     /// Keeps `why` as the reason and returns a failure status.
     i32 fail(std::string why);
+    /// Marks block `block_id` of the open document as a column that cannot be
+    /// read: it keeps no profiles, counts as a column (TKNCOL 1), its profile
+    /// requests fail with `reason`, and block_fault() tells `mark` and
+    /// `reason`. `pumparounds` is what TKNICS answers for it. False when no
+    /// such block is open.
+    bool set_fault(std::string_view block_id, std::string mark, std::string reason,
+                   i32 pumparounds = 0);
 
   private:
     std::unique_ptr<detail::Document> doc_;
