@@ -67,9 +67,12 @@ std::vector<double> number_list(std::string_view text, const std::string& where)
 /// its mixture phase's compounds' MolarFlow.
 std::vector<double> component_flows(const Flowsheet& fs, const std::string& id);
 
-/// Reads the stream object `id` as seen at a column port.
+/// Reads the stream object `id` as seen at a column port. `port_pressure`, when given, is the
+/// pressure of the port's stage: taken, with a warning, where the stream's own is not a
+/// pressure.
 StreamState read_stream(const Flowsheet& fs, const std::string& id,
-                        std::vector<std::string>& warnings);
+                        std::vector<std::string>& warnings,
+                        double port_pressure = std::numeric_limits<double>::quiet_NaN());
 
 enum class ColumnKind { Distillation, Absorber, ReboiledAbsorber, RefluxedAbsorber };
 

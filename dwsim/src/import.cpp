@@ -733,10 +733,12 @@ void check_profiles(const ColumnResult& c, const std::string& where)
     for (std::size_t k = 0; k < n; ++k) {
         stage_value(k, c.temperature[k], "temperature [K]", 1e-3, 5000);
         stage_value(k, c.pressure[k], "pressure [Pa]", 1e-3, 1e9);
-        stage_value(k, c.liquid_flow[k], "liquid flow [kmol/s]", 0, 1e9);
-        stage_value(k, c.vapour_flow[k], "vapour flow [kmol/s]", 0, 1e9);
+        // Saved flowsheets are not always converged: a trace of negative flow or mole fraction
+        // is what was stored; a flow far below zero is not a column's.
+        stage_value(k, c.liquid_flow[k], "liquid flow [kmol/s]", -1e-3, 1e9);
+        stage_value(k, c.vapour_flow[k], "vapour flow [kmol/s]", -1e-3, 1e9);
         stage_value(k, c.duty[k], "duty [W]", -big, big);
-        stage_value(k, c.feed_flow[k], "feed flow [kmol/s]", 0, 1e9);
+        stage_value(k, c.feed_flow[k], "feed flow [kmol/s]", -1e-3, 1e9);
         for (const auto* v : {&c.liquid_enthalpy, &c.vapour_enthalpy})
             if (!v->empty())
                 stage_value(k, (*v)[k], "enthalpy [J/kmol]", -big, big);
@@ -748,7 +750,7 @@ void check_profiles(const ColumnResult& c, const std::string& where)
                 fail(where + ": stage " + std::to_string(k + 1) +
                      "'s composition does not list every compound");
             for (double f : (*rows)[k])
-                stage_value(k, f, "mole fraction", 0, 1 + 1e-6);
+                stage_value(k, f, "mole fraction", -1, 2);
         }
     }
 }
@@ -769,6 +771,17 @@ void estimate_stages(const Flowsheet& fs, ColumnResult& col)
         col.vapour_enthalpy[k] = v.enthalpy;
         col.vapour_entropy[k] = v.entropy;
     }
+}
+
+/// The estimator's notes on the compounds present on any stage of `col`.
+std::vector<std::string> compound_notes(const Flowsheet& fs, const ColumnResult& col)
+{
+    std::vector<double> used(fs.compounds.size(), 0.0);
+    for (const auto* rows : {&col.x, &col.y})
+        for (const auto& row : *rows)
+            for (std::size_t i = 0; i < row.size() && i < used.size(); ++i)
+                used[i] += row[i];
+    return fs.estimator->notes(used);
 }
 
 /// Every enthalpy and entropy of a port stream from the ideal model: each phase at the stream's
@@ -819,11 +832,10 @@ std::optional<ColumnResult> read_chemsep(const Flowsheet& fs, pugi::xml_node obj
     const auto text = chemsep::decode_persisted_data(data.text().get());
     if (const auto* why = std::get_if<std::string>(&text))
         fail(where + ": " + *why);
-    const std::string& sep_text = std::get<chemsep::SepText>(text).bytes;
-    // A text stored with the length of its characters cannot hold a NUL: refuse it rather than
-    // read a binary tail as the column.
-    if (sep_text.find('\0') != std::string::npos)
-        fail(where + ": the ChemSep column text holds binary data");
+    // Some ChemSep versions leave rows of NUL bytes in sections that are not read ([UNIFAC
+    // Data]): blanks to the parser, so a NUL can never end a line's text early.
+    std::string sep_text = std::move(std::get<chemsep::SepText>(text).bytes);
+    std::replace(sep_text.begin(), sep_text.end(), '\0', ' ');
     const chemsep::SepFile sep = chemsep::parse_sep(sep_text);
     if (const std::string kind = chemsep::unit_kind(sep); kind != "COLUMN") {
         b.type = kind.empty() ? "CHEMSEP-UNIT" : kind;
@@ -1028,6 +1040,11 @@ ImportResult import_xml(std::string& xml)
                 check_profiles(*b.column, "column " + in_quotes(b.name));
                 estimated = true;
             }
+            if (b.column && std::ranges::any_of(warnings, [](const std::string& w) {
+                    return w.find("stage enthalpies estimated") != std::string::npos;
+                }))
+                for (std::string& note : compound_notes(fs, *b.column))
+                    warnings.push_back("column " + in_quotes(b.name) + ": " + std::move(note));
             for (std::string& w : warnings)
                 result.warnings.push_back(std::move(w));
         } catch (const Failure& f) {
@@ -1054,9 +1071,12 @@ ImportResult import_xml(std::string& xml)
     } catch (const NotFinite& e) {
         fail(std::string("a value of ") + e.what() + " is not a finite number");
     }
-    for (std::size_t i = 0; i < blocks.size(); ++i)
-        result.blocks.push_back({ids[i], blocks[i].type, blocks[i].name, blocks[i].mark,
-                                 blocks[i].fault, blocks[i].pumparounds});
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        result.blocks.push_back({ids[i], blocks[i].type, blocks[i].name});
+        if (!blocks[i].fault.empty())
+            result.faults.push_back(
+                {ids[i], blocks[i].mark, blocks[i].fault, blocks[i].pumparounds});
+    }
     result.ok = true;
     return result;
 }

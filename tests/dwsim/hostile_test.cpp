@@ -1,5 +1,6 @@
-// Hostile flowsheets: each is refused with a one-line reason that names what
-// is wrong, in memory bounded by the limits, without a crash.
+// Hostile flowsheets: a file that cannot be read as a whole is refused with a
+// one-line reason, in memory bounded by the limits, without a crash; a column
+// that cannot be read stops only itself, with its reason.
 
 #include "support.h"
 
@@ -153,7 +154,44 @@ INSTANTIATE_TEST_SUITE_P(
              },
              "levels deep"},
         Case{"other_root", [] { return std::string("<?xml version=\"1.0\"?><Root/>"); },
-             "not DWSIM_Simulation_Data"},
+             "not DWSIM_Simulation_Data"}));
+
+
+class HostileUnit : public ::testing::TestWithParam<Case> {};
+
+// The flowsheet opens; only the column is refused: listed with its mark, and
+// converting it gives 30114 with the column's own reason, leaving an existing
+// output file as it was.
+TEST_P(HostileUnit, StopsOnlyItsColumn)
+{
+    const std::string bytes = GetParam().make();
+    const auto r = dwsim::import_flowsheet(bytes);
+    ASSERT_TRUE(r.ok) << r.reason;
+    ASSERT_EQ(r.faults.size(), 1u);
+    EXPECT_EQ(r.faults[0].id, "COLUMN12");
+    EXPECT_FALSE(r.faults[0].mark.empty());
+    EXPECT_NE(r.faults[0].reason.find(GetParam().reason), std::string::npos) << r.faults[0].reason;
+    EXPECT_EQ(r.faults[0].reason.find('\n'), std::string::npos);
+
+    Scratch s;
+    const fs::path input = s.dir / "in.dwxml";
+    spit(input, bytes);
+    spit(s.dir / "keep.COL", "old contents\r\n");
+    const Direct d = convert_direct(input, "COLUMN12", s.dir / "keep.COL");
+    EXPECT_EQ(d.error, 30114);
+    EXPECT_EQ(d.reason, r.faults[0].reason);
+    EXPECT_EQ(slurp(s.dir / "keep.COL"), "old contents\r\n");
+
+    const Outcome list = convert({input.string(), "--list"});
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_NE(list.out.find("COLUMN12 (DISTILLATION) \"Column 12\" [" + r.faults[0].mark + "]\n"),
+              std::string::npos)
+        << list.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Xml, HostileUnit,
+    ::testing::Values(
         Case{"no_results", [] { return without(xml, "Results"); }, "has no Results"},
         Case{"no_stages", [] { return without(xml, "Stages"); }, "Stages holds no Stage"},
         Case{"not_calculated",

@@ -300,8 +300,11 @@ TEST(IdealModel, MissingDataGivesAReason)
     const std::string base = el("Molar_Weight", "50") + el("Critical_Temperature", "500") +
                              el("Critical_Pressure", "4000000") + el("Normal_Boiling_Point", "350");
     const Case cases[] = {
-        {compound_xml(el("Name", "Salt") + el("OriginalDB", "Electrolytes") + base),
-         "compound \"Salt\" comes from the database \"Electrolytes\""},
+        {compound_xml(el("Name", "Salt") + el("OriginalDB", "Aqueous Salts") + base),
+         "compound \"Salt\" comes from the database \"Aqueous Salts\""},
+        // A salt with neither a heat capacity correlation nor its own constant.
+        {compound_xml(el("Name", "Brine") + el("OriginalDB", "Electrolytes") + base),
+         "compound \"Brine\" has no ideal-gas heat capacity equation"},
         {compound_xml(el("Name", "X") + el("OriginalDB", "ChemSep") + base +
                       el("IdealgasCpEquation", "0")),
          "compound \"X\" has no ideal-gas heat capacity equation"},

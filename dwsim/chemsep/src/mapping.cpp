@@ -463,11 +463,10 @@ Outcome<ColumnResult> read_chemsep_column(std::string_view base64, const Flowshe
     const auto text = decode_persisted_data(base64);
     if (const auto* reason = std::get_if<std::string>(&text))
         return *reason;
-    const std::string& sep_text = std::get<SepText>(text).bytes;
-    // A text stored with the length of its characters cannot hold a NUL: refuse it rather than
-    // read a binary tail as the column.
-    if (sep_text.find('\0') != std::string::npos)
-        return std::string("the ChemSep column text holds binary data");
+    // Some ChemSep versions leave rows of NUL bytes in sections that are not read ([UNIFAC
+    // Data]): blanks to the parser.
+    std::string sep_text = std::get<SepText>(text).bytes;
+    std::replace(sep_text.begin(), sep_text.end(), '\0', ' ');
     const auto column = read_column(parse_sep(sep_text));
     if (const auto* reason = std::get_if<std::string>(&column))
         return *reason;

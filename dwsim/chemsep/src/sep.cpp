@@ -329,8 +329,8 @@ Outcome<SepColumn> read_column(const SepFile& sep)
         else if (l.label == "Stages")
             c.stages = v;
         else if (l.label == "Pumparound stages" && v > 0)
-            return "the ChemSep column has " + std::to_string(v) +
-                   (v == 1 ? " pump-around" : " pump-arounds") + ", which are not converted";
+            return "the ChemSep column has pump-arounds (" + std::to_string(v) +
+                   "), which are not converted";
         else if (l.label == "Interconnections" && v > 0)
             return "the ChemSep column has interconnected sections (a divided wall, " +
                    std::to_string(v) + " interconnections), which are not converted";
@@ -360,7 +360,10 @@ Outcome<SepColumn> read_column(const SepFile& sep)
         }
     // Feeds and side draws.
     for (const auto& l : r.need("Feeds")) {
-        if (starts_with(l.label, "Stage Feed") && !l.numbers.empty()) {
+        // "5 Stage Feed1{split}": the feed's name is its port's, which the user may have given
+        // ("1 Stage Entr-Rich{split}").
+        if (starts_with(l.label, "Stage ") && l.label.find('{') != std::string::npos &&
+            !l.numbers.empty()) {
             Feed f;
             f.stage = as_int(l.numbers[0]);
             if (l.label.find("{split-below}") != std::string::npos)
@@ -385,7 +388,7 @@ Outcome<SepColumn> read_column(const SepFile& sep)
             return std::string("a ChemSep feed lists a different number of component flows");
     if (const auto* s = sep.section("SideStreams"))
         for (const auto& l : *s) {
-            if (starts_with(l.label, "Stage Side") && !l.numbers.empty()) {
+            if (starts_with(l.label, "Stage ") && !l.numbers.empty()) {
                 const int st = as_int(l.numbers[0]);
                 if (st < 1 || st > n)
                     return std::string("a ChemSep side stream leaves a stage outside the column");

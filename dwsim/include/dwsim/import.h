@@ -15,10 +15,14 @@ struct BlockName {
     std::string id;   ///< the document's identifier (at most 8 characters)
     std::string type; ///< the document's model type
     std::string name; ///< the name the user gave the object in DWSIM
-    /// A column that cannot be converted: a few words for block lists ("no results") and the
-    /// one-line reason naming the unit; both empty for a block that reads.
-    std::string mark, fault;
-    int pumparounds = 0; ///< the pump-arounds of such a column
+};
+
+/// A column of the flowsheet that cannot be converted, alone: the other blocks read as usual.
+struct UnitFault {
+    std::string id;      ///< the block's identifier in the document
+    std::string mark;    ///< a few words for block lists: "no results", "pump-arounds", ...
+    std::string reason;  ///< one line naming the unit
+    int pumparounds = 0; ///< the column's pump-arounds, when that is what stops it
 };
 
 struct ImportResult {
@@ -27,6 +31,7 @@ struct ImportResult {
     std::string document;              ///< the summary document (JSON), when ok
     std::vector<std::string> warnings; ///< estimated quantities and failed checks, one line each
     std::vector<BlockName> blocks;     ///< in the document's order
+    std::vector<UnitFault> faults;     ///< the columns that cannot be converted
 };
 
 /// True when `bytes` (the start of a file or all of it) look like a flowsheet:
