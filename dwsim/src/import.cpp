@@ -913,17 +913,21 @@ std::optional<ColumnResult> read_chemsep(const Flowsheet& fs, pugi::xml_node obj
                     h = v.enthalpy;
                 if (!std::isfinite(e))
                     e = v.entropy;
+                const bool absent = (vapour ? st.vapour_flow : st.liquid_flow) <= 0;
                 warnings.push_back(stream + ": " + (vapour ? "vapour" : "liquid") +
-                                   " enthalpy and entropy estimated (phase absent)");
+                                   " enthalpy and entropy estimated (" +
+                                   (absent ? "phase absent" : "not printed by ChemSep") + ")");
             } catch (const ThermoError& err) {
-                // The phase has no flow: its values weigh nothing in any balance. ChemSep's
-                // own column never depends on the flowsheet's compound data.
+                // ChemSep's own column never depends on the flowsheet's compound data: the
+                // phase takes the stream's total, which keeps the stream's enthalpy whole.
                 if (!std::isfinite(h))
                     h = st.enthalpy;
                 if (!std::isfinite(e))
                     e = st.entropy;
+                const bool absent = (vapour ? st.vapour_flow : st.liquid_flow) <= 0;
                 warnings.push_back(stream + ": " + (vapour ? "vapour" : "liquid") +
-                                   " enthalpy and entropy set to the stream's own (phase absent; " +
+                                   " enthalpy and entropy set to the stream's total (" +
+                                   (absent ? "phase absent" : "not printed by ChemSep") + "; " +
                                    err.what() + ")");
             }
         }

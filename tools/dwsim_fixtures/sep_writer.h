@@ -24,7 +24,8 @@ struct FeedInput {
 struct DrawInput {
     int stage = 0;
     bool vapour = false;
-    double flow = 0; ///< kmol/s
+    double flow = 0;  ///< kmol/s
+    std::string name; ///< the port's name; "" for ChemSep's own "SidestreamK"
 };
 
 struct UnitModel {
@@ -50,6 +51,15 @@ std::string write_sep(const UnitModel& model);
 
 /// The persisted data DWSIM stores for the unit: base64 of CSUO, length, text, opaque tail.
 std::string write_persisted_data(const UnitModel& model);
+
+/// The .sep text of a ChemSep flash (`1 Operation Flash`) of `names`, fed `flow` kmol/s of
+/// `z`; a liquid-liquid flash (a decanter) when `decanter`.
+std::string write_flash_sep(const std::vector<std::string>& names,
+                            const std::vector<std::string>& cas, const std::vector<double>& z,
+                            double flow, bool decanter);
+
+/// Persisted data around any .sep text.
+std::string persisted_data_of(const std::string& sep_text);
 
 /// A two- or three-component unit with sensible numbers for tests and fixtures.
 UnitModel example_unit(int condenser, int reboiler);
