@@ -42,6 +42,7 @@ struct Flowsheet {
     pugi::xml_node root;
     std::string version; ///< GeneralInfo/BuildVersion, "" when absent
     std::vector<Compound> compounds;
+    std::unordered_map<std::string, int> compound_at; ///< name -> index in compounds
     std::unordered_map<std::string, std::string> tags;        ///< object id -> user's name
     std::unordered_map<std::string, pugi::xml_node> objects;  ///< object id -> SimulationObject
     std::unordered_map<std::string, pugi::xml_node> graphics; ///< object id -> GraphicObject
@@ -54,6 +55,10 @@ struct Flowsheet {
 };
 
 std::string_view trim(std::string_view s);
+/// `text` as valid UTF-8: each byte that does not belong to a well-formed sequence (a stray
+/// 0xFF, a cut sequence, an overlong form, a surrogate) becomes U+FFFD. Names go from the
+/// file to the document, the block list and the messages, all of which are UTF-8.
+std::string valid_utf8(std::string_view text);
 /// The text of child `name` of `node`, trimmed; "" when absent.
 std::string_view child_text(pugi::xml_node node, const char* name);
 /// `text` as a number; NaN when it is not one.

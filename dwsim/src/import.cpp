@@ -31,10 +31,10 @@ std::string Flowsheet::tag(const std::string& id) const
 
 int Flowsheet::compound_index(std::string_view name) const
 {
-    for (std::size_t i = 0; i < compounds.size(); ++i)
-        if (compounds[i].name == name)
-            return static_cast<int>(i);
-    return -1;
+    auto it = compound_at.find(std::string(name));
+    if (it == compound_at.end())
+        it = compound_at.find(valid_utf8(name)); // as the Compounds list keeps it
+    return it == compound_at.end() ? -1 : it->second;
 }
 
 std::string_view trim(std::string_view s)
@@ -97,6 +97,36 @@ std::vector<double> number_list(std::string_view text, const std::string& where)
     return v;
 }
 
+std::string valid_utf8(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = byte(i);
+        std::size_t len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3
+                                     : (c & 0xF8) == 0xF0 ? 4 : 0;
+        bool ok = len > 0 && i + len <= text.size();
+        for (std::size_t k = 1; ok && k < len; ++k)
+            ok = (byte(i + k) & 0xC0) == 0x80;
+        if (ok && len > 1) {
+            unsigned cp = c & (0xFFu >> (len + 1));
+            for (std::size_t k = 1; k < len; ++k)
+                cp = (cp << 6) | (byte(i + k) & 0x3Fu);
+            static constexpr unsigned least[] = {0, 0, 0x80, 0x800, 0x10000};
+            ok = cp >= least[len] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+        }
+        if (ok) {
+            out.append(text.substr(i, len));
+            i += len;
+        } else {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    return out;
+}
+
 } // namespace detail
 
 namespace {
@@ -110,6 +140,7 @@ std::string in_quotes(std::string_view s)
 {
     return "\"" + std::string(s) + "\"";
 }
+
 
 std::string_view without_bom(std::string_view s)
 {
@@ -153,6 +184,43 @@ std::string_view first_element(std::string_view head)
             return s.substr(0, e);
         }
     }
+}
+
+/// The ASCII characters of a UTF-16 text's start (either byte order, with or without a byte
+/// order mark), enough to find its first element; "" when `head` does not look like UTF-16.
+/// DWSIM writes UTF-8, but a flowsheet saved again by another tool may be UTF-16, which the XML
+/// reader takes as it is.
+std::string utf16_head(std::string_view head)
+{
+    bool little = false;
+    if (head.starts_with("\xFF\xFE"))
+        little = true;
+    else if (head.starts_with("\xFE\xFF"))
+        little = false;
+    else if (head.size() >= 2 && head[0] == '<' && head[1] == '\0')
+        little = true;
+    else if (head.size() >= 2 && head[0] == '\0' && head[1] == '<')
+        little = false;
+    else
+        return {};
+    std::string ascii;
+    for (std::size_t i = 0; i + 1 < head.size(); i += 2) {
+        const unsigned char lo = static_cast<unsigned char>(head[little ? i : i + 1]);
+        const unsigned char hi = static_cast<unsigned char>(head[little ? i + 1 : i]);
+        if (hi == 0 && lo < 0x80)
+            ascii += static_cast<char>(lo);
+        else if (!(i == 0 && (lo == 0xFF || lo == 0xFE)))
+            ascii += '?';
+    }
+    return ascii;
+}
+
+bool names_flowsheet_root(std::string_view head)
+{
+    if (first_element(head) == root_name)
+        return true;
+    const std::string ascii = utf16_head(head);
+    return !ascii.empty() && first_element(ascii) == root_name;
 }
 
 class DepthCheck : public pugi::xml_tree_walker {
@@ -935,9 +1003,25 @@ std::optional<ColumnResult> read_chemsep(const Flowsheet& fs, pugi::xml_node obj
     return col;
 }
 
+/// How many markup characters '<' an XML text may hold before it is parsed: each becomes a
+/// node of about 64 bytes, so the count bounds the parse's memory. Public flowsheets hold one
+/// per 25 bytes or more, and at most about a million (a 30 MB flowsheet); the limits leave
+/// three times that density and six times that count, and keep the parse of any input, the
+/// 512 MB of text included, under 1 GB.
+constexpr std::size_t max_markup = 6'000'000;
+constexpr std::size_t min_bytes_per_markup = 8;
+constexpr std::size_t markup_floor = 100'000; // small texts may be dense
+
 ImportResult import_xml(std::string& xml)
 {
     ImportResult result;
+    const auto markup = static_cast<std::size_t>(std::count(xml.begin(), xml.end(), '<'));
+    if (markup > max_markup)
+        fail("the XML holds " + std::to_string(markup) + " tags, more than the " +
+             std::to_string(max_markup) + " a flowsheet this program reads may hold");
+    if (markup > markup_floor && markup > xml.size() / min_bytes_per_markup)
+        fail("the XML holds a tag every " + std::to_string(xml.size() / markup) +
+             " bytes, denser than any flowsheet (empty elements by the million)");
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed = doc.load_buffer_inplace(
         xml.data(), xml.size(), pugi::parse_default | pugi::parse_doctype, pugi::encoding_auto);
@@ -961,18 +1045,18 @@ ImportResult import_xml(std::string& xml)
     fs.version = std::string(child_text(fs.root.child("GeneralInfo"), "BuildVersion"));
     const pugi::xml_node compounds = fs.root.child("Compounds");
     for (pugi::xml_node c : compounds.children("Compound")) {
-        Compound k{std::string(child_text(c, "Name")), std::string(child_text(c, "Formula")),
-                   std::string(child_text(c, "CAS_Number"))};
+        Compound k{valid_utf8(child_text(c, "Name")), valid_utf8(child_text(c, "Formula")),
+                   valid_utf8(child_text(c, "CAS_Number"))};
         if (k.name.empty())
             fail("Compounds/Compound[" + std::to_string(fs.compounds.size() + 1) + "] has no Name");
-        if (fs.compound_index(k.name) >= 0)
+        if (!fs.compound_at.emplace(k.name, static_cast<int>(fs.compounds.size())).second)
             fail("Compounds holds " + in_quotes(k.name) + " twice");
         fs.compounds.push_back(std::move(k));
     }
     for (pugi::xml_node g : fs.root.child("GraphicObjects").children("GraphicObject")) {
         const std::string id(child_text(g, "Name"));
         if (!id.empty()) {
-            fs.tags.emplace(id, std::string(child_text(g, "Tag")));
+            fs.tags.emplace(id, valid_utf8(child_text(g, "Tag")));
             fs.graphics.emplace(id, g);
         }
     }
@@ -1090,10 +1174,10 @@ ImportResult import_xml(std::string& xml)
 bool is_flowsheet(std::string_view bytes)
 {
     if (!is_zip(bytes))
-        return first_element(bytes) == root_name;
+        return names_flowsheet_root(bytes.substr(0, 8192));
     std::string xml, why;
     return extract_xml(bytes, xml, why) &&
-           first_element(std::string_view(xml).substr(0, 4096)) == root_name;
+           names_flowsheet_root(std::string_view(xml).substr(0, 8192));
 }
 
 bool is_flowsheet_file(const std::filesystem::path& path)
@@ -1106,7 +1190,7 @@ bool is_flowsheet_file(const std::filesystem::path& path)
     head.resize(static_cast<std::size_t>(in.gcount()));
     // Any zip archive: no other reader takes archives, and a damaged one is
     // best refused with the archive's own reason.
-    return is_zip(head) || first_element(head) == root_name;
+    return is_zip(head) || names_flowsheet_root(head);
 }
 
 ImportResult import_flowsheet(std::string_view bytes)
