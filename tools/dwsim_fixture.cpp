@@ -719,7 +719,10 @@ std::string Writer::run_chemsep()
     u.stages = spec.stages;
     u.enthalpies = spec.chemsep_enthalpies;
     if (spec.chemsep_condenser == 4)
-        u.side_draws = {{1, true, 0.05, spec.vapour_draw_name}};
+    {
+        u.side_draws = {{1, true, 0.05}};
+        u.draw_names = {spec.vapour_draw_name};
+    }
     u.top_product = 0.4;
     u.reflux = 0.8;
     std::vector<double> z_unit(nc);

@@ -318,10 +318,10 @@ std::string write_sep(const UnitModel& u)
     t.line("[SideStreams]");
     t.f("%zu Number", u.side_draws.size());
     for (std::size_t k = 0; k < u.side_draws.size(); ++k) {
-        if (u.side_draws[k].name.empty())
+        if (k >= u.draw_names.size() || u.draw_names[k].empty())
             t.f("%d Stage Sidestream%zu", u.side_draws[k].stage, k + 1);
         else
-            t.f("%d Stage %s", u.side_draws[k].stage, u.side_draws[k].name.c_str());
+            t.f("%d Stage %s", u.side_draws[k].stage, u.draw_names[k].c_str());
         t.line(u.side_draws[k].vapour ? "1 Phase Vapour" : "2 Phase Liquid");
         t.f("%.15e Flow", u.side_draws[k].flow);
     }

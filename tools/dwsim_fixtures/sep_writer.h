@@ -24,8 +24,7 @@ struct FeedInput {
 struct DrawInput {
     int stage = 0;
     bool vapour = false;
-    double flow = 0;  ///< kmol/s
-    std::string name; ///< the port's name; "" for ChemSep's own "SidestreamK"
+    double flow = 0; ///< kmol/s
 };
 
 struct UnitModel {
@@ -37,6 +36,8 @@ struct UnitModel {
     int stages = 10;   ///< condenser and reboiler included
     std::vector<FeedInput> feeds;
     std::vector<DrawInput> side_draws; ///< a code-4 condenser's vapour product: vapour, stage 1
+    /// The side draws' port names where the user gave them; ChemSep's own "SidestreamK" else.
+    std::vector<std::string> draw_names;
     double top_product = 0.4;          ///< kmol/s leaving stage 1 as printed "Vapour Flow"
     double reflux = 0.8;               ///< kmol/s, stage 1's "Liquid Flow"
     double pressure = 101325;          ///< Pa, every stage

@@ -44,6 +44,16 @@ double correlation_value(const Correlation& k, double t, double tc)
     return evaluate_formula(k.equation, k, t);
 }
 
+/// A salt (`IsSalt`, or any compound of the Electrolytes database) with no ideal-gas heat
+/// capacity correlation but its own constant heat capacity `Electrolyte_Cp0`: taken as never
+/// vaporising (no heat of vaporisation; vapour and liquid alike) with that heat capacity.
+bool is_nonvolatile_salt(const CompoundData& c)
+{
+    const Correlation& k = c.ideal_gas_cp;
+    return (c.salt || c.database == "Electrolytes") && c.electrolyte_cp > 0 && k.a == 0 &&
+           k.b == 0 && k.c == 0 && k.d == 0 && k.e == 0;
+}
+
 /// Heat of vaporisation at the normal boiling point by Vetere's method, J/kmol.
 double vetere(const CompoundData& c)
 {
@@ -78,6 +88,8 @@ double raw_cp(const CompoundData& c, double t)
 {
     const Correlation& k = c.ideal_gas_cp;
     const std::string& db = c.database;
+    if (is_nonvolatile_salt(c))
+        return 1e6 * c.electrolyte_cp; // a salt's own constant heat capacity, kJ/mol/K
     if (c.petroleum_fraction) {
         // Lee and Kesler's ideal-gas heat capacity of a petroleum fraction from its Watson
         // factor and acentric factor, in kJ/kg/K with T in K as DWSIM evaluates it.
@@ -107,9 +119,6 @@ double raw_cp(const CompoundData& c, double t)
             return evaluate_equation(n, k, t, c.critical_temperature);
         return 1000 * evaluate_formula(k.equation, k, t); // kJ/kmol/K
     }
-    if (db == "Electrolytes" && k.a == 0 && k.b == 0 && k.c == 0 && k.d == 0 && k.e == 0 &&
-        c.electrolyte_cp > 0)
-        return 1e6 * c.electrolyte_cp; // a salt's own constant heat capacity, kJ/mol/K
     if (db == "ChEDL Thermo" || db == "CoolProp" || db == "Biodiesel" ||
         db == "Electrolytes") { // kJ/kg/K
         int n = 0;
@@ -147,12 +156,6 @@ template <class F> double integrate(F f, double a, double b, int max_steps)
     return sum * h;
 }
 
-/// A salt of the Electrolytes database with only its own heat capacity and no boiling point:
-/// taken as never vaporising (no heat of vaporisation; vapour and liquid alike).
-bool is_nonvolatile_salt(const CompoundData& c)
-{
-    return c.database == "Electrolytes" && c.electrolyte_cp > 0 && !(c.normal_boiling_point > 0);
-}
 
 /// Whether the heat of vaporisation of `c` is Vetere's estimate rather than the database's:
 /// no value at the normal boiling point where only one is kept, or a database without any.
@@ -221,12 +224,12 @@ IdealModel::IdealModel(std::vector<CompoundData> compounds)
         }
         if (!problems_[i].empty())
             continue;
-        if (!(c.critical_temperature > 0))
-            notes_[i] = quoted(c) + ": no critical temperature, so no heat of vaporisation "
-                                    "(supercritical, as DWSIM evaluates it)";
-        else if (is_nonvolatile_salt(c))
+        if (is_nonvolatile_salt(c))
             notes_[i] = quoted(c) + ": a salt, taken as never vaporising with its own constant "
                                     "heat capacity (Electrolyte_Cp0)";
+        else if (!(c.critical_temperature > 0))
+            notes_[i] = quoted(c) + ": no critical temperature, so no heat of vaporisation "
+                                    "(supercritical, as DWSIM evaluates it)";
         else if (estimates_vaporisation(c))
             notes_[i] = quoted(c) + ": heat of vaporisation estimated from the normal boiling "
                                     "point and critical constants (Vetere, Watson)";
@@ -280,7 +283,7 @@ double IdealModel::heat_of_vaporisation(std::size_t i, double t) const
     // The correlations have no real value above the critical temperature (a negative base to a
     // fractional power); DWSIM takes the heat of vaporisation as zero there, and everywhere for
     // a compound whose critical temperature is 0.
-    if (!(c.critical_temperature > 0))
+    if (!(c.critical_temperature > 0) || is_nonvolatile_salt(c))
         return 0.0;
     const double tr = t / c.critical_temperature;
     if (tr >= 1)
@@ -295,11 +298,8 @@ double IdealModel::heat_of_vaporisation(std::size_t i, double t) const
     // The Biodiesel and Electrolytes databases keep no heat of vaporisation: Vetere's estimate
     // at the normal boiling point, carried to T by Watson's rule (a salt, without a boiling
     // point, has none).
-    if (db == "Biodiesel" || db == "Electrolytes") {
-        if (is_nonvolatile_salt(c))
-            return 0.0;
+    if (db == "Biodiesel" || db == "Electrolytes")
         return watson(c, t, c.normal_boiling_point, 0.0);
-    }
     if (db == "ChemSep" || db == "User") {
         int n = 0;
         if (!k.equation.empty() && c.liquid_cp_equation != "0" && integer_equation(k.equation, n))
