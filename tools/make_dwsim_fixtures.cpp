@@ -7,6 +7,7 @@
 // Each fixture is named after the DWSIM version whose layout it follows.
 
 #include "dwsim_fixture.h"
+#include "sep_writer.h"
 
 #include <cstdio>
 #include <fstream>
@@ -125,5 +126,11 @@ int main(int argc, char** argv)
     unknown.column_tag = "DC-06";
     unknown.first_compound_database = "Mystery Data";
     ok &= write(dir + "chemsep-unknown-db-v8.dwxmz", flowsheet_archive(unknown));
+
+    // A ChemSep column file on its own, as ChemSep saves it.
+    sepfix::UnitModel alone = sepfix::example_unit(4, 1);
+    alone.unit_name = "Xylene Splitter";
+    alone.side_draws = {{1, true, 0.05}};
+    ok &= write(dir + "xylene-splitter.sep", sepfix::write_sep(alone));
     return ok ? 0 : 1;
 }

@@ -41,6 +41,7 @@ struct Compound {
 struct Flowsheet {
     pugi::xml_node root;
     std::string version; ///< GeneralInfo/BuildVersion, "" when absent
+    std::string source = "DWSIM"; ///< the document's run id and the start of its title
     std::vector<Compound> compounds;
     std::unordered_map<std::string, int> compound_at; ///< name -> index in compounds
     std::unordered_map<std::string, std::string> tags;        ///< object id -> user's name

@@ -266,6 +266,13 @@ bool is_true(std::string_view s)
     return s == "true" || s == "True";
 }
 
+std::string to_lower(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
 std::string upper12(std::string_view s)
 {
     std::string t = ascii_upper(s);
@@ -653,17 +660,17 @@ std::string build_document(const Flowsheet& fs, const std::vector<Block>& blocks
     o.key("summary_format");
     o.raw("1,\n  ");
     o.key("run_id");
-    o.string("DWSIM");
+    o.string(fs.source);
     o.raw(",\n  ");
     o.key("date");
     o.string(std::string(child_text(fs.root.child("GeneralInfo"), "SavedOn")).substr(0, 19));
     o.raw(",\n  ");
     o.key("title");
-    o.string(("DWSIM " + fs.version).substr(0, 20));
+    o.string((fs.source + (fs.version.empty() ? "" : " " + fs.version)).substr(0, 20));
     o.raw(",\n  ");
     o.key("description");
-    o.string(estimated ? "DWSIM flowsheet; stage enthalpies and entropies estimated (ideal model)"
-                       : "DWSIM flowsheet");
+    const std::string kind = fs.source == "DWSIM" ? "DWSIM flowsheet" : "ChemSep column file";
+    o.string(estimated ? kind + "; stage enthalpies and entropies estimated (ideal model)" : kind);
     o.raw(",\n  ");
     o.key("streams");
     o.raw("[");
@@ -873,6 +880,11 @@ void estimate_stream(const Flowsheet& fs, StreamState& st, const std::string& wh
                        ": enthalpies and entropies estimated with an ideal model");
 }
 
+std::optional<ColumnResult> sep_column(const Flowsheet& fs, std::string sep_text, Block& b,
+                                       const std::string& where,
+                                       std::vector<chemsep::ConnectedStream> streams,
+                                       std::vector<std::string>& warnings);
+
 /// The mark a block list shows beside a ChemSep unit refused for `why`.
 std::string chemsep_mark(std::string_view why)
 {
@@ -900,9 +912,19 @@ std::optional<ColumnResult> read_chemsep(const Flowsheet& fs, pugi::xml_node obj
     const auto text = chemsep::decode_persisted_data(data.text().get());
     if (const auto* why = std::get_if<std::string>(&text))
         fail(where + ": " + *why);
+    return sep_column(fs, std::move(std::get<chemsep::SepText>(text).bytes), b, where,
+                      attached_streams(fs, id), warnings);
+}
+
+/// The column of a ChemSep text, embedded or standalone (no DWSIM streams, no estimator): the
+/// one reader of both. Nothing for a unit that is not a column (then `b.type` says what it is).
+std::optional<ColumnResult> sep_column(const Flowsheet& fs, std::string sep_text, Block& b,
+                                       const std::string& where,
+                                       std::vector<chemsep::ConnectedStream> streams,
+                                       std::vector<std::string>& warnings)
+{
     // Some ChemSep versions leave rows of NUL bytes in sections that are not read ([UNIFAC
     // Data]): blanks to the parser, so a NUL can never end a line's text early.
-    std::string sep_text = std::move(std::get<chemsep::SepText>(text).bytes);
     std::replace(sep_text.begin(), sep_text.end(), '\0', ' ');
     const chemsep::SepFile sep = chemsep::parse_sep(sep_text);
     if (const std::string kind = chemsep::unit_kind(sep); kind != "COLUMN") {
@@ -920,13 +942,15 @@ std::optional<ColumnResult> read_chemsep(const Flowsheet& fs, pugi::xml_node obj
         cf.names.push_back(c.name);
         cf.cas.push_back(c.cas);
     }
-    cf.streams = attached_streams(fs, id);
+    cf.streams = std::move(streams);
     const Estimator* model = fs.estimator;
-    cf.ideal_phases = [model](double t, double p, const std::vector<double>& x,
-                              const std::vector<double>& y) {
-        const PhaseValues l = model->liquid(t, p, x), v = model->vapour(t, p, y);
-        return chemsep::PhaseValues{l.enthalpy, v.enthalpy, l.entropy, v.entropy};
-    };
+    cf.standalone = model == nullptr;
+    if (model)
+        cf.ideal_phases = [model](double t, double p, const std::vector<double>& x,
+                                  const std::vector<double>& y) {
+            const PhaseValues l = model->liquid(t, p, x), v = model->vapour(t, p, y);
+            return chemsep::PhaseValues{l.enthalpy, v.enthalpy, l.entropy, v.entropy};
+        };
     std::vector<std::string> notes;
     auto r = chemsep::map_column(std::get<chemsep::SepColumn>(column), cf, &notes);
     if (const auto* why = std::get_if<std::string>(&r))
@@ -939,6 +963,9 @@ std::optional<ColumnResult> read_chemsep(const Flowsheet& fs, pugi::xml_node obj
     // Run without an enthalpy model, ChemSep prints no enthalpies at all: the stages' and the
     // streams' come from the ideal model, as for native columns.
     const bool estimate_all = col.liquid_enthalpy.empty();
+    if (estimate_all && !model)
+        fail("no enthalpies", where + ": ChemSep ran without an enthalpy model, and a ChemSep "
+                                      "file alone holds no compound data to estimate them");
     if (estimate_all) {
         estimate_stages(fs, col);
         warnings.push_back(where + ": stage enthalpies estimated with an ideal model (ChemSep ran "
@@ -975,6 +1002,8 @@ std::optional<ColumnResult> read_chemsep(const Flowsheet& fs, pugi::xml_node obj
                 !(vapour ? st.y : st.x).empty() ? (vapour ? st.y : st.x) : st.z;
             const std::string stream = "stream " + in_quotes(st.name.empty() ? st.id : st.name);
             try {
+                if (!model)
+                    throw ThermoError("no compound data");
                 const PhaseValues v = vapour ? model->vapour(st.temperature, st.pressure, comp)
                                              : model->liquid(st.temperature, st.pressure, comp);
                 if (!std::isfinite(h))
@@ -1171,6 +1200,95 @@ ImportResult import_xml(std::string& xml)
 
 } // namespace
 
+bool is_sep_text(std::string_view bytes)
+{
+    std::string_view s = without_bom(bytes.substr(0, 4096));
+    const auto first = s.find_first_not_of(" \t\r\n");
+    return first != std::string_view::npos && s.substr(first).starts_with("[ChemSep]");
+}
+
+ImportResult import_sep(std::string_view bytes, std::string_view file_stem)
+{
+    ImportResult result;
+    try {
+        if (!is_sep_text(bytes))
+            fail("not a ChemSep column file: its first line is not [ChemSep]");
+        std::string text(bytes);
+        std::replace(text.begin(), text.end(), '\0', ' ');
+        const chemsep::SepFile sep = chemsep::parse_sep(text);
+        // The column's name: its title (`Title=ChemSep CO Unit Operation "DC-03"`, or any
+        // other title), else the file's.
+        std::string name(file_stem);
+        if (const auto* head = sep.section("ChemSep"))
+            for (const auto& l : *head) {
+                const std::string_view raw = trim(l.raw);
+                if (!raw.starts_with("Title="))
+                    continue;
+                std::string_view title = trim(raw.substr(6));
+                const auto q = title.find('"'), e = title.rfind('"');
+                if (q != std::string_view::npos && e > q + 1)
+                    title = title.substr(q + 1, e - q - 1);
+                if (!title.empty())
+                    name = valid_utf8(title);
+            }
+        Flowsheet fs;
+        fs.source = "ChemSep";
+        // Its compounds are the file's own, in its order.
+        if (const auto* comps = sep.section("Components"))
+            for (const auto& l : *comps) {
+                const auto cas = l.raw.find("CAS="), cid = l.raw.find("CID=");
+                if (cas == std::string::npos)
+                    continue;
+                const auto end = l.raw.find(' ', cas);
+                Compound c;
+                c.cas = valid_utf8(l.raw.substr(cas + 4, end == std::string::npos
+                                                             ? std::string::npos
+                                                             : end - cas - 4));
+                c.name = cid == std::string::npos ? c.cas
+                                                  : valid_utf8(trim(l.raw.substr(cid + 4)));
+                if (fs.compound_at.emplace(c.name, static_cast<int>(fs.compounds.size())).second)
+                    fs.compounds.push_back(std::move(c));
+            }
+        Block b;
+        b.object = "column";
+        b.name = name;
+        b.kind = Kind::ChemSep;
+        b.type = "CHEMSEP";
+        std::vector<std::string> warnings;
+        try {
+            b.column = sep_column(fs, std::move(text), b, "ChemSep column " + in_quotes(name), {},
+                                  warnings);
+            if (!b.column)
+                fail("the ChemSep file holds a " + to_lower(b.type) + ", not a column");
+            result.warnings = std::move(warnings);
+        } catch (const Failure& f) {
+            if (f.mark.empty() && !b.column && b.type != "CHEMSEP")
+                throw;
+            b.column.reset();
+            b.mark = f.mark.empty() ? "cannot be read" : f.mark;
+            b.fault = one_line(f.why, 500);
+        }
+        std::vector<Block> blocks{std::move(b)};
+        const std::vector<std::string> ids = short_ids({blocks[0].name}, 8, "B");
+        result.document = build_document(fs, blocks, ids, false);
+        result.blocks.push_back({ids[0], blocks[0].type, blocks[0].name});
+        if (!blocks[0].fault.empty())
+            result.faults.push_back(
+                {ids[0], blocks[0].mark, blocks[0].fault, blocks[0].pumparounds});
+        result.ok = true;
+    } catch (const Failure& f) {
+        result = {};
+        result.reason = one_line(f.why, 500);
+    } catch (const NotFinite& e) {
+        result = {};
+        result.reason = std::string("a value of ") + e.what() + " is not a finite number";
+    } catch (const std::bad_alloc&) {
+        result = {};
+        result.reason = "not enough memory to read the ChemSep file";
+    }
+    return result;
+}
+
 bool is_flowsheet(std::string_view bytes)
 {
     if (!is_zip(bytes))
@@ -1190,7 +1308,7 @@ bool is_flowsheet_file(const std::filesystem::path& path)
     head.resize(static_cast<std::size_t>(in.gcount()));
     // Any zip archive: no other reader takes archives, and a damaged one is
     // best refused with the archive's own reason.
-    return is_zip(head) || names_flowsheet_root(head);
+    return is_zip(head) || names_flowsheet_root(head) || is_sep_text(head);
 }
 
 ImportResult import_flowsheet(std::string_view bytes)
@@ -1233,6 +1351,8 @@ ImportResult import_flowsheet_file(const std::filesystem::path& path)
     std::string bytes(static_cast<std::size_t>(size), '\0');
     in.read(bytes.data(), static_cast<std::streamsize>(size));
     bytes.resize(static_cast<std::size_t>(in.gcount()));
+    if (is_sep_text(bytes))
+        return import_sep(bytes, path.stem().string());
     return import_flowsheet(bytes);
 }
 

@@ -93,6 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Fixture{"chemsep-enthalpy-none-v8.dwxmz", {{"DC-04", "CHEMSEP", "DC-04"}}},
                       Fixture{"chemsep-partial-v8.dwxmz", {{"DC-05", "CHEMSEP", "DC-05"}}},
                       Fixture{"chemsep-unknown-db-v8.dwxmz", {{"DC-06", "CHEMSEP", "DC-06"}}},
+                      Fixture{"xylene-splitter.sep",
+                              {{"XYLENE-S", "CHEMSEP", "Xylene Splitter"}}},
                       Fixture{"sidedraw-v8.dwxmz",
                               {{"ALCOHOL3", "DISTILLATION", "Alcohol Column 3"}}},
                       Fixture{"shortcut-v8.dwxmz",

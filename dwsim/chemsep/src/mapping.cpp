@@ -423,6 +423,24 @@ Outcome<ColumnResult> map_column(const SepColumn& c, const Flowsheet& f,
 
     // The DWSIM streams: an inlet's component flows equal a feed's, an outlet's a product's.
     // Each port takes the closest unclaimed stream of its direction.
+    if (f.standalone) {
+        std::size_t feed = 0, side = 0;
+        for (auto& port : r.ports) {
+            std::string name;
+            if (port.kind == PortKind::Feed)
+                name = "Feed " + std::to_string(++feed);
+            else if (port.kind == PortKind::Bottoms)
+                name = "Bottom product";
+            else if (port.stage == 1 && (port.kind == PortKind::LiquidDistillate ||
+                                         (port.kind == PortKind::VapourDistillate &&
+                                          c.condenser != 4)))
+                name = "Top product";
+            else
+                name = "Side stream " + std::to_string(++side);
+            port.stream.id = port.stream.name = name;
+        }
+        return r;
+    }
     std::vector<bool> claimed(f.streams.size(), false);
     for (std::size_t k = 0; k < r.ports.size(); ++k) {
         const bool inlet = r.ports[k].kind == PortKind::Feed;

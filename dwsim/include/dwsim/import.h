@@ -45,10 +45,20 @@ bool is_flowsheet(std::string_view bytes);
 /// false when the file cannot be read.
 bool is_flowsheet_file(const std::filesystem::path& path);
 
+/// True when `bytes` (the start of a file or all of it) are a ChemSep column file (.sep): its
+/// first line, after blank lines and a byte-order mark, is "[ChemSep]".
+bool is_sep_text(std::string_view bytes);
+
+/// Builds the summary document of a standalone ChemSep column file: one block, the column,
+/// named from the file's title or else `file_stem`, read exactly as an embedded unit is. Its
+/// compounds are the file's; with no compound data nothing is estimated, so a column run
+/// without an enthalpy model cannot be converted (its fault says why).
+ImportResult import_sep(std::string_view bytes, std::string_view file_stem);
+
 /// Builds the summary document of the flowsheet held by `bytes`.
 ImportResult import_flowsheet(std::string_view bytes);
 
-/// import_flowsheet() on the file at `path`.
+/// import_flowsheet(), or import_sep() for a ChemSep column file, on the file at `path`.
 ImportResult import_flowsheet_file(const std::filesystem::path& path);
 
 } // namespace dwsim

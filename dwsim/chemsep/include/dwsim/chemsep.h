@@ -128,6 +128,9 @@ struct PhaseValues {
 struct Flowsheet {
     std::vector<std::string> names, cas; ///< the flowsheet's compounds, in its order
     std::vector<ConnectedStream> streams;
+    /// A .sep file on its own: no DWSIM streams; each port is a stream of its own, named
+    /// after ChemSep's block ("Feed 1", "Top product", "Side stream 1", "Bottom product").
+    bool standalone = false;
     /// Optional: the ideal model's phase values at T, P for liquid x and vapour y (flowsheet
     /// order). Used for a two-phase stream whose phase enthalpies ChemSep does not print and
     /// its stage energy balances cannot give: the ideal phase difference is shifted onto
