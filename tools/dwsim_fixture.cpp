@@ -718,8 +718,7 @@ std::string Writer::run_chemsep()
     u.reboiler = 1;
     u.stages = spec.stages;
     u.enthalpies = spec.chemsep_enthalpies;
-    if (spec.chemsep_condenser == 4)
-    {
+    if (spec.chemsep_condenser == 4) {
         u.side_draws = {{1, true, 0.05}};
         u.draw_names = {spec.vapour_draw_name};
     }
@@ -761,8 +760,7 @@ std::string Writer::run_chemsep()
     for (std::size_t k = 0; k < col.side_streams.size(); ++k) {
         const auto& b = col.side_streams[k];
         draws.push_back({guid("MAT-", ++counter), "Draw " + std::to_string(k + 1), b.temperature,
-                         b.pressure, std::vector<double>(nc, 0.0),
-                         flowsheet_order(b.z, b.flow)});
+                         b.pressure, std::vector<double>(nc, 0.0), flowsheet_order(b.z, b.flow)});
         if (!col.side_draws[k].vapour)
             std::swap(draws.back().liq, draws.back().vap);
     }

@@ -40,10 +40,10 @@ struct Compound {
 
 struct Flowsheet {
     pugi::xml_node root;
-    std::string version; ///< GeneralInfo/BuildVersion, "" when absent
+    std::string version;          ///< GeneralInfo/BuildVersion, "" when absent
     std::string source = "DWSIM"; ///< the document's run id and the start of its title
     std::vector<Compound> compounds;
-    std::unordered_map<std::string, int> compound_at; ///< name -> index in compounds
+    std::unordered_map<std::string, int> compound_at;         ///< name -> index in compounds
     std::unordered_map<std::string, std::string> tags;        ///< object id -> user's name
     std::unordered_map<std::string, pugi::xml_node> objects;  ///< object id -> SimulationObject
     std::unordered_map<std::string, pugi::xml_node> graphics; ///< object id -> GraphicObject

@@ -104,8 +104,11 @@ std::string valid_utf8(std::string_view text)
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     for (std::size_t i = 0; i < text.size();) {
         const unsigned char c = byte(i);
-        std::size_t len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3
-                                     : (c & 0xF8) == 0xF0 ? 4 : 0;
+        std::size_t len = c < 0x80             ? 1
+                          : (c & 0xE0) == 0xC0 ? 2
+                          : (c & 0xF0) == 0xE0 ? 3
+                          : (c & 0xF8) == 0xF0 ? 4
+                                               : 0;
         bool ok = len > 0 && i + len <= text.size();
         for (std::size_t k = 1; ok && k < len; ++k)
             ok = (byte(i + k) & 0xC0) == 0x80;
@@ -140,7 +143,6 @@ std::string in_quotes(std::string_view s)
 {
     return "\"" + std::string(s) + "\"";
 }
-
 
 std::string_view without_bom(std::string_view s)
 {
@@ -801,8 +803,8 @@ void check_profiles(const ColumnResult& c, const std::string& where)
         fail(where + ": the composition profiles do not have one row per stage");
     auto stage_value = [&](std::size_t k, double v, const char* what, double lo, double hi) {
         if (!(std::isfinite(v) && v >= lo && v <= hi))
-            fail(where + ": stage " + std::to_string(k + 1) + "'s " + what + " is out of range: " +
-                 std::to_string(v));
+            fail(where + ": stage " + std::to_string(k + 1) + "'s " + what +
+                 " is out of range: " + std::to_string(v));
     };
     constexpr double big = 1e30;
     for (std::size_t k = 0; k < n; ++k) {
@@ -1173,9 +1175,8 @@ ImportResult import_xml(std::string& xml)
             b.column.reset();
             b.energy.clear();
             b.mark = "no compound data";
-            b.fault = one_line((native ? "column " : "ChemSep unit ") + in_quotes(b.name) + ": " +
-                                   e.what(),
-                               500);
+            b.fault = one_line(
+                (native ? "column " : "ChemSep unit ") + in_quotes(b.name) + ": " + e.what(), 500);
         }
     }
 
@@ -1241,11 +1242,9 @@ ImportResult import_sep(std::string_view bytes, std::string_view file_stem)
                     continue;
                 const auto end = l.raw.find(' ', cas);
                 Compound c;
-                c.cas = valid_utf8(l.raw.substr(cas + 4, end == std::string::npos
-                                                             ? std::string::npos
-                                                             : end - cas - 4));
-                c.name = cid == std::string::npos ? c.cas
-                                                  : valid_utf8(trim(l.raw.substr(cid + 4)));
+                c.cas = valid_utf8(l.raw.substr(
+                    cas + 4, end == std::string::npos ? std::string::npos : end - cas - 4));
+                c.name = cid == std::string::npos ? c.cas : valid_utf8(trim(l.raw.substr(cid + 4)));
                 if (fs.compound_at.emplace(c.name, static_cast<int>(fs.compounds.size())).second)
                     fs.compounds.push_back(std::move(c));
             }

@@ -265,7 +265,8 @@ StreamState read_stream(const Flowsheet& fs, const std::string& id,
         // A pressure no stream can have (a gauge value saved as absolute): the stream is at
         // the pressure of the stage it enters or leaves.
         s.pressure = port_pressure;
-        warnings.push_back(where + ": its pressure " + std::string(child_text(ph[0].props, "pressure")).substr(0, 40) +
+        warnings.push_back(where + ": its pressure " +
+                           std::string(child_text(ph[0].props, "pressure")).substr(0, 40) +
                            " Pa is not a pressure; the stage's is taken");
     } else {
         s.pressure = pressure(ph[0].props, "pressure", mix);
@@ -416,8 +417,8 @@ void read_native_column(const Flowsheet& fs, pugi::xml_node obj, ColumnKind kind
         } else {
             fail(at + "/StreamBehavior is unknown: " + in_quotes(behaviour));
         }
-        port.stream = read_stream(fs, sid, warnings,
-                                  col.pressure[static_cast<std::size_t>(port.stage - 1)]);
+        port.stream =
+            read_stream(fs, sid, warnings, col.pressure[static_cast<std::size_t>(port.stage - 1)]);
         if (port.kind == PortKind::Feed)
             col.feed_flow[port.stage - 1] += port.stream.flow;
         col.ports.push_back(std::move(port));

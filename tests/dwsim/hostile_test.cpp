@@ -168,7 +168,6 @@ INSTANTIATE_TEST_SUITE_P(
              },
              "denser than any flowsheet"}));
 
-
 /// The ChemSep fixture's flowsheet with `from` replaced by `to` in its unit's .sep text.
 std::string chemsep_edited(const std::string& from, const std::string& to)
 {
@@ -181,8 +180,7 @@ std::string chemsep_edited(const std::string& from, const std::string& to)
     const std::string text = fixture::flowsheet_xml(spec);
     const auto b = text.find("<PersistedData>") + 15, e = text.find("</PersistedData>");
     const auto sep = dwsim::chemsep::decode_persisted_data(text.substr(b, e - b));
-    const std::string edited =
-        replaced(std::get<dwsim::chemsep::SepText>(sep).bytes, from, to);
+    const std::string edited = replaced(std::get<dwsim::chemsep::SepText>(sep).bytes, from, to);
     std::string out = text;
     return out.replace(b, e - b, dwsim::chemsep::encode_persisted_data(edited));
 }
@@ -191,11 +189,16 @@ std::string chemsep_edited(const std::string& from, const std::string& to)
 // the block list and the messages as valid UTF-8.
 TEST(HostileNames, InvalidUtf8BecomesReplacementCharacters)
 {
-    const std::string bytes = replaced(xml, "<Tag>Column 12</Tag>", "<Tag>Column \xFF" "12</Tag>");
+    const std::string bytes = replaced(xml, "<Tag>Column 12</Tag>",
+                                       "<Tag>Column \xFF"
+                                       "12</Tag>");
     const auto r = dwsim::import_flowsheet(bytes);
     ASSERT_TRUE(r.ok) << r.reason;
-    EXPECT_EQ(r.blocks[0].name, "Column \xEF\xBF\xBD" "12");
-    EXPECT_NE(r.document.find("\"Column \xEF\xBF\xBD" "12\""), std::string::npos);
+    EXPECT_EQ(r.blocks[0].name, "Column \xEF\xBF\xBD"
+                                "12");
+    EXPECT_NE(r.document.find("\"Column \xEF\xBF\xBD"
+                              "12\""),
+              std::string::npos);
 }
 
 // A flowsheet saved as UTF-16 opens as the same flowsheet.
@@ -230,8 +233,8 @@ TEST_P(HostileUnit, StopsOnlyItsColumn)
     ASSERT_TRUE(r.ok) << r.reason;
     ASSERT_EQ(r.faults.size(), 1u);
     EXPECT_EQ(r.faults[0].id, "COLUMN12");
-    const std::string type = bytes.find("CapeOpenUO") != std::string::npos ? "CHEMSEP"
-                                                                           : "DISTILLATION";
+    const std::string type =
+        bytes.find("CapeOpenUO") != std::string::npos ? "CHEMSEP" : "DISTILLATION";
     EXPECT_FALSE(r.faults[0].mark.empty());
     EXPECT_NE(r.faults[0].reason.find(GetParam().reason), std::string::npos) << r.faults[0].reason;
     EXPECT_EQ(r.faults[0].reason.find('\n'), std::string::npos);
@@ -309,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"chemsep_pump_arounds",
              [] {
                  return chemsep_edited("Sidestream stages\r\n", "Sidestream stages\r\n"
-                                                                 "2 Pumparound stages\r\n");
+                                                                "2 Pumparound stages\r\n");
              },
              "pump-arounds (2)"},
         Case{"chemsep_interconnected",

@@ -367,11 +367,10 @@ TEST(IdealModel, EstimatesWhereTheDatabaseKeepsNone)
         el("Ideal_Gas_Heat_Capacity_Const_C", "8.76206E-07") +
         el("VaporizationEnthalpyEquation", "") + el("HVap_A", "0"));
     // A salt of a user database with only its own heat capacity (kJ/mol/K).
-    const std::string salt =
-        compound_xml(el("Name", "Iron Chloride") + el("OriginalDB", "User") +
-                     el("Molar_Weight", "162.2") + el("Critical_Temperature", "0") +
-                     el("Normal_Boiling_Point", "589") + el("IsSalt", "true") +
-                     el("Electrolyte_Cp0", "0.0967") + el("HVap_A", "NaN"));
+    const std::string salt = compound_xml(
+        el("Name", "Iron Chloride") + el("OriginalDB", "User") + el("Molar_Weight", "162.2") +
+        el("Critical_Temperature", "0") + el("Normal_Boiling_Point", "589") + el("IsSalt", "true") +
+        el("Electrolyte_Cp0", "0.0967") + el("HVap_A", "NaN"));
     const IdealModel m({parse(water_bd), parse(salt)});
     ASSERT_TRUE(m.problem(0).empty()) << m.problem(0);
     ASSERT_TRUE(m.problem(1).empty()) << m.problem(1);

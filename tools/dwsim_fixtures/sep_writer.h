@@ -38,9 +38,9 @@ struct UnitModel {
     std::vector<DrawInput> side_draws; ///< a code-4 condenser's vapour product: vapour, stage 1
     /// The side draws' port names where the user gave them; ChemSep's own "SidestreamK" else.
     std::vector<std::string> draw_names;
-    double top_product = 0.4;          ///< kmol/s leaving stage 1 as printed "Vapour Flow"
-    double reflux = 0.8;               ///< kmol/s, stage 1's "Liquid Flow"
-    double pressure = 101325;          ///< Pa, every stage
+    double top_product = 0.4; ///< kmol/s leaving stage 1 as printed "Vapour Flow"
+    double reflux = 0.8;      ///< kmol/s, stage 1's "Liquid Flow"
+    double pressure = 101325; ///< Pa, every stage
     double top_temperature = 340, bottom_temperature = 380; ///< K
     bool enthalpies = true; ///< false: an enthalpy model of "None" (all zeros printed)
     bool per_phase_stream_enthalpies = false; ///< 8.27 and later print HV, HL on the H line

@@ -61,9 +61,9 @@ BlockDialog::BlockDialog(int count, const std::vector<std::string>& names,
     const std::size_t n =
         std::min({static_cast<std::size_t>(std::max(count, 0)), names.size(), types.size()});
     for (std::size_t i = 0; i < n; ++i)
-        list_->addItem(
-            block_entry(names[i], types[i], i < full_names.size() ? full_names[i] : std::string(),
-                        i < marks.size() ? marks[i] : std::string()));
+        list_->addItem(block_entry(names[i], types[i],
+                                   i < full_names.size() ? full_names[i] : std::string(),
+                                   i < marks.size() ? marks[i] : std::string()));
     {
         const int frame = 2 * list_->frameWidth();
         const int row = n > 0 ? list_->sizeHintForRow(0) : list_->fontMetrics().height();
@@ -112,8 +112,7 @@ void BlockDialog::open_help()
 
 int SELECT_BLOCK(int count, const std::vector<std::string>& names,
                  const std::vector<std::string>& types, int& selection, QWidget* parent,
-                 const std::vector<std::string>& full_names,
-                 const std::vector<std::string>& marks)
+                 const std::vector<std::string>& full_names, const std::vector<std::string>& marks)
 {
     selection = 1;
     BlockDialog dialog(count, names, types, parent, full_names, marks);

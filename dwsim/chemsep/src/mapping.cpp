@@ -431,9 +431,9 @@ Outcome<ColumnResult> map_column(const SepColumn& c, const Flowsheet& f,
                 name = "Feed " + std::to_string(++feed);
             else if (port.kind == PortKind::Bottoms)
                 name = "Bottom product";
-            else if (port.stage == 1 && (port.kind == PortKind::LiquidDistillate ||
-                                         (port.kind == PortKind::VapourDistillate &&
-                                          c.condenser != 4)))
+            else if (port.stage == 1 &&
+                     (port.kind == PortKind::LiquidDistillate ||
+                      (port.kind == PortKind::VapourDistillate && c.condenser != 4)))
                 name = "Top product";
             else
                 name = "Side stream " + std::to_string(++side);

@@ -27,7 +27,7 @@ struct UnitFault {
 
 struct ImportResult {
     bool ok = false;
-    std::string reason; ///< one line, when !ok: the file as a whole cannot be read
+    std::string reason;                ///< one line, when !ok: the file as a whole cannot be read
     std::string document;              ///< the summary document (JSON), when ok
     std::vector<std::string> warnings; ///< estimated quantities and failed checks, one line each
     std::vector<BlockName> blocks;     ///< in the document's order

@@ -156,7 +156,6 @@ template <class F> double integrate(F f, double a, double b, int max_steps)
     return sum * h;
 }
 
-
 /// Whether the heat of vaporisation of `c` is Vetere's estimate rather than the database's:
 /// no value at the normal boiling point where only one is kept, or a database without any.
 bool estimates_vaporisation(const CompoundData& c)
