@@ -103,10 +103,8 @@ const Block* BuiltinToolkit::find_block(std::string_view name)
         fail("no summary document is open");
         return nullptr;
     }
-    const std::string_view key = trim_blanks(name);
-    for (const Block& b : doc_->blocks)
-        if (b.id.trimmed() == key)
-            return &b;
+    if (const Block* b = block_at(name))
+        return b;
     fail("no block " + quoted(name) + " in the summary document");
     return nullptr;
 }
@@ -142,11 +140,8 @@ simdata::Toolkit::BlockFault BuiltinToolkit::block_fault(std::string_view block_
 {
     if (!doc_)
         return {};
-    const std::string_view key = trim_blanks(block_id);
-    for (const Block& b : doc_->blocks)
-        if (b.id.trimmed() == key)
-            return {b.mark, b.fault};
-    return {};
+    const Block* b = block_at(block_id);
+    return b ? BlockFault{b->mark, b->fault} : BlockFault{};
 }
 
 bool BuiltinToolkit::set_fault(std::string_view block_id, std::string mark, std::string reason,
@@ -154,27 +149,32 @@ bool BuiltinToolkit::set_fault(std::string_view block_id, std::string mark, std:
 {
     if (!doc_)
         return false;
-    const std::string_view key = trim_blanks(block_id);
-    for (Block& b : doc_->blocks)
-        if (b.id.trimmed() == key) {
-            b.column.reset();
-            b.mark = std::move(mark);
-            b.fault = std::move(reason);
-            b.pumparounds = pumparounds;
-            return true;
-        }
-    return false;
+    Block* b = const_cast<Block*>(block_at(block_id)); // doc_ is this toolkit's own
+    if (!b)
+        return false;
+    b->column.reset();
+    b->mark = std::move(mark);
+    b->fault = std::move(reason);
+    b->pumparounds = pumparounds;
+    return true;
 }
 
 template <class Read> i32 BuiltinToolkit::open_with(Read read)
 {
     doc_.reset();
+    block_index_.clear();
     try {
         auto doc = std::make_unique<detail::Document>();
         std::string why;
         if (!read(*doc, why))
             return fail(std::move(why));
         doc_ = std::move(doc);
+        // Blocks by identifier: a flowsheet may list tens of thousands, each asked for by
+        // name; the first of two equal identifiers answers, as a scan would.
+        block_index_.clear();
+        block_index_.reserve(doc_->blocks.size());
+        for (std::size_t i = 0; i < doc_->blocks.size(); ++i)
+            block_index_.emplace(std::string(doc_->blocks[i].id.trimmed()), i);
         reason_.clear();
         return 0;
     } catch (const std::bad_alloc&) {
@@ -222,13 +222,16 @@ bool BuiltinToolkit::recognises(const std::filesystem::path& file) const
 
 std::string BuiltinToolkit::block_name(std::string_view block_id) const
 {
+    const Block* b = block_at(block_id);
+    return b ? b->name : std::string();
+}
+
+const Block* BuiltinToolkit::block_at(std::string_view block_id) const
+{
     if (!doc_)
-        return {};
-    const std::string_view key = trim_blanks(block_id);
-    for (const Block& b : doc_->blocks)
-        if (b.id.trimmed() == key)
-            return b.name;
-    return {};
+        return nullptr;
+    const auto it = block_index_.find(std::string(trim_blanks(block_id)));
+    return it == block_index_.end() ? nullptr : &doc_->blocks[it->second];
 }
 
 namespace {

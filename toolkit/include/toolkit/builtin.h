@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 namespace toolkit {
 
@@ -116,10 +117,13 @@ class BuiltinToolkit : public simdata::Toolkit {
 
   private:
     std::unique_ptr<detail::Document> doc_;
+    std::unordered_map<std::string, std::size_t> block_index_; ///< block id -> index
     std::string reason_;
 
     /// Replaces the open document by what `read` produces; the TKOPEN status.
     template <class Read> i32 open_with(Read read);
+    /// The block whose identifier is `block_id` (trailing blanks aside), or null.
+    const detail::Block* block_at(std::string_view block_id) const;
     /// The block named `name`, or null with the reason set.
     const detail::Block* find_block(std::string_view name);
     /// Column `column` of `block`, or null with `status` set to a failure.
