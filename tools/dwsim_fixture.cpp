@@ -396,8 +396,9 @@ void Writer::compound(const Comp& c)
     x.leaf("Critical_Pressure", num(d.pc));
     x.leaf("Normal_Boiling_Point", num(d.tb));
     x.leaf("Acentric_Factor", num(d.omega));
-    x.leaf("CurrentDB", "ChemSep");
-    x.leaf("OriginalDB", "ChemSep");
+    const std::string db = &c == &comps.front() ? spec.first_compound_database : "ChemSep";
+    x.leaf("CurrentDB", db);
+    x.leaf("OriginalDB", db);
     x.leaf("IdealgasCpEquation", num(d.cp[0]));
     const char* letters = "ABCDE";
     for (int k = 0; k < 5; ++k)
@@ -713,9 +714,14 @@ std::string Writer::run_chemsep()
         u.molecular_weights.push_back(it->data->mw);
     }
     const std::size_t nc = comps.size();
-    u.condenser = 1;
+    u.condenser = spec.chemsep_condenser;
     u.reboiler = 1;
     u.stages = spec.stages;
+    u.enthalpies = spec.chemsep_enthalpies;
+    if (spec.chemsep_condenser == 4) {
+        u.side_draws = {{1, true, 0.05}};
+        u.draw_names = {spec.vapour_draw_name};
+    }
     u.top_product = 0.4;
     u.reflux = 0.8;
     std::vector<double> z_unit(nc);
@@ -750,6 +756,14 @@ std::string Writer::run_chemsep()
                   col.bottom->pressure,
                   flowsheet_order(col.bottom->z, col.bottom->flow),
                   std::vector<double>(nc, 0.0)};
+    std::vector<Stream> draws;
+    for (std::size_t k = 0; k < col.side_streams.size(); ++k) {
+        const auto& b = col.side_streams[k];
+        draws.push_back({guid("MAT-", ++counter), "Draw " + std::to_string(k + 1), b.temperature,
+                         b.pressure, std::vector<double>(nc, 0.0), flowsheet_order(b.z, b.flow)});
+        if (!col.side_draws[k].vapour)
+            std::swap(draws.back().liq, draws.back().vap);
+    }
     const std::string unit_id = guid("COUO-", ++counter);
 
     x.open("DWSIM_Simulation_Data");
@@ -760,19 +774,47 @@ std::string Writer::run_chemsep()
     x.open("SimulationObjects");
     for (const Stream* s : {&feed, &top, &bottom})
         material(*s);
-    x.open("SimulationObject");
-    x.leaf("Type", "DWSIM.UnitOperations.UnitOperations.CapeOpenUO");
-    x.leaf("Name", unit_id);
-    x.leaf("Calculated", "true");
-    x.open("CAPEOPEN_Object_Info");
-    x.leaf("Name", "ChemSep");
-    x.leaf("Description", "ChemSep Column");
-    x.close("CAPEOPEN_Object_Info");
-    x.leaf("PersistedData", data);
-    x.close("SimulationObject");
+    for (const Stream& s : draws)
+        material(s);
+    auto cape_open = [&](const std::string& id, const char* name, const std::string& persisted) {
+        x.open("SimulationObject");
+        x.leaf("Type", "DWSIM.UnitOperations.UnitOperations.CapeOpenUO");
+        x.leaf("Name", id);
+        x.leaf("Calculated", "true");
+        x.open("CAPEOPEN_Object_Info");
+        x.leaf("Name", name);
+        x.leaf("Description", "ChemSep Column");
+        x.close("CAPEOPEN_Object_Info");
+        x.leaf("PersistedData", persisted);
+        x.close("SimulationObject");
+    };
+    cape_open(unit_id, "ChemSep", data);
+    std::vector<std::pair<std::string, bool>> attached = {
+        {feed.id, true}, {top.id, false}, {bottom.id, false}};
+    for (const Stream& s : draws)
+        attached.emplace_back(s.id, false);
+    // Units beside the column: a flash, and a column that was never solved (its text ends
+    // before the results).
+    std::string flash_id, unsolved_id;
+    if (spec.flash_beside) {
+        flash_id = guid("COUO-", ++counter);
+        cape_open(flash_id, "ChemSep Column / Flash",
+                  sepfix::persisted_data_of(
+                      sepfix::write_flash_sep(u.names, u.cas, z_unit, 0.01, false)));
+    }
+    if (spec.unsolved_beside) {
+        unsolved_id = guid("COUO-", ++counter);
+        std::string text = sepfix::write_sep(u);
+        text.erase(text.find("[Results]"));
+        cape_open(unsolved_id, "ChemSep", sepfix::persisted_data_of(text));
+    }
     x.close("SimulationObjects");
     graphics.emplace_back(unit_id, spec.column_tag);
-    connectors.push_back({unit_id, {{feed.id, true}, {top.id, false}, {bottom.id, false}}});
+    connectors.push_back({unit_id, attached});
+    if (!flash_id.empty())
+        graphics.emplace_back(flash_id, "Flash Drum");
+    if (!unsolved_id.empty())
+        graphics.emplace_back(unsolved_id, "DC-02");
     finish();
     return std::move(x.text);
 }

@@ -25,6 +25,16 @@ struct Spec {
     bool with_shortcut = false; ///< adds a shortcut column and a heater
     int extra_compounds = 0;    ///< clones of the table's compounds, for large cases
     int other_streams = 0;      ///< streams of the rest of a plant, not at the column
+    // ChemSep units (Kind::ChemSep):
+    int chemsep_condenser = 1;      ///< ChemSep's condenser code; 4 adds the vapour product, a side
+                                    ///< stream from stage 1
+    std::string vapour_draw_name;   ///< that side stream's port name ("" = ChemSep's own)
+    bool chemsep_enthalpies = true; ///< false: run without an enthalpy model ("Enthalpy None")
+    bool flash_beside = false;      ///< a ChemSep flash unit beside the column
+    bool unsolved_beside = false;   ///< a second ChemSep column, without results
+    /// The source database of the flowsheet's first compound (one whose correlations no
+    /// program knows shows that a column which does not need them still converts).
+    std::string first_compound_database = "ChemSep";
 };
 
 /// The flowsheet's XML text: UTF-8 with a byte-order mark and CR LF.

@@ -7,6 +7,7 @@
 // Each fixture is named after the DWSIM version whose layout it follows.
 
 #include "dwsim_fixture.h"
+#include "sep_writer.h"
 
 #include <cstdio>
 #include <fstream>
@@ -97,5 +98,39 @@ int main(int argc, char** argv)
     cs.stages = 12;
     cs.feed_stage = 6;
     ok &= write(dir + "chemsep-v8.dwxmz", flowsheet_archive(cs));
+
+    // A flash beside the column, and a second column that was never solved: both listed,
+    // neither stops the column.
+    Spec beside = cs;
+    beside.flash_beside = true;
+    beside.unsolved_beside = true;
+    ok &= write(dir + "chemsep-beside-v8.dwxmz", flowsheet_archive(beside));
+
+    // ChemSep run without an enthalpy model: every enthalpy from the ideal model.
+    Spec none = cs;
+    none.column_tag = "DC-04";
+    none.chemsep_enthalpies = false;
+    ok &= write(dir + "chemsep-enthalpy-none-v8.dwxmz", flowsheet_archive(none));
+
+    // A partial condenser with a liquid and a vapour distillate, the vapour one a side stream
+    // whose port the user named.
+    Spec partial = cs;
+    partial.column_tag = "DC-05";
+    partial.chemsep_condenser = 4;
+    partial.vapour_draw_name = "Condenser vapor";
+    ok &= write(dir + "chemsep-partial-v8.dwxmz", flowsheet_archive(partial));
+
+    // A compound from a database whose correlations are not known: the ChemSep column, which
+    // has its own enthalpies, still converts.
+    Spec unknown = cs;
+    unknown.column_tag = "DC-06";
+    unknown.first_compound_database = "Mystery Data";
+    ok &= write(dir + "chemsep-unknown-db-v8.dwxmz", flowsheet_archive(unknown));
+
+    // A ChemSep column file on its own, as ChemSep saves it.
+    sepfix::UnitModel alone = sepfix::example_unit(4, 1);
+    alone.unit_name = "Xylene Splitter";
+    alone.side_draws = {{1, true, 0.05}};
+    ok &= write(dir + "xylene-splitter.sep", sepfix::write_sep(alone));
     return ok ? 0 : 1;
 }

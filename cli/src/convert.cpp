@@ -97,7 +97,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                        "(- for standard output)");
     auto* list_opt = app.add_flag("--list", list,
                                   "Print every block, one a line, as NAME (TYPE), followed by its "
-                                  "full name in quotes where the file gives a longer one");
+                                  "full name in quotes where the file gives a longer one and, in "
+                                  "brackets, what keeps a column from converting");
     auto* block_opt =
         app.add_option("--block", block, "Convert the block NAME (its identifier or full name)");
     auto* all_opt = app.add_flag("--all", all,
@@ -200,11 +201,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     int status = kSuccess;
     if (list) {
         for (std::size_t i = 0; i < names.size(); ++i) {
-            out << shown(names[i]) << " (" << shown(types[i]) << ")";
-            const std::string full = tk.block_name(without_trailing_blanks(names[i]));
-            if (!full.empty() && full != without_trailing_blanks(names[i]))
-                out << " \"" << full << '"';
-            out << '\n';
+            const std::string id = without_trailing_blanks(names[i]);
+            out << simdata::block_entry(names[i], types[i], tk.block_name(id),
+                                        tk.block_fault(id).mark)
+                << '\n';
         }
     } else if (!block.empty()) {
         auto it = std::find_if(names.begin(), names.end(), [&](const std::string& n) {

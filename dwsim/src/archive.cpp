@@ -101,7 +101,12 @@ bool extract_xml(std::string_view bytes, std::string& xml, std::string& why)
         if (head.starts_with("\xEF\xBB\xBF"))
             head.remove_prefix(3);
         const auto first = head.find_first_not_of(" \t\r\n");
-        if (first == std::string_view::npos || head[first] != '<') {
+        // UTF-16 (a byte order mark, or '<' beside a zero byte) is XML too: the XML reader
+        // converts it.
+        const bool utf16 = head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF") ||
+                           head.starts_with(std::string_view("<\0", 2)) ||
+                           head.starts_with(std::string_view("\0<", 2));
+        if (!utf16 && (first == std::string_view::npos || head[first] != '<')) {
             why = "not a DWSIM flowsheet: neither a zip archive nor XML";
             return false;
         }

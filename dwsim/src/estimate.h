@@ -26,6 +26,9 @@ class Estimator {
     /// `x` (compound order of the flowsheet) at `t` K and `p` Pa.
     virtual PhaseValues liquid(double t, double p, std::span<const double> x) const = 0;
     virtual PhaseValues vapour(double t, double p, std::span<const double> x) const = 0;
+    /// One line for each compound present in `used` (mole fractions, any scale) whose values
+    /// rest on an estimate rather than on its database's correlations.
+    virtual std::vector<std::string> notes(std::span<const double> used) const = 0;
 };
 
 /// The ideal model of the compounds named `names`, from the flowsheet's

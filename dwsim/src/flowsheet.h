@@ -16,13 +16,22 @@ namespace dwsim::detail {
 
 class Estimator;
 
+/// Why a flowsheet, or one of its units, cannot be read. `mark` is the few
+/// words a block list shows beside a unit that failed ("no results"); empty
+/// for the general "cannot be read".
 struct Failure {
     std::string why;
+    std::string mark;
 };
 
 [[noreturn]] inline void fail(std::string why)
 {
-    throw Failure{std::move(why)};
+    throw Failure{std::move(why), {}};
+}
+
+[[noreturn]] inline void fail(std::string mark, std::string why)
+{
+    throw Failure{std::move(why), std::move(mark)};
 }
 
 struct Compound {
@@ -31,8 +40,10 @@ struct Compound {
 
 struct Flowsheet {
     pugi::xml_node root;
-    std::string version; ///< GeneralInfo/BuildVersion, "" when absent
+    std::string version;          ///< GeneralInfo/BuildVersion, "" when absent
+    std::string source = "DWSIM"; ///< the document's run id and the start of its title
     std::vector<Compound> compounds;
+    std::unordered_map<std::string, int> compound_at;         ///< name -> index in compounds
     std::unordered_map<std::string, std::string> tags;        ///< object id -> user's name
     std::unordered_map<std::string, pugi::xml_node> objects;  ///< object id -> SimulationObject
     std::unordered_map<std::string, pugi::xml_node> graphics; ///< object id -> GraphicObject
@@ -45,6 +56,10 @@ struct Flowsheet {
 };
 
 std::string_view trim(std::string_view s);
+/// `text` as valid UTF-8: each byte that does not belong to a well-formed sequence (a stray
+/// 0xFF, a cut sequence, an overlong form, a surrogate) becomes U+FFFD. Names go from the
+/// file to the document, the block list and the messages, all of which are UTF-8.
+std::string valid_utf8(std::string_view text);
 /// The text of child `name` of `node`, trimmed; "" when absent.
 std::string_view child_text(pugi::xml_node node, const char* name);
 /// `text` as a number; NaN when it is not one.
@@ -58,9 +73,12 @@ std::vector<double> number_list(std::string_view text, const std::string& where)
 /// its mixture phase's compounds' MolarFlow.
 std::vector<double> component_flows(const Flowsheet& fs, const std::string& id);
 
-/// Reads the stream object `id` as seen at a column port.
+/// Reads the stream object `id` as seen at a column port. `port_pressure`, when given, is the
+/// pressure of the port's stage: taken, with a warning, where the stream's own is not a
+/// pressure.
 StreamState read_stream(const Flowsheet& fs, const std::string& id,
-                        std::vector<std::string>& warnings);
+                        std::vector<std::string>& warnings,
+                        double port_pressure = std::numeric_limits<double>::quiet_NaN());
 
 enum class ColumnKind { Distillation, Absorber, ReboiledAbsorber, RefluxedAbsorber };
 

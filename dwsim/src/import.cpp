@@ -31,10 +31,10 @@ std::string Flowsheet::tag(const std::string& id) const
 
 int Flowsheet::compound_index(std::string_view name) const
 {
-    for (std::size_t i = 0; i < compounds.size(); ++i)
-        if (compounds[i].name == name)
-            return static_cast<int>(i);
-    return -1;
+    auto it = compound_at.find(std::string(name));
+    if (it == compound_at.end())
+        it = compound_at.find(valid_utf8(name)); // as the Compounds list keeps it
+    return it == compound_at.end() ? -1 : it->second;
 }
 
 std::string_view trim(std::string_view s)
@@ -97,6 +97,39 @@ std::vector<double> number_list(std::string_view text, const std::string& where)
     return v;
 }
 
+std::string valid_utf8(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = byte(i);
+        std::size_t len = c < 0x80             ? 1
+                          : (c & 0xE0) == 0xC0 ? 2
+                          : (c & 0xF0) == 0xE0 ? 3
+                          : (c & 0xF8) == 0xF0 ? 4
+                                               : 0;
+        bool ok = len > 0 && i + len <= text.size();
+        for (std::size_t k = 1; ok && k < len; ++k)
+            ok = (byte(i + k) & 0xC0) == 0x80;
+        if (ok && len > 1) {
+            unsigned cp = c & (0xFFu >> (len + 1));
+            for (std::size_t k = 1; k < len; ++k)
+                cp = (cp << 6) | (byte(i + k) & 0x3Fu);
+            static constexpr unsigned least[] = {0, 0, 0x80, 0x800, 0x10000};
+            ok = cp >= least[len] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+        }
+        if (ok) {
+            out.append(text.substr(i, len));
+            i += len;
+        } else {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    return out;
+}
+
 } // namespace detail
 
 namespace {
@@ -155,6 +188,43 @@ std::string_view first_element(std::string_view head)
     }
 }
 
+/// The ASCII characters of a UTF-16 text's start (either byte order, with or without a byte
+/// order mark), enough to find its first element; "" when `head` does not look like UTF-16.
+/// DWSIM writes UTF-8, but a flowsheet saved again by another tool may be UTF-16, which the XML
+/// reader takes as it is.
+std::string utf16_head(std::string_view head)
+{
+    bool little = false;
+    if (head.starts_with("\xFF\xFE"))
+        little = true;
+    else if (head.starts_with("\xFE\xFF"))
+        little = false;
+    else if (head.size() >= 2 && head[0] == '<' && head[1] == '\0')
+        little = true;
+    else if (head.size() >= 2 && head[0] == '\0' && head[1] == '<')
+        little = false;
+    else
+        return {};
+    std::string ascii;
+    for (std::size_t i = 0; i + 1 < head.size(); i += 2) {
+        const unsigned char lo = static_cast<unsigned char>(head[little ? i : i + 1]);
+        const unsigned char hi = static_cast<unsigned char>(head[little ? i + 1 : i]);
+        if (hi == 0 && lo < 0x80)
+            ascii += static_cast<char>(lo);
+        else if (!(i == 0 && (lo == 0xFF || lo == 0xFE)))
+            ascii += '?';
+    }
+    return ascii;
+}
+
+bool names_flowsheet_root(std::string_view head)
+{
+    if (first_element(head) == root_name)
+        return true;
+    const std::string ascii = utf16_head(head);
+    return !ascii.empty() && first_element(ascii) == root_name;
+}
+
 class DepthCheck : public pugi::xml_tree_walker {
   public:
     bool too_deep = false;
@@ -183,6 +253,8 @@ struct Block {
     Kind kind = Kind::Other;
     std::optional<ColumnResult> column;
     std::vector<EnergyPort> energy;
+    std::string mark, fault; ///< a column that cannot be read: why
+    int pumparounds = 0;
 };
 
 std::string_view class_name(std::string_view type)
@@ -194,6 +266,13 @@ std::string_view class_name(std::string_view type)
 bool is_true(std::string_view s)
 {
     return s == "true" || s == "True";
+}
+
+std::string to_lower(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
 }
 
 std::string upper12(std::string_view s)
@@ -250,6 +329,11 @@ bool classify(pugi::xml_node obj, Block& b)
         break;
     case Kind::Other:
         b.type = upper12(cls);
+        // A CAPE-OPEN unit says what it is by its own name ("Thermal Energy Mixer").
+        if (cls == "CapeOpenUO")
+            if (std::string t = ascii_upper(child_text(obj.child("CAPEOPEN_Object_Info"), "Name"));
+                !t.empty())
+                b.type = t.substr(0, 12);
         break;
     }
     if (b.type.empty())
@@ -578,17 +662,17 @@ std::string build_document(const Flowsheet& fs, const std::vector<Block>& blocks
     o.key("summary_format");
     o.raw("1,\n  ");
     o.key("run_id");
-    o.string("DWSIM");
+    o.string(fs.source);
     o.raw(",\n  ");
     o.key("date");
     o.string(std::string(child_text(fs.root.child("GeneralInfo"), "SavedOn")).substr(0, 19));
     o.raw(",\n  ");
     o.key("title");
-    o.string(("DWSIM " + fs.version).substr(0, 20));
+    o.string((fs.source + (fs.version.empty() ? "" : " " + fs.version)).substr(0, 20));
     o.raw(",\n  ");
     o.key("description");
-    o.string(estimated ? "DWSIM flowsheet; stage enthalpies and entropies estimated (ideal model)"
-                       : "DWSIM flowsheet");
+    const std::string kind = fs.source == "DWSIM" ? "DWSIM flowsheet" : "ChemSep column file";
+    o.string(estimated ? kind + "; stage enthalpies and entropies estimated (ideal model)" : kind);
     o.raw(",\n  ");
     o.key("streams");
     o.raw("[");
@@ -695,44 +779,222 @@ std::vector<chemsep::ConnectedStream> attached_streams(const Flowsheet& fs, cons
     return streams;
 }
 
-/// A ChemSep column embedded as a CAPE-OPEN unit.
-ColumnResult read_chemsep(const Flowsheet& fs, pugi::xml_node obj, const std::string& id,
-                          std::vector<std::string>& warnings)
+/// Refuses a column whose profiles a column data file cannot hold: lengths other than the
+/// stage count, values that are not finite, temperatures and pressures outside what the ideal
+/// model and the file accept, negative flows, mole fractions outside [0, 1].
+void check_profiles(const ColumnResult& c, const std::string& where)
 {
+    const std::size_t n = c.temperature.size(), nc = c.compounds.size();
+    auto sized = [&](const std::vector<double>& v, const char* what, bool may_be_empty) {
+        if (v.size() != n && !(may_be_empty && v.empty()))
+            fail(where + ": the " + what + " profile holds " + std::to_string(v.size()) +
+                 " values for " + std::to_string(n) + " stages");
+    };
+    sized(c.pressure, "pressure", false);
+    sized(c.liquid_flow, "liquid flow", false);
+    sized(c.vapour_flow, "vapour flow", false);
+    sized(c.duty, "duty", false);
+    sized(c.feed_flow, "feed flow", false);
+    sized(c.liquid_enthalpy, "liquid enthalpy", true);
+    sized(c.vapour_enthalpy, "vapour enthalpy", true);
+    sized(c.liquid_entropy, "liquid entropy", true);
+    sized(c.vapour_entropy, "vapour entropy", true);
+    if (c.x.size() != n || c.y.size() != n)
+        fail(where + ": the composition profiles do not have one row per stage");
+    auto stage_value = [&](std::size_t k, double v, const char* what, double lo, double hi) {
+        if (!(std::isfinite(v) && v >= lo && v <= hi))
+            fail(where + ": stage " + std::to_string(k + 1) + "'s " + what +
+                 " is out of range: " + std::to_string(v));
+    };
+    constexpr double big = 1e30;
+    for (std::size_t k = 0; k < n; ++k) {
+        stage_value(k, c.temperature[k], "temperature [K]", 1e-3, 5000);
+        stage_value(k, c.pressure[k], "pressure [Pa]", 1e-3, 1e9);
+        // Saved flowsheets are not always converged: a trace of negative flow or mole fraction
+        // is what was stored; a flow far below zero is not a column's.
+        stage_value(k, c.liquid_flow[k], "liquid flow [kmol/s]", -1e-3, 1e9);
+        stage_value(k, c.vapour_flow[k], "vapour flow [kmol/s]", -1e-3, 1e9);
+        stage_value(k, c.duty[k], "duty [W]", -big, big);
+        stage_value(k, c.feed_flow[k], "feed flow [kmol/s]", -1e-3, 1e9);
+        for (const auto* v : {&c.liquid_enthalpy, &c.vapour_enthalpy})
+            if (!v->empty())
+                stage_value(k, (*v)[k], "enthalpy [J/kmol]", -big, big);
+        for (const auto* v : {&c.liquid_entropy, &c.vapour_entropy})
+            if (!v->empty())
+                stage_value(k, (*v)[k], "entropy [J/kmol/K]", -big, big);
+        for (const auto* rows : {&c.x, &c.y}) {
+            if ((*rows)[k].size() != nc)
+                fail(where + ": stage " + std::to_string(k + 1) +
+                     "'s composition does not list every compound");
+            for (double f : (*rows)[k])
+                stage_value(k, f, "mole fraction", -1, 2);
+        }
+    }
+}
+
+/// Stage enthalpies and entropies of the ideal model at each stage's T, P, x (y).
+void estimate_stages(const Flowsheet& fs, ColumnResult& col)
+{
+    const std::size_t n = col.temperature.size();
+    col.liquid_enthalpy.resize(n);
+    col.vapour_enthalpy.resize(n);
+    col.liquid_entropy.resize(n);
+    col.vapour_entropy.resize(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        const PhaseValues l = fs.estimator->liquid(col.temperature[k], col.pressure[k], col.x[k]);
+        const PhaseValues v = fs.estimator->vapour(col.temperature[k], col.pressure[k], col.y[k]);
+        col.liquid_enthalpy[k] = l.enthalpy;
+        col.liquid_entropy[k] = l.entropy;
+        col.vapour_enthalpy[k] = v.enthalpy;
+        col.vapour_entropy[k] = v.entropy;
+    }
+}
+
+/// The estimator's notes on the compounds present on any stage of `col`.
+std::vector<std::string> compound_notes(const Flowsheet& fs, const ColumnResult& col)
+{
+    std::vector<double> used(fs.compounds.size(), 0.0);
+    for (const auto* rows : {&col.x, &col.y})
+        for (const auto& row : *rows)
+            for (std::size_t i = 0; i < row.size() && i < used.size(); ++i)
+                used[i] += row[i];
+    return fs.estimator->notes(used);
+}
+
+/// Every enthalpy and entropy of a port stream from the ideal model: each phase at the stream's
+/// T and P and its own composition (the overall one when the phase's is not given), the totals
+/// weighted by the vapour fraction.
+void estimate_stream(const Flowsheet& fs, StreamState& st, const std::string& where,
+                     std::vector<std::string>& warnings)
+{
+    const std::vector<double>& x = st.x.empty() ? st.z : st.x;
+    const std::vector<double>& y = st.y.empty() ? st.z : st.y;
+    const PhaseValues l = fs.estimator->liquid(st.temperature, st.pressure, x);
+    const PhaseValues v = fs.estimator->vapour(st.temperature, st.pressure, y);
+    const double vf = st.vapour_fraction;
+    st.liquid_enthalpy = l.enthalpy;
+    st.liquid_entropy = l.entropy;
+    st.vapour_enthalpy = v.enthalpy;
+    st.vapour_entropy = v.entropy;
+    st.enthalpy = vf * v.enthalpy + (1 - vf) * l.enthalpy;
+    st.entropy = vf * v.entropy + (1 - vf) * l.entropy;
+    warnings.push_back(where + ": stream " + in_quotes(st.name.empty() ? st.id : st.name) +
+                       ": enthalpies and entropies estimated with an ideal model");
+}
+
+std::optional<ColumnResult> sep_column(const Flowsheet& fs, std::string sep_text, Block& b,
+                                       const std::string& where,
+                                       std::vector<chemsep::ConnectedStream> streams,
+                                       std::vector<std::string>& warnings);
+
+/// The mark a block list shows beside a ChemSep unit refused for `why`.
+std::string chemsep_mark(std::string_view why)
+{
+    if (why.find("has no results") != std::string_view::npos)
+        return "no results";
+    if (why.find("did not converge") != std::string_view::npos)
+        return "not converged";
+    if (why.find("pump-around") != std::string_view::npos)
+        return "pump-arounds";
+    if (why.find("interconnected") != std::string_view::npos)
+        return "interconnected";
+    return {};
+}
+
+/// A ChemSep unit embedded as a CAPE-OPEN unit: its column, or nothing for a unit that is not
+/// a column (then `b.type` says what it is).
+std::optional<ColumnResult> read_chemsep(const Flowsheet& fs, pugi::xml_node obj, Block& b,
+                                         std::vector<std::string>& warnings)
+{
+    const std::string& id = b.object;
     const std::string where = "ChemSep unit " + in_quotes(fs.tag(id));
     const pugi::xml_node data = obj.child("PersistedData");
     if (!data)
         fail(where + " has no PersistedData");
+    const auto text = chemsep::decode_persisted_data(data.text().get());
+    if (const auto* why = std::get_if<std::string>(&text))
+        fail(where + ": " + *why);
+    return sep_column(fs, std::move(std::get<chemsep::SepText>(text).bytes), b, where,
+                      attached_streams(fs, id), warnings);
+}
+
+/// The column of a ChemSep text, embedded or standalone (no DWSIM streams, no estimator): the
+/// one reader of both. Nothing for a unit that is not a column (then `b.type` says what it is).
+std::optional<ColumnResult> sep_column(const Flowsheet& fs, std::string sep_text, Block& b,
+                                       const std::string& where,
+                                       std::vector<chemsep::ConnectedStream> streams,
+                                       std::vector<std::string>& warnings)
+{
+    // Some ChemSep versions leave rows of NUL bytes in sections that are not read ([UNIFAC
+    // Data]): blanks to the parser, so a NUL can never end a line's text early.
+    std::replace(sep_text.begin(), sep_text.end(), '\0', ' ');
+    const chemsep::SepFile sep = chemsep::parse_sep(sep_text);
+    if (const std::string kind = chemsep::unit_kind(sep); kind != "COLUMN") {
+        b.type = kind.empty() ? "CHEMSEP-UNIT" : kind;
+        return std::nullopt;
+    }
+    const auto column = chemsep::read_column(sep);
+    if (const auto* why = std::get_if<std::string>(&column)) {
+        b.pumparounds = chemsep::pumparound_count(sep);
+        fail(chemsep_mark(*why), where + ": " + *why);
+    }
+
     chemsep::Flowsheet cf;
     for (const Compound& c : fs.compounds) {
         cf.names.push_back(c.name);
         cf.cas.push_back(c.cas);
     }
-    cf.streams = attached_streams(fs, id);
+    cf.streams = std::move(streams);
     const Estimator* model = fs.estimator;
-    cf.ideal_phases = [model](double t, double p, const std::vector<double>& x,
-                              const std::vector<double>& y) {
-        const PhaseValues l = model->liquid(t, p, x), v = model->vapour(t, p, y);
-        return chemsep::PhaseValues{l.enthalpy, v.enthalpy, l.entropy, v.entropy};
-    };
+    cf.standalone = model == nullptr;
+    if (model)
+        cf.ideal_phases = [model](double t, double p, const std::vector<double>& x,
+                                  const std::vector<double>& y) {
+            const PhaseValues l = model->liquid(t, p, x), v = model->vapour(t, p, y);
+            return chemsep::PhaseValues{l.enthalpy, v.enthalpy, l.entropy, v.entropy};
+        };
     std::vector<std::string> notes;
-    auto r = chemsep::read_chemsep_column(data.text().get(), cf, &notes);
+    auto r = chemsep::map_column(std::get<chemsep::SepColumn>(column), cf, &notes);
     if (const auto* why = std::get_if<std::string>(&r))
-        fail(where + ": " + *why);
+        fail(chemsep_mark(*why), where + ": " + *why);
     for (const std::string& n : notes)
         warnings.push_back(where + ": " + n);
     ColumnResult col = std::get<ColumnResult>(std::move(r));
-    // An absent phase of a port stream has no enthalpy or entropy in ChemSep's
-    // blocks: the ideal model's, at the stream's state and composition.
+    check_profiles(col, where);
+
+    // Run without an enthalpy model, ChemSep prints no enthalpies at all: the stages' and the
+    // streams' come from the ideal model, as for native columns.
+    const bool estimate_all = col.liquid_enthalpy.empty();
+    if (estimate_all && !model)
+        fail("no enthalpies", where + ": ChemSep ran without an enthalpy model, and a ChemSep "
+                                      "file alone holds no compound data to estimate them");
+    if (estimate_all) {
+        estimate_stages(fs, col);
+        warnings.push_back(where + ": stage enthalpies estimated with an ideal model (ChemSep ran "
+                                   "without an enthalpy model)");
+        warnings.push_back(where + ": stage entropies estimated with an ideal model (ChemSep ran "
+                                   "without an enthalpy model)");
+    }
     for (Port& port : col.ports) {
         StreamState& st = port.stream;
         if (!std::isfinite(st.vapour_fraction) || !std::isfinite(st.flow))
             fail(where + ": the stream at the port on stage " + std::to_string(port.stage) +
                  " has no flow or vapour fraction");
+        if (!(st.temperature > 0 && st.temperature <= 5000) ||
+            !(st.pressure > 0 && st.pressure <= 1e9) || !(st.flow >= 0 && st.flow <= 1e9) ||
+            !(st.vapour_fraction >= 0 && st.vapour_fraction <= 1))
+            fail(where + ": the stream at the port on stage " + std::to_string(port.stage) +
+                 " has a temperature, pressure, flow or vapour fraction out of range");
         if (!std::isfinite(st.vapour_flow))
             st.vapour_flow = st.flow * st.vapour_fraction;
         if (!std::isfinite(st.liquid_flow))
             st.liquid_flow = st.flow - st.vapour_flow;
+        if (estimate_all) {
+            estimate_stream(fs, st, where, warnings);
+            continue;
+        }
+        // An absent phase of a port stream has no enthalpy or entropy in ChemSep's blocks: the
+        // ideal model's, at the stream's state and composition.
         for (const bool vapour : {false, true}) {
             double& h = vapour ? st.vapour_enthalpy : st.liquid_enthalpy;
             double& e = vapour ? st.vapour_entropy : st.liquid_entropy;
@@ -740,23 +1002,57 @@ ColumnResult read_chemsep(const Flowsheet& fs, pugi::xml_node obj, const std::st
                 continue;
             const std::vector<double>& comp =
                 !(vapour ? st.y : st.x).empty() ? (vapour ? st.y : st.x) : st.z;
-            const PhaseValues v = vapour ? model->vapour(st.temperature, st.pressure, comp)
-                                         : model->liquid(st.temperature, st.pressure, comp);
-            if (!std::isfinite(h))
-                h = v.enthalpy;
-            if (!std::isfinite(e))
-                e = v.entropy;
-            warnings.push_back("stream " + in_quotes(st.name.empty() ? st.id : st.name) + ": " +
-                               (vapour ? "vapour" : "liquid") +
-                               " enthalpy and entropy estimated (phase absent)");
+            const std::string stream = "stream " + in_quotes(st.name.empty() ? st.id : st.name);
+            try {
+                if (!model)
+                    throw ThermoError("no compound data");
+                const PhaseValues v = vapour ? model->vapour(st.temperature, st.pressure, comp)
+                                             : model->liquid(st.temperature, st.pressure, comp);
+                if (!std::isfinite(h))
+                    h = v.enthalpy;
+                if (!std::isfinite(e))
+                    e = v.entropy;
+                const bool absent = (vapour ? st.vapour_flow : st.liquid_flow) <= 0;
+                warnings.push_back(stream + ": " + (vapour ? "vapour" : "liquid") +
+                                   " enthalpy and entropy estimated (" +
+                                   (absent ? "phase absent" : "not printed by ChemSep") + ")");
+            } catch (const ThermoError& err) {
+                // ChemSep's own column never depends on the flowsheet's compound data: the
+                // phase takes the stream's total, which keeps the stream's enthalpy whole.
+                if (!std::isfinite(h))
+                    h = st.enthalpy;
+                if (!std::isfinite(e))
+                    e = st.entropy;
+                const bool absent = (vapour ? st.vapour_flow : st.liquid_flow) <= 0;
+                warnings.push_back(stream + ": " + (vapour ? "vapour" : "liquid") +
+                                   " enthalpy and entropy set to the stream's total (" +
+                                   (absent ? "phase absent" : "not printed by ChemSep") + "; " +
+                                   err.what() + ")");
+            }
         }
     }
     return col;
 }
 
+/// How many markup characters '<' an XML text may hold before it is parsed: each becomes a
+/// node of about 64 bytes, so the count bounds the parse's memory. Public flowsheets hold one
+/// per 25 bytes or more, and at most about a million (a 30 MB flowsheet); the limits leave
+/// three times that density and six times that count, and keep the parse of any input, the
+/// 512 MB of text included, under 1 GB.
+constexpr std::size_t max_markup = 6'000'000;
+constexpr std::size_t min_bytes_per_markup = 8;
+constexpr std::size_t markup_floor = 100'000; // small texts may be dense
+
 ImportResult import_xml(std::string& xml)
 {
     ImportResult result;
+    const auto markup = static_cast<std::size_t>(std::count(xml.begin(), xml.end(), '<'));
+    if (markup > max_markup)
+        fail("the XML holds " + std::to_string(markup) + " tags, more than the " +
+             std::to_string(max_markup) + " a flowsheet this program reads may hold");
+    if (markup > markup_floor && markup > xml.size() / min_bytes_per_markup)
+        fail("the XML holds a tag every " + std::to_string(xml.size() / markup) +
+             " bytes, denser than any flowsheet (empty elements by the million)");
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed = doc.load_buffer_inplace(
         xml.data(), xml.size(), pugi::parse_default | pugi::parse_doctype, pugi::encoding_auto);
@@ -780,18 +1076,18 @@ ImportResult import_xml(std::string& xml)
     fs.version = std::string(child_text(fs.root.child("GeneralInfo"), "BuildVersion"));
     const pugi::xml_node compounds = fs.root.child("Compounds");
     for (pugi::xml_node c : compounds.children("Compound")) {
-        Compound k{std::string(child_text(c, "Name")), std::string(child_text(c, "Formula")),
-                   std::string(child_text(c, "CAS_Number"))};
+        Compound k{valid_utf8(child_text(c, "Name")), valid_utf8(child_text(c, "Formula")),
+                   valid_utf8(child_text(c, "CAS_Number"))};
         if (k.name.empty())
             fail("Compounds/Compound[" + std::to_string(fs.compounds.size() + 1) + "] has no Name");
-        if (fs.compound_index(k.name) >= 0)
+        if (!fs.compound_at.emplace(k.name, static_cast<int>(fs.compounds.size())).second)
             fail("Compounds holds " + in_quotes(k.name) + " twice");
         fs.compounds.push_back(std::move(k));
     }
     for (pugi::xml_node g : fs.root.child("GraphicObjects").children("GraphicObject")) {
         const std::string id(child_text(g, "Name"));
         if (!id.empty()) {
-            fs.tags.emplace(id, std::string(child_text(g, "Tag")));
+            fs.tags.emplace(id, valid_utf8(child_text(g, "Tag")));
             fs.graphics.emplace(id, g);
         }
     }
@@ -816,6 +1112,7 @@ ImportResult import_xml(std::string& xml)
 
     bool estimated = false;
     std::unique_ptr<Estimator> model;
+    std::string model_problem;
     for (Block& b : blocks) {
         b.name = fs.tag(b.object);
         const pugi::xml_node obj = fs.objects.at(b.object);
@@ -838,22 +1135,49 @@ ImportResult import_xml(std::string& xml)
         }
         if (!native && b.kind != Kind::ChemSep)
             continue; // listed as a block without a column
-        if (fs.compounds.empty())
-            fail("the flowsheet has a column but no Compounds");
-        if (!model) {
-            std::string why;
-            model = make_estimator(compounds, compound_names, fs.version, why);
+        // What goes wrong with one unit stays with it: the others convert as before.
+        std::vector<std::string> warnings;
+        try {
+            if (fs.compounds.empty())
+                fail("the flowsheet has a column but no Compounds");
+            if (!model && model_problem.empty()) {
+                model = make_estimator(compounds, compound_names, fs.version, model_problem);
+                fs.estimator = model.get();
+            }
             if (!model)
-                fail(why);
-            fs.estimator = model.get();
+                fail("no compound data", model_problem);
+            if (b.kind == Kind::ChemSep) {
+                b.column = read_chemsep(fs, obj, b, warnings);
+                if (b.column && b.type == "CHEMSEP" &&
+                    std::ranges::any_of(warnings, [](const std::string& w) {
+                        return w.find("without an enthalpy model") != std::string::npos;
+                    }))
+                    estimated = true;
+            } else {
+                b.column.emplace();
+                read_native_column(fs, obj, *native, *b.column, b.energy, warnings);
+                check_profiles(*b.column, "column " + in_quotes(b.name));
+                estimated = true;
+            }
+            if (b.column && std::ranges::any_of(warnings, [](const std::string& w) {
+                    return w.find("stage enthalpies estimated") != std::string::npos;
+                }))
+                for (std::string& note : compound_notes(fs, *b.column))
+                    warnings.push_back("column " + in_quotes(b.name) + ": " + std::move(note));
+            for (std::string& w : warnings)
+                result.warnings.push_back(std::move(w));
+        } catch (const Failure& f) {
+            b.column.reset();
+            b.energy.clear();
+            b.mark = f.mark.empty() ? "cannot be read" : f.mark;
+            b.fault = one_line(f.why, 500);
+        } catch (const ThermoError& e) {
+            b.column.reset();
+            b.energy.clear();
+            b.mark = "no compound data";
+            b.fault = one_line(
+                (native ? "column " : "ChemSep unit ") + in_quotes(b.name) + ": " + e.what(), 500);
         }
-        if (b.kind == Kind::ChemSep) {
-            b.column = read_chemsep(fs, obj, b.object, result.warnings);
-            continue;
-        }
-        b.column.emplace();
-        read_native_column(fs, obj, *native, *b.column, b.energy, result.warnings);
-        estimated = true;
     }
 
     std::vector<std::string> names;
@@ -865,21 +1189,112 @@ ImportResult import_xml(std::string& xml)
     } catch (const NotFinite& e) {
         fail(std::string("a value of ") + e.what() + " is not a finite number");
     }
-    for (std::size_t i = 0; i < blocks.size(); ++i)
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
         result.blocks.push_back({ids[i], blocks[i].type, blocks[i].name});
+        if (!blocks[i].fault.empty())
+            result.faults.push_back(
+                {ids[i], blocks[i].mark, blocks[i].fault, blocks[i].pumparounds});
+    }
     result.ok = true;
     return result;
 }
 
 } // namespace
 
+bool is_sep_text(std::string_view bytes)
+{
+    std::string_view s = without_bom(bytes.substr(0, 4096));
+    const auto first = s.find_first_not_of(" \t\r\n");
+    return first != std::string_view::npos && s.substr(first).starts_with("[ChemSep]");
+}
+
+ImportResult import_sep(std::string_view bytes, std::string_view file_stem)
+{
+    ImportResult result;
+    try {
+        if (!is_sep_text(bytes))
+            fail("not a ChemSep column file: its first line is not [ChemSep]");
+        std::string text(bytes);
+        std::replace(text.begin(), text.end(), '\0', ' ');
+        const chemsep::SepFile sep = chemsep::parse_sep(text);
+        // The column's name: its title (`Title=ChemSep CO Unit Operation "DC-03"`, or any
+        // other title), else the file's.
+        std::string name(file_stem);
+        if (const auto* head = sep.section("ChemSep"))
+            for (const auto& l : *head) {
+                const std::string_view raw = trim(l.raw);
+                if (!raw.starts_with("Title="))
+                    continue;
+                std::string_view title = trim(raw.substr(6));
+                const auto q = title.find('"'), e = title.rfind('"');
+                if (q != std::string_view::npos && e > q + 1)
+                    title = title.substr(q + 1, e - q - 1);
+                if (!title.empty())
+                    name = valid_utf8(title);
+            }
+        Flowsheet fs;
+        fs.source = "ChemSep";
+        // Its compounds are the file's own, in its order.
+        if (const auto* comps = sep.section("Components"))
+            for (const auto& l : *comps) {
+                const auto cas = l.raw.find("CAS="), cid = l.raw.find("CID=");
+                if (cas == std::string::npos)
+                    continue;
+                const auto end = l.raw.find(' ', cas);
+                Compound c;
+                c.cas = valid_utf8(l.raw.substr(
+                    cas + 4, end == std::string::npos ? std::string::npos : end - cas - 4));
+                c.name = cid == std::string::npos ? c.cas : valid_utf8(trim(l.raw.substr(cid + 4)));
+                if (fs.compound_at.emplace(c.name, static_cast<int>(fs.compounds.size())).second)
+                    fs.compounds.push_back(std::move(c));
+            }
+        Block b;
+        b.object = "column";
+        b.name = name;
+        b.kind = Kind::ChemSep;
+        b.type = "CHEMSEP";
+        std::vector<std::string> warnings;
+        try {
+            b.column = sep_column(fs, std::move(text), b, "ChemSep column " + in_quotes(name), {},
+                                  warnings);
+            if (!b.column)
+                fail("the ChemSep file holds a " + to_lower(b.type) + ", not a column");
+            result.warnings = std::move(warnings);
+        } catch (const Failure& f) {
+            if (f.mark.empty() && !b.column && b.type != "CHEMSEP")
+                throw;
+            b.column.reset();
+            b.mark = f.mark.empty() ? "cannot be read" : f.mark;
+            b.fault = one_line(f.why, 500);
+        }
+        std::vector<Block> blocks{std::move(b)};
+        const std::vector<std::string> ids = short_ids({blocks[0].name}, 8, "B");
+        result.document = build_document(fs, blocks, ids, false);
+        result.blocks.push_back({ids[0], blocks[0].type, blocks[0].name});
+        if (!blocks[0].fault.empty())
+            result.faults.push_back(
+                {ids[0], blocks[0].mark, blocks[0].fault, blocks[0].pumparounds});
+        result.ok = true;
+    } catch (const Failure& f) {
+        result = {};
+        result.reason = one_line(f.why, 500);
+    } catch (const NotFinite& e) {
+        result = {};
+        result.reason = std::string("a value of ") + e.what() + " is not a finite number";
+    } catch (const std::bad_alloc&) {
+        result = {};
+        result.reason = "not enough memory to read the ChemSep file";
+    }
+    return result;
+}
+
 bool is_flowsheet(std::string_view bytes)
 {
     if (!is_zip(bytes))
-        return first_element(bytes) == root_name;
+        return names_flowsheet_root(bytes.substr(0, 8192));
     std::string xml, why;
     return extract_xml(bytes, xml, why) &&
-           first_element(std::string_view(xml).substr(0, 4096)) == root_name;
+           names_flowsheet_root(std::string_view(xml).substr(0, 8192));
 }
 
 bool is_flowsheet_file(const std::filesystem::path& path)
@@ -892,7 +1307,7 @@ bool is_flowsheet_file(const std::filesystem::path& path)
     head.resize(static_cast<std::size_t>(in.gcount()));
     // Any zip archive: no other reader takes archives, and a damaged one is
     // best refused with the archive's own reason.
-    return is_zip(head) || first_element(head) == root_name;
+    return is_zip(head) || names_flowsheet_root(head) || is_sep_text(head);
 }
 
 ImportResult import_flowsheet(std::string_view bytes)
@@ -935,6 +1350,8 @@ ImportResult import_flowsheet_file(const std::filesystem::path& path)
     std::string bytes(static_cast<std::size_t>(size), '\0');
     in.read(bytes.data(), static_cast<std::streamsize>(size));
     bytes.resize(static_cast<std::size_t>(in.gcount()));
+    if (is_sep_text(bytes))
+        return import_sep(bytes, path.stem().string());
     return import_flowsheet(bytes);
 }
 

@@ -81,15 +81,20 @@ std::vector<std::string> assign(const std::vector<std::string>& wanted, std::siz
     for (std::size_t i = 0; i < wanted.size(); ++i)
         if (!wanted[i].empty() && count[wanted[i]] == 1 && taken.insert(wanted[i]).second)
             ids[i] = wanted[i];
-    // Then the rest in order, numbered.
+    // Then the rest in order, numbered. Every number below a base's next one is taken
+    // already, so each base goes on from where it stopped: thousands of names that want
+    // the same identifier are numbered in one pass, not one scan each.
+    std::map<std::string, std::size_t> next;
     for (std::size_t i = 0; i < wanted.size(); ++i) {
         if (!ids[i].empty())
             continue;
         const std::string base = wanted[i].empty() ? std::string(fallback) : wanted[i];
-        for (std::size_t k = 1;; ++k) {
+        std::size_t& k = next.try_emplace(base, 1).first->second;
+        for (;; ++k) {
             std::string c = with_number(base, k, width);
             if (taken.insert(c).second) {
                 ids[i] = std::move(c);
+                ++k;
                 break;
             }
         }

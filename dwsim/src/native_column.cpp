@@ -231,7 +231,7 @@ std::vector<double> component_flows(const Flowsheet& fs, const std::string& id)
 }
 
 StreamState read_stream(const Flowsheet& fs, const std::string& id,
-                        std::vector<std::string>& warnings)
+                        std::vector<std::string>& warnings, double port_pressure)
 {
     const auto it = fs.objects.find(id);
     const std::string tag = fs.tag(id);
@@ -260,7 +260,17 @@ StreamState read_stream(const Flowsheet& fs, const std::string& id,
     s.name = tag;
     const std::string mix = where + "/Phases/Phase[ID=0]/Properties";
     s.temperature = temperature(ph[0].props, "temperature", mix);
-    s.pressure = pressure(ph[0].props, "pressure", mix);
+    if (const double p = to_number(child_text(ph[0].props, "pressure"));
+        std::isfinite(port_pressure) && !(p > 0 && p <= 1e9)) {
+        // A pressure no stream can have (a gauge value saved as absolute): the stream is at
+        // the pressure of the stage it enters or leaves.
+        s.pressure = port_pressure;
+        warnings.push_back(where + ": its pressure " +
+                           std::string(child_text(ph[0].props, "pressure")).substr(0, 40) +
+                           " Pa is not a pressure; the stage's is taken");
+    } else {
+        s.pressure = pressure(ph[0].props, "pressure", mix);
+    }
     if (!ph[0].props.child("molarflow"))
         fail(mix + " has no molarflow");
     s.flow = ph[0].flow;
@@ -321,7 +331,7 @@ void read_native_column(const Flowsheet& fs, pugi::xml_node obj, ColumnKind kind
     const std::string where = "column " + in_quotes(tag);
     const std::string_view calculated = child_text(obj, "Calculated");
     if (calculated == "false" || calculated == "False")
-        fail(where + " has no results (Calculated is false)");
+        fail("no results", where + " has no results (Calculated is false)");
 
     std::vector<pugi::xml_node> stages;
     for (pugi::xml_node s : obj.child("Stages").children("Stage"))
@@ -407,7 +417,8 @@ void read_native_column(const Flowsheet& fs, pugi::xml_node obj, ColumnKind kind
         } else {
             fail(at + "/StreamBehavior is unknown: " + in_quotes(behaviour));
         }
-        port.stream = read_stream(fs, sid, warnings);
+        port.stream =
+            read_stream(fs, sid, warnings, col.pressure[static_cast<std::size_t>(port.stage - 1)]);
         if (port.kind == PortKind::Feed)
             col.feed_flow[port.stage - 1] += port.stream.flow;
         col.ports.push_back(std::move(port));

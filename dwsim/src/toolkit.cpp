@@ -16,6 +16,9 @@ void FlowsheetToolkit::TKOPEN(i32, std::string_view path, std::string_view, std:
         return;
     }
     status = open_from_memory(r.document);
+    for (const UnitFault& f : r.faults)
+        if (status == 0)
+            set_fault(f.id, f.mark, f.reason, f.pumparounds);
     if (status == 0) {
         warnings_ = std::move(r.warnings);
         document_ = std::move(r.document);

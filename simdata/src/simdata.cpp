@@ -73,6 +73,7 @@ SimData::SimData(Toolkit& toolkit, ColumnWriter writer)
 i32 SimData::getblocks(std::string_view path, std::string_view datdir, i32& count,
                        std::vector<std::string>& names, std::vector<std::string>& types)
 {
+    fault_reason_.clear();
     if (tkopen(simfile_, path) != 0)
         return code(Error::OpenSummary);
     if (tkinit(simfile_, datdir) != 0)
@@ -162,6 +163,7 @@ i32 SimData::tkclose()
 i32 SimData::getdata(std::string_view block, std::string& outpath)
 {
     column_.name = std::string(block);
+    fault_reason_.clear();
 
     if (const i32 err = tkgetcolinfo(column_); err != 0)
         return err;
@@ -261,9 +263,18 @@ i32 SimData::tkgetcolinfo(COLUMN& col)
     }
     col.nproducts = static_cast<i32>(k);
 
+    // A column the file holds but the toolkit cannot read as one says why; its
+    // pump-arounds are still told as for every column.
+    const Toolkit::BlockFault fault = toolkit_.block_fault(block);
     toolkit_.TKNICS(block, col.npumparounds);
-    if (col.npumparounds >= 1)
+    if (col.npumparounds >= 1) {
+        fault_reason_ = fault.reason;
         return code(Error::PumpArounds);
+    }
+    if (!fault.reason.empty()) {
+        fault_reason_ = fault.reason;
+        return code(Error::ColumnInfo);
+    }
 
     toolkit_.TKPROF(block, kColumn, col.nstages, col.ncomponents, col.nprofprops);
     if (col.ncomponents > MAXCOMPONENTS)

@@ -1,8 +1,10 @@
-// Hostile flowsheets: each is refused with a one-line reason that names what
-// is wrong, in memory bounded by the limits, without a crash.
+// Hostile flowsheets: a file that cannot be read as a whole is refused with a
+// one-line reason, in memory bounded by the limits, without a crash; a column
+// that cannot be read stops only itself, with its reason.
 
 #include "support.h"
 
+#include "dwsim/chemsep.h"
 #include "dwsim/import.h"
 #include "dwsim_fixture.h"
 
@@ -145,15 +147,118 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"deep_nesting",
              [] {
                  std::string deep;
-                 for (int i = 0; i < 100000; ++i)
+                 // Deeper than the limit, but not so many tags that their density is what
+                 // refuses them.
+                 for (int i = 0; i < 5000; ++i)
                      deep += "<a>";
-                 for (int i = 0; i < 100000; ++i)
+                 for (int i = 0; i < 5000; ++i)
                      deep += "</a>";
                  return replaced(xml, "<GeneralInfo>", deep + "<GeneralInfo>");
              },
              "levels deep"},
         Case{"other_root", [] { return std::string("<?xml version=\"1.0\"?><Root/>"); },
              "not DWSIM_Simulation_Data"},
+        // Empty elements by the hundred thousand: refused before they become nodes.
+        Case{"dense_empty_elements",
+             [] {
+                 std::string many;
+                 for (int i = 0; i < 200000; ++i)
+                     many += "<a/>";
+                 return replaced(xml, "<GeneralInfo>", many + "<GeneralInfo>");
+             },
+             "denser than any flowsheet"}));
+
+/// The ChemSep fixture's flowsheet with `from` replaced by `to` in its unit's .sep text.
+std::string chemsep_edited(const std::string& from, const std::string& to)
+{
+    fixture::Spec spec;
+    spec.kind = fixture::Kind::ChemSep;
+    spec.column_tag = "Column 12";
+    spec.compounds = {3, 5, 1};
+    spec.stages = 12;
+    spec.feed_stage = 6;
+    const std::string text = fixture::flowsheet_xml(spec);
+    const auto b = text.find("<PersistedData>") + 15, e = text.find("</PersistedData>");
+    const auto sep = dwsim::chemsep::decode_persisted_data(text.substr(b, e - b));
+    const std::string edited = replaced(std::get<dwsim::chemsep::SepText>(sep).bytes, from, to);
+    std::string out = text;
+    return out.replace(b, e - b, dwsim::chemsep::encode_persisted_data(edited));
+}
+
+// A stray byte in a name is no reason to refuse a flowsheet: the name reaches the document,
+// the block list and the messages as valid UTF-8.
+TEST(HostileNames, InvalidUtf8BecomesReplacementCharacters)
+{
+    const std::string bytes = replaced(xml, "<Tag>Column 12</Tag>",
+                                       "<Tag>Column \xFF"
+                                       "12</Tag>");
+    const auto r = dwsim::import_flowsheet(bytes);
+    ASSERT_TRUE(r.ok) << r.reason;
+    EXPECT_EQ(r.blocks[0].name, "Column \xEF\xBF\xBD"
+                                "12");
+    EXPECT_NE(r.document.find("\"Column \xEF\xBF\xBD"
+                              "12\""),
+              std::string::npos);
+}
+
+// A flowsheet saved as UTF-16 opens as the same flowsheet.
+TEST(HostileEncoding, Utf16FlowsheetOpens)
+{
+    std::string utf16 = "\xFF\xFE";
+    const std::string body = replaced(xml.substr(3), "encoding=\"utf-8\"", "encoding=\"utf-16\"");
+    for (std::size_t i = 0; i < body.size();) { // UTF-8 to UTF-16LE; the fixture is all BMP
+        const auto c = static_cast<unsigned char>(body[i]);
+        const std::size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : 3;
+        unsigned cp = len == 1 ? c : len == 2 ? (c & 0x1Fu) : (c & 0x0Fu);
+        for (std::size_t k = 1; k < len; ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(body[i + k]) & 0x3Fu);
+        utf16 += static_cast<char>(cp & 0xFF);
+        utf16 += static_cast<char>(cp >> 8);
+        i += len;
+    }
+    const auto r = dwsim::import_flowsheet(utf16);
+    ASSERT_TRUE(r.ok) << r.reason;
+    EXPECT_EQ(r.document, dwsim::import_flowsheet(xml).document);
+}
+
+class HostileUnit : public ::testing::TestWithParam<Case> {};
+
+// The flowsheet opens; only the column is refused: listed with its mark, and
+// converting it gives 30114 (30152 for pump-arounds) with the column's own
+// reason, leaving an existing output file as it was.
+TEST_P(HostileUnit, StopsOnlyItsColumn)
+{
+    const std::string bytes = GetParam().make();
+    const auto r = dwsim::import_flowsheet(bytes);
+    ASSERT_TRUE(r.ok) << r.reason;
+    ASSERT_EQ(r.faults.size(), 1u);
+    EXPECT_EQ(r.faults[0].id, "COLUMN12");
+    const std::string type =
+        bytes.find("CapeOpenUO") != std::string::npos ? "CHEMSEP" : "DISTILLATION";
+    EXPECT_FALSE(r.faults[0].mark.empty());
+    EXPECT_NE(r.faults[0].reason.find(GetParam().reason), std::string::npos) << r.faults[0].reason;
+    EXPECT_EQ(r.faults[0].reason.find('\n'), std::string::npos);
+
+    Scratch s;
+    const fs::path input = s.dir / "in.dwxml";
+    spit(input, bytes);
+    spit(s.dir / "keep.COL", "old contents\r\n");
+    const Direct d = convert_direct(input, "COLUMN12", s.dir / "keep.COL");
+    // Pump-arounds are told as for every column.
+    EXPECT_EQ(d.error, r.faults[0].mark == "pump-arounds" ? 30152 : 30114);
+    EXPECT_EQ(d.reason, r.faults[0].reason);
+    EXPECT_EQ(slurp(s.dir / "keep.COL"), "old contents\r\n");
+
+    const Outcome list = convert({input.string(), "--list"});
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_NE(list.out.find("COLUMN12 (" + type + ") \"Column 12\" [" + r.faults[0].mark + "]\n"),
+              std::string::npos)
+        << list.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Xml, HostileUnit,
+    ::testing::Values(
         Case{"no_results", [] { return without(xml, "Results"); }, "has no Results"},
         Case{"no_stages", [] { return without(xml, "Stages"); }, "Stages holds no Stage"},
         Case{"not_calculated",
@@ -193,7 +298,29 @@ INSTANTIATE_TEST_SUITE_P(
                  return replaced(xml, "<temperature>350</temperature>",
                                  "<temperature>NaN</temperature>");
              },
-             "stream \"Feed\"/Phases/Phase[ID=0]/Properties/temperature is not a finite"}));
+             "stream \"Feed\"/Phases/Phase[ID=0]/Properties/temperature is not a finite"},
+        // ChemSep's profiles are checked as a native column's are.
+        Case{"chemsep_stage_temperature_out_of_range",
+             [] { return chemsep_edited("   2         343.64", "   2         1.0E+308"); },
+             "stage 2's temperature [K] is out of range"},
+        Case{"chemsep_vapour_flow_far_below_zero",
+             [] {
+                 return chemsep_edited("343.64             1.013250E+05    1.200000E+00",
+                                       "343.64             1.013250E+05   -1.000000E+300");
+             },
+             "stage 2's vapour flow [kmol/s] is out of range"},
+        Case{"chemsep_pump_arounds",
+             [] {
+                 return chemsep_edited("Sidestream stages\r\n", "Sidestream stages\r\n"
+                                                                "2 Pumparound stages\r\n");
+             },
+             "pump-arounds (2)"},
+        Case{"chemsep_interconnected",
+             [] {
+                 return chemsep_edited("Sidestream stages\r\n",
+                                       "Sidestream stages\r\n3 Interconnections\r\n");
+             },
+             "interconnected sections"}));
 
 } // namespace
 } // namespace dwsim_test

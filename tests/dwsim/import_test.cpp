@@ -29,7 +29,16 @@ class Fixtures : public ::testing::TestWithParam<Fixture> {};
 
 bool is_column(const std::string& type)
 {
-    return type != "SHORTCUT" && type != "HEATER";
+    return type != "SHORTCUT" && type != "HEATER" && type != "FLASH";
+}
+
+/// The columns of the fixtures that cannot be converted, with their marks.
+std::string fault_of(const dwsim::ImportResult& r, const std::string& id)
+{
+    for (const auto& f : r.faults)
+        if (f.id == id)
+            return f.mark;
+    return {};
 }
 
 // The flowsheet's blocks, and each column, converted from the flowsheet and from
@@ -50,7 +59,9 @@ TEST_P(Fixtures, ConvertToTheirGoldenFiles)
     spit(doc, r.document);
     const std::string stem = fs::path(f.file).stem().string();
     for (const auto& b : f.blocks) {
-        if (!is_column(b.type))
+        // The column beside, never solved, is listed and refused alone.
+        EXPECT_EQ(fault_of(r, b.id), b.id == "DC-02" ? "no results" : "") << b.id;
+        if (!is_column(b.type) || !fault_of(r, b.id).empty())
             continue;
         const fs::path out = s.dir / (b.id + ".COL");
         const Outcome run = convert({doc.string(), "--block", b.id, "--output", out.string()});
@@ -75,6 +86,14 @@ INSTANTIATE_TEST_SUITE_P(
                               {{"COLUNA-D", "DISTILLATION", "Coluna de Destila\xC3\xA7\xC3\xA3o"}}},
                       Fixture{"absorber-v8.dwxmz", {{"CO2-ABSO", "ABSORBER", "CO2 Absorber"}}},
                       Fixture{"chemsep-v8.dwxmz", {{"DC-03", "CHEMSEP", "DC-03"}}},
+                      Fixture{"chemsep-beside-v8.dwxmz",
+                              {{"DC-03", "CHEMSEP", "DC-03"},
+                               {"FLASH-DR", "FLASH", "Flash Drum"},
+                               {"DC-02", "CHEMSEP", "DC-02"}}},
+                      Fixture{"chemsep-enthalpy-none-v8.dwxmz", {{"DC-04", "CHEMSEP", "DC-04"}}},
+                      Fixture{"chemsep-partial-v8.dwxmz", {{"DC-05", "CHEMSEP", "DC-05"}}},
+                      Fixture{"chemsep-unknown-db-v8.dwxmz", {{"DC-06", "CHEMSEP", "DC-06"}}},
+                      Fixture{"xylene-splitter.sep", {{"XYLENE-S", "CHEMSEP", "Xylene Splitter"}}},
                       Fixture{"sidedraw-v8.dwxmz",
                               {{"ALCOHOL3", "DISTILLATION", "Alcohol Column 3"}}},
                       Fixture{"shortcut-v8.dwxmz",

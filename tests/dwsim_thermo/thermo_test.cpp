@@ -300,8 +300,11 @@ TEST(IdealModel, MissingDataGivesAReason)
     const std::string base = el("Molar_Weight", "50") + el("Critical_Temperature", "500") +
                              el("Critical_Pressure", "4000000") + el("Normal_Boiling_Point", "350");
     const Case cases[] = {
-        {compound_xml(el("Name", "Salt") + el("OriginalDB", "Electrolytes") + base),
-         "compound \"Salt\" comes from the database \"Electrolytes\""},
+        {compound_xml(el("Name", "Salt") + el("OriginalDB", "Aqueous Salts") + base),
+         "compound \"Salt\" comes from the database \"Aqueous Salts\""},
+        // A salt with neither a heat capacity correlation nor its own constant.
+        {compound_xml(el("Name", "Brine") + el("OriginalDB", "Electrolytes") + base),
+         "compound \"Brine\" has no ideal-gas heat capacity equation"},
         {compound_xml(el("Name", "X") + el("OriginalDB", "ChemSep") + base +
                       el("IdealgasCpEquation", "0")),
          "compound \"X\" has no ideal-gas heat capacity equation"},
@@ -348,6 +351,37 @@ TEST(IdealModel, AnUnusableCompoundMattersOnlyWhenPresent)
     EXPECT_TRUE(std::isfinite(m.vapour_entropy(350, 101325, without)));
     EXPECT_THROW(m.vapour_enthalpy(350, with), ThermoError);
     EXPECT_THROW(m.liquid_entropy(350, 101325, with), ThermoError);
+}
+
+// Where a database keeps no heat of vaporisation, or no heat capacity but a salt's own, the
+// model estimates and says so; a published value bounds the estimate.
+TEST(IdealModel, EstimatesWhereTheDatabaseKeepsNone)
+{
+    // Water as the Biodiesel database keeps it: a kJ/kg/K heat capacity, no vaporisation data.
+    const std::string water_bd = compound_xml(
+        el("Name", "Water_BD") + el("OriginalDB", "Biodiesel") + el("Molar_Weight", "18.0151") +
+        el("Critical_Temperature", "647.3") + el("Critical_Pressure", "22120000") +
+        el("Normal_Boiling_Point", "373.15") + el("IdealgasCpEquation", "5") +
+        el("Ideal_Gas_Heat_Capacity_Const_A", "1.9145") +
+        el("Ideal_Gas_Heat_Capacity_Const_B", "-0.00039574") +
+        el("Ideal_Gas_Heat_Capacity_Const_C", "8.76206E-07") +
+        el("VaporizationEnthalpyEquation", "") + el("HVap_A", "0"));
+    // A salt of a user database with only its own heat capacity (kJ/mol/K).
+    const std::string salt = compound_xml(
+        el("Name", "Iron Chloride") + el("OriginalDB", "User") + el("Molar_Weight", "162.2") +
+        el("Critical_Temperature", "0") + el("Normal_Boiling_Point", "589") + el("IsSalt", "true") +
+        el("Electrolyte_Cp0", "0.0967") + el("HVap_A", "NaN"));
+    const IdealModel m({parse(water_bd), parse(salt)});
+    ASSERT_TRUE(m.problem(0).empty()) << m.problem(0);
+    ASSERT_TRUE(m.problem(1).empty()) << m.problem(1);
+    EXPECT_NEAR(m.heat_of_vaporisation(0, 373.15) / 1e6, 40.66, 0.05 * 40.66);
+    EXPECT_NE(m.note(0).find("Vetere"), std::string::npos) << m.note(0);
+    EXPECT_NE(m.note(1).find("never vaporising"), std::string::npos) << m.note(1);
+    const std::vector<double> pure_salt{0.0, 1.0};
+    // Never vaporising: the liquid is the vapour (at zero pressure, without the P v term), and
+    // both carry the salt's own heat capacity.
+    EXPECT_EQ(m.liquid_enthalpy(400, 0, pure_salt), m.vapour_enthalpy(400, pure_salt));
+    EXPECT_NEAR(m.vapour_enthalpy(400, pure_salt), 96700 * (400 - 298.15), 1.0);
 }
 
 TEST(Equations, FormulasAndNumberedForms)

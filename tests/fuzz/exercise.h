@@ -18,6 +18,13 @@ std::string exercise_toolkit(std::string_view data);
 /// built-in toolkit refuses or answers wrongly.
 std::string exercise_flowsheet(std::string_view data);
 
+/// Writes `data` into `scratch` as a flowsheet (zipped or plain: read by its content) and
+/// converts every block through the flowsheet toolkit and the data layer into `scratch`.
+/// Returns what broke a promise: an unknown error number, a column refused without its
+/// reason, an output file after a failure or one that does not read back, a file left behind.
+std::string exercise_flowsheet_conversion(std::string_view data,
+                                          const std::filesystem::path& scratch);
+
 /// Writes `data` into `scratch` as a summary document and converts every
 /// block of it through the data layer into `scratch`. Returns what broke the
 /// layer's promises: an unknown error number, an output file after a failure,

@@ -4,7 +4,15 @@
 
 #include "exercise.h"
 
+#include "colfile/colfile.h"
+#include "colfile/reader.h"
 #include "dwsim/import.h"
+#include "dwsim/toolkit.h"
+#include "simdata/messages.h"
+#include "simdata/simdata.h"
+#include "toolkit/builtin.h"
+
+#include <fstream>
 
 namespace fuzz {
 
@@ -18,10 +26,75 @@ std::string exercise_flowsheet(std::string_view data)
     }
     if (r.blocks.empty() && r.document.find("\"blocks\"") == std::string::npos)
         return "an accepted flowsheet gave no document\n";
+    // The import's own document must open: a refusal is the import's fault, not a fine outcome.
+    {
+        toolkit::BuiltinToolkit tk;
+        if (tk.open_from_memory(r.document) != 0)
+            return "the toolkit refused the document the import built: " + tk.reason() + "\n";
+    }
+    for (const auto& f : r.faults)
+        if (f.reason.empty() || f.reason.find('\n') != std::string::npos || f.mark.empty())
+            return "a column's fault is not a mark and one line: \"" + f.reason + "\"\n";
     std::string problems = exercise_toolkit(r.document);
     if (!problems.empty())
         return "the summary document of an accepted flowsheet: " + problems;
     return {};
+}
+
+std::string exercise_flowsheet_conversion(std::string_view data,
+                                          const std::filesystem::path& scratch)
+{
+    namespace fs = std::filesystem;
+    std::string problems;
+    const fs::path input = scratch / "flowsheet.dwxmz";
+    {
+        std::ofstream out(input, std::ios::binary | std::ios::trunc);
+        out.write(data.data(), static_cast<std::streamsize>(data.size()));
+    }
+    dwsim::FlowsheetToolkit tk;
+    simdata::SimData layer(tk, colfile::save_file);
+    simdata::i32 count = 0;
+    std::vector<std::string> names, types;
+    const simdata::i32 opened = layer.getblocks(input.string(), DATA_DIR, count, names, types);
+    if (opened != 0) {
+        if (opened != 30111)
+            problems += "getblocks returned " + std::to_string(opened) + "\n";
+        if (layer.toolkit_reason().empty())
+            problems += "a refused flowsheet gave no reason\n";
+    } else {
+        const fs::path target = scratch / "column.COL";
+        for (std::size_t i = 0; i < names.size() && i < 64; ++i) {
+            std::string name = names[i];
+            while (!name.empty() && name.back() == ' ')
+                name.pop_back();
+            std::string path = target.string();
+            const simdata::i32 e = layer.getdata(name, path);
+            std::error_code ec;
+            const bool written = fs::exists(target, ec);
+            if (e == 0 && !written)
+                problems += "a conversion succeeded without a file\n";
+            if (e != 0 && written)
+                problems += "error " + std::to_string(e) + " left a file\n";
+            if (e != 0 && simdata::message_for(e).fallback)
+                problems += "error number " + std::to_string(e) + " has no message\n";
+            if (e == 30114 && layer.toolkit_reason().empty())
+                problems += "a column that cannot be read gave no reason\n";
+            // What was written reads back as a column file.
+            if (e == 0 && written) {
+                const colfile::ReadResult read = colfile::read_column_file(target);
+                if (!read)
+                    problems += "a written file does not read back: " + read.error.message() + "\n";
+            }
+            fs::remove(target, ec);
+        }
+    }
+    layer.tkclose();
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(scratch, ec))
+        if (entry.path() != input)
+            problems += "left behind: " + entry.path().filename().string() + "\n";
+    fs::remove(input, ec);
+    return problems;
 }
 
 } // namespace fuzz

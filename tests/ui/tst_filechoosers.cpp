@@ -36,7 +36,8 @@ void TestFileChoosers::choosers_data()
                        QStringLiteral("Summary files (*.SUM *.sum)"),
                        QStringLiteral("All files (*)"),
                        QStringLiteral("Summary documents (*.json *.JSON)"),
-                       QStringLiteral("DWSIM flowsheets (*.dwxmz *.dwxml)")};
+                       QStringLiteral("DWSIM flowsheets (*.dwxmz *.dwxml)"),
+                       QStringLiteral("ChemSep columns (*.sep)")};
     QTest::newRow("column data file") << false << QStringLiteral("Select File to Save ")
                                       << QStringList{QStringLiteral("ZORVA Files (*.COL *.col)"),
                                                      QStringLiteral("All files (*)")};

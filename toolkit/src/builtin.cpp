@@ -103,10 +103,8 @@ const Block* BuiltinToolkit::find_block(std::string_view name)
         fail("no summary document is open");
         return nullptr;
     }
-    const std::string_view key = trim_blanks(name);
-    for (const Block& b : doc_->blocks)
-        if (b.id.trimmed() == key)
-            return &b;
+    if (const Block* b = block_at(name))
+        return b;
     fail("no block " + quoted(name) + " in the summary document");
     return nullptr;
 }
@@ -134,19 +132,49 @@ const Column* BuiltinToolkit::find_column(std::string_view block, i32 column, i3
     const Block* b = find_block(block);
     const Column* c = column_of(b, column);
     if (c == nullptr)
-        status = b ? fail(no_column(block, column)) : 1;
+        status = b ? fail(b->fault.empty() ? no_column(block, column) : b->fault) : 1;
     return c;
+}
+
+simdata::Toolkit::BlockFault BuiltinToolkit::block_fault(std::string_view block_id) const
+{
+    if (!doc_)
+        return {};
+    const Block* b = block_at(block_id);
+    return b ? BlockFault{b->mark, b->fault} : BlockFault{};
+}
+
+bool BuiltinToolkit::set_fault(std::string_view block_id, std::string mark, std::string reason,
+                               i32 pumparounds)
+{
+    if (!doc_)
+        return false;
+    Block* b = const_cast<Block*>(block_at(block_id)); // doc_ is this toolkit's own
+    if (!b)
+        return false;
+    b->column.reset();
+    b->mark = std::move(mark);
+    b->fault = std::move(reason);
+    b->pumparounds = pumparounds;
+    return true;
 }
 
 template <class Read> i32 BuiltinToolkit::open_with(Read read)
 {
     doc_.reset();
+    block_index_.clear();
     try {
         auto doc = std::make_unique<detail::Document>();
         std::string why;
         if (!read(*doc, why))
             return fail(std::move(why));
         doc_ = std::move(doc);
+        // Blocks by identifier: a flowsheet may list tens of thousands, each asked for by
+        // name; the first of two equal identifiers answers, as a scan would.
+        block_index_.clear();
+        block_index_.reserve(doc_->blocks.size());
+        for (std::size_t i = 0; i < doc_->blocks.size(); ++i)
+            block_index_.emplace(std::string(doc_->blocks[i].id.trimmed()), i);
         reason_.clear();
         return 0;
     } catch (const std::bad_alloc&) {
@@ -205,13 +233,16 @@ bool BuiltinToolkit::recognises(const std::filesystem::path& file) const
 
 std::string BuiltinToolkit::block_name(std::string_view block_id) const
 {
+    const Block* b = block_at(block_id);
+    return b ? b->name : std::string();
+}
+
+const Block* BuiltinToolkit::block_at(std::string_view block_id) const
+{
     if (!doc_)
-        return {};
-    const std::string_view key = trim_blanks(block_id);
-    for (const Block& b : doc_->blocks)
-        if (b.id.trimmed() == key)
-            return b.name;
-    return {};
+        return nullptr;
+    const auto it = block_index_.find(std::string(trim_blanks(block_id)));
+    return it == block_index_.end() ? nullptr : &doc_->blocks[it->second];
 }
 
 namespace {
@@ -456,7 +487,7 @@ void BuiltinToolkit::TKPRO2(std::string_view block, std::string_view property, i
 void BuiltinToolkit::TKNCOL(std::string_view block, i32& ncolumns)
 {
     const Block* b = find_block(block);
-    ncolumns = (b && b->column) ? 1 : 0;
+    ncolumns = (b && (b->column || !b->fault.empty())) ? 1 : 0;
 }
 
 void BuiltinToolkit::TKTREP(std::string_view block, i32 column, i32& npoints, i32& nsets)

@@ -150,6 +150,10 @@ struct Block {
     std::vector<Port> outlets;
     i32 pumparounds = 0;
     std::optional<Column> column;
+    /// A column in the source file that cannot be read as one: a short mark
+    /// for block lists and the one-line reason. Not part of the document's
+    /// text; a reader of another format sets them (BuiltinToolkit::set_fault).
+    std::string mark, fault;
 
     friend bool operator==(const Block&, const Block&) = default;
 };

@@ -318,7 +318,10 @@ std::string write_sep(const UnitModel& u)
     t.line("[SideStreams]");
     t.f("%zu Number", u.side_draws.size());
     for (std::size_t k = 0; k < u.side_draws.size(); ++k) {
-        t.f("%d Stage Sidestream%zu", u.side_draws[k].stage, k + 1);
+        if (k >= u.draw_names.size() || u.draw_names[k].empty())
+            t.f("%d Stage Sidestream%zu", u.side_draws[k].stage, k + 1);
+        else
+            t.f("%d Stage %s", u.side_draws[k].stage, u.draw_names[k].c_str());
         t.line(u.side_draws[k].vapour ? "1 Phase Vapour" : "2 Phase Liquid");
         t.f("%.15e Flow", u.side_draws[k].flow);
     }
@@ -440,6 +443,58 @@ std::string write_persisted_data(const UnitModel& model)
         tail.push_back('\0');
     }
     return dwsim::chemsep::encode_persisted_data(write_sep(model), tail);
+}
+
+std::string write_flash_sep(const std::vector<std::string>& names,
+                            const std::vector<std::string>& cas, const std::vector<double>& z,
+                            double flow, bool decanter)
+{
+    Text t;
+    t.line("[ChemSep]");
+    t.line("Version=8.14");
+    t.line("Title=ChemSep CO Unit Operation \"Flash\"");
+    t.line("");
+    t.line("[Components]");
+    t.f("%zu Number of Components", names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        t.f("%zu %zu Library Offset, Index DT=2020-01-01,00:00:00 CHK=1 CAS=%s CID=%s", i + 1,
+            i + 1, cas[i].c_str(), names[i].c_str());
+        t.line("Name=" + names[i]);
+    }
+    t.line("");
+    t.line("[Operation]");
+    t.line("1 Operation Flash");
+    t.line("*  Operation kind *");
+    t.line("*  Condenser *");
+    t.line("*  Reboiler *");
+    t.line("1 Stages");
+    t.line("1 Feed stages");
+    t.line("0 Sidestream stages");
+    t.line("F=1");
+    t.line("S=");
+    t.line("0 Pumparound stages");
+    t.line("P=");
+    t.line("");
+    t.line("[Feeds]");
+    t.line("1 Number");
+    t.line("*  Feed state *");
+    t.line("1 Stage Feed1{split}");
+    t.line("350 Temperature");
+    t.line("1.013250000000000e+005 Pressure");
+    t.line("0 Vapour fraction");
+    t.f("%zu componentflows", names.size());
+    for (std::size_t i = 0; i < z.size(); ++i)
+        t.f("%.15g Component %zu flow", z[i] * flow, i + 1);
+    t.line("");
+    t.line("[Flash]");
+    t.line(decanter ? "10 Flash type LL flash temperature" : "1 Flash type Pressure & temperature");
+    t.line("");
+    return t.out_;
+}
+
+std::string persisted_data_of(const std::string& sep_text)
+{
+    return dwsim::chemsep::encode_persisted_data(sep_text, std::string("\x01\x00\x02\x00", 4));
 }
 
 UnitModel example_unit(int condenser, int reboiler)

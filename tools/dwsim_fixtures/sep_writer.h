@@ -36,9 +36,11 @@ struct UnitModel {
     int stages = 10;   ///< condenser and reboiler included
     std::vector<FeedInput> feeds;
     std::vector<DrawInput> side_draws; ///< a code-4 condenser's vapour product: vapour, stage 1
-    double top_product = 0.4;          ///< kmol/s leaving stage 1 as printed "Vapour Flow"
-    double reflux = 0.8;               ///< kmol/s, stage 1's "Liquid Flow"
-    double pressure = 101325;          ///< Pa, every stage
+    /// The side draws' port names where the user gave them; ChemSep's own "SidestreamK" else.
+    std::vector<std::string> draw_names;
+    double top_product = 0.4; ///< kmol/s leaving stage 1 as printed "Vapour Flow"
+    double reflux = 0.8;      ///< kmol/s, stage 1's "Liquid Flow"
+    double pressure = 101325; ///< Pa, every stage
     double top_temperature = 340, bottom_temperature = 380; ///< K
     bool enthalpies = true; ///< false: an enthalpy model of "None" (all zeros printed)
     bool per_phase_stream_enthalpies = false; ///< 8.27 and later print HV, HL on the H line
@@ -50,6 +52,15 @@ std::string write_sep(const UnitModel& model);
 
 /// The persisted data DWSIM stores for the unit: base64 of CSUO, length, text, opaque tail.
 std::string write_persisted_data(const UnitModel& model);
+
+/// The .sep text of a ChemSep flash (`1 Operation Flash`) of `names`, fed `flow` kmol/s of
+/// `z`; a liquid-liquid flash (a decanter) when `decanter`.
+std::string write_flash_sep(const std::vector<std::string>& names,
+                            const std::vector<std::string>& cas, const std::vector<double>& z,
+                            double flow, bool decanter);
+
+/// Persisted data around any .sep text.
+std::string persisted_data_of(const std::string& sep_text);
 
 /// A two- or three-component unit with sensible numbers for tests and fixtures.
 UnitModel example_unit(int condenser, int reboiler);

@@ -4,6 +4,8 @@
 #include "ui/helpwindow.h"
 #include "ui/style.h"
 
+#include "simdata/text.h"
+
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -27,22 +29,16 @@ int LENGU(std::string_view text)
     return last == std::string_view::npos ? 1 : static_cast<int>(last) + 1;
 }
 
-QString block_entry(std::string_view name, std::string_view type, std::string_view full_name)
+QString block_entry(std::string_view name, std::string_view type, std::string_view full_name,
+                    std::string_view mark)
 {
-    // An all-blank name or type still gives one character: LENGU never gives 0.
-    const auto part = [](std::string_view s) {
-        const auto n = static_cast<std::size_t>(LENGU(s));
-        return s.empty() ? std::string(" ") : std::string(s.substr(0, n));
-    };
-    std::string entry = part(name) + " (" + part(type) + ")";
-    if (!full_name.empty() && full_name != part(name))
-        entry += " \"" + std::string(full_name) + "\"";
-    return QString::fromStdString(entry);
+    return QString::fromStdString(simdata::block_entry(name, type, full_name, mark));
 }
 
 BlockDialog::BlockDialog(int count, const std::vector<std::string>& names,
                          const std::vector<std::string>& types, QWidget* parent,
-                         const std::vector<std::string>& full_names)
+                         const std::vector<std::string>& full_names,
+                         const std::vector<std::string>& marks)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("blockDialog"));
@@ -65,8 +61,9 @@ BlockDialog::BlockDialog(int count, const std::vector<std::string>& names,
     const std::size_t n =
         std::min({static_cast<std::size_t>(std::max(count, 0)), names.size(), types.size()});
     for (std::size_t i = 0; i < n; ++i)
-        list_->addItem(
-            block_entry(names[i], types[i], i < full_names.size() ? full_names[i] : std::string()));
+        list_->addItem(block_entry(names[i], types[i],
+                                   i < full_names.size() ? full_names[i] : std::string(),
+                                   i < marks.size() ? marks[i] : std::string()));
     {
         const int frame = 2 * list_->frameWidth();
         const int row = n > 0 ? list_->sizeHintForRow(0) : list_->fontMetrics().height();
@@ -115,10 +112,10 @@ void BlockDialog::open_help()
 
 int SELECT_BLOCK(int count, const std::vector<std::string>& names,
                  const std::vector<std::string>& types, int& selection, QWidget* parent,
-                 const std::vector<std::string>& full_names)
+                 const std::vector<std::string>& full_names, const std::vector<std::string>& marks)
 {
     selection = 1;
-    BlockDialog dialog(count, names, types, parent, full_names);
+    BlockDialog dialog(count, names, types, parent, full_names, marks);
     dialog.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     const int result = dialog.exec();
     if (dialog.list()->currentRow() >= 0)

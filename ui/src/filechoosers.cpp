@@ -73,9 +73,11 @@ int choose(QFileDialog& chooser, std::string& path, const Memory& memory)
 QStringList sumpath_filters()
 {
     return {QStringLiteral("Backup files (*.BKP *.bkp)"),
-            QStringLiteral("Summary files (*.SUM *.sum)"), QStringLiteral("All files (*)"),
+            QStringLiteral("Summary files (*.SUM *.sum)"),
+            QStringLiteral("All files (*)"),
             QStringLiteral("Summary documents (*.json *.JSON)"),
-            QStringLiteral("DWSIM flowsheets (*.dwxmz *.dwxml)")};
+            QStringLiteral("DWSIM flowsheets (*.dwxmz *.dwxml)"),
+            QStringLiteral("ChemSep columns (*.sep)")};
 }
 
 QStringList colpath_filters()

@@ -423,6 +423,24 @@ Outcome<ColumnResult> map_column(const SepColumn& c, const Flowsheet& f,
 
     // The DWSIM streams: an inlet's component flows equal a feed's, an outlet's a product's.
     // Each port takes the closest unclaimed stream of its direction.
+    if (f.standalone) {
+        std::size_t feed = 0, side = 0;
+        for (auto& port : r.ports) {
+            std::string name;
+            if (port.kind == PortKind::Feed)
+                name = "Feed " + std::to_string(++feed);
+            else if (port.kind == PortKind::Bottoms)
+                name = "Bottom product";
+            else if (port.stage == 1 &&
+                     (port.kind == PortKind::LiquidDistillate ||
+                      (port.kind == PortKind::VapourDistillate && c.condenser != 4)))
+                name = "Top product";
+            else
+                name = "Side stream " + std::to_string(++side);
+            port.stream.id = port.stream.name = name;
+        }
+        return r;
+    }
     std::vector<bool> claimed(f.streams.size(), false);
     for (std::size_t k = 0; k < r.ports.size(); ++k) {
         const bool inlet = r.ports[k].kind == PortKind::Feed;
@@ -463,11 +481,10 @@ Outcome<ColumnResult> read_chemsep_column(std::string_view base64, const Flowshe
     const auto text = decode_persisted_data(base64);
     if (const auto* reason = std::get_if<std::string>(&text))
         return *reason;
-    const std::string& sep_text = std::get<SepText>(text).bytes;
-    // A text stored with the length of its characters cannot hold a NUL: refuse it rather than
-    // read a binary tail as the column.
-    if (sep_text.find('\0') != std::string::npos)
-        return std::string("the ChemSep column text holds binary data");
+    // Some ChemSep versions leave rows of NUL bytes in sections that are not read ([UNIFAC
+    // Data]): blanks to the parser.
+    std::string sep_text = std::get<SepText>(text).bytes;
+    std::replace(sep_text.begin(), sep_text.end(), '\0', ' ');
     const auto column = read_column(parse_sep(sep_text));
     if (const auto* reason = std::get_if<std::string>(&column))
         return *reason;

@@ -261,6 +261,39 @@ bool stream_block(const std::vector<Line>& lines, std::size_t components, Stream
 
 } // namespace
 
+std::string unit_kind(const SepFile& sep)
+{
+    const auto* op = sep.section("Operation");
+    if (!op)
+        return {};
+    std::string kind;
+    for (const auto& l : *op) {
+        if (l.label == "Operation Column")
+            return "COLUMN";
+        if (l.label == "Operation Flash")
+            kind = "FLASH";
+        // "10 Flash type LL flash temperature": a decanter.
+        if (!kind.empty() && starts_with(l.label, "Flash type") &&
+            l.label.find("LL ") != std::string::npos)
+            return "DECANTER";
+    }
+    if (!kind.empty())
+        if (const auto* flash = sep.section("Flash"))
+            for (const auto& l : *flash)
+                if (starts_with(l.label, "Flash type") && l.label.find("LL ") != std::string::npos)
+                    return "DECANTER";
+    return kind;
+}
+
+int pumparound_count(const SepFile& sep)
+{
+    if (const auto* op = sep.section("Operation"))
+        for (const auto& l : *op)
+            if (l.label == "Pumparound stages" && !l.numbers.empty() && as_int(l.numbers[0]) > 0)
+                return as_int(l.numbers[0]);
+    return 0;
+}
+
 Outcome<SepColumn> read_column(const SepFile& sep)
 {
     Reader r{sep, {}};
@@ -295,11 +328,12 @@ Outcome<SepColumn> read_column(const SepFile& sep)
             c.reboiler = v;
         else if (l.label == "Stages")
             c.stages = v;
-        else if ((l.label == "Pumparound stages" || l.label == "Interconnections") && v > 0)
-            return "ChemSep columns with " +
-                   std::string(l.label == "Interconnections" ? "interconnected sections"
-                                                             : "pump-arounds") +
-                   " are not read";
+        else if (l.label == "Pumparound stages" && v > 0)
+            return "the ChemSep column has pump-arounds (" + std::to_string(v) +
+                   "), which are not converted";
+        else if (l.label == "Interconnections" && v > 0)
+            return "the ChemSep column has interconnected sections (a divided wall, " +
+                   std::to_string(v) + " interconnections), which are not converted";
     }
     if (!r.reason.empty())
         return r.reason;
@@ -326,7 +360,10 @@ Outcome<SepColumn> read_column(const SepFile& sep)
         }
     // Feeds and side draws.
     for (const auto& l : r.need("Feeds")) {
-        if (starts_with(l.label, "Stage Feed") && !l.numbers.empty()) {
+        // "5 Stage Feed1{split}": the feed's name is its port's, which the user may have given
+        // ("1 Stage Entr-Rich{split}").
+        if (starts_with(l.label, "Stage ") && l.label.find('{') != std::string::npos &&
+            !l.numbers.empty()) {
             Feed f;
             f.stage = as_int(l.numbers[0]);
             if (l.label.find("{split-below}") != std::string::npos)
@@ -351,7 +388,7 @@ Outcome<SepColumn> read_column(const SepFile& sep)
             return std::string("a ChemSep feed lists a different number of component flows");
     if (const auto* s = sep.section("SideStreams"))
         for (const auto& l : *s) {
-            if (starts_with(l.label, "Stage Side") && !l.numbers.empty()) {
+            if (starts_with(l.label, "Stage ") && !l.numbers.empty()) {
                 const int st = as_int(l.numbers[0]);
                 if (st < 1 || st > n)
                     return std::string("a ChemSep side stream leaves a stage outside the column");

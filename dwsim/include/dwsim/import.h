@@ -17,12 +17,21 @@ struct BlockName {
     std::string name; ///< the name the user gave the object in DWSIM
 };
 
+/// A column of the flowsheet that cannot be converted, alone: the other blocks read as usual.
+struct UnitFault {
+    std::string id;      ///< the block's identifier in the document
+    std::string mark;    ///< a few words for block lists: "no results", "pump-arounds", ...
+    std::string reason;  ///< one line naming the unit
+    int pumparounds = 0; ///< the column's pump-arounds, when that is what stops it
+};
+
 struct ImportResult {
     bool ok = false;
-    std::string reason;                ///< one line, when !ok
+    std::string reason;                ///< one line, when !ok: the file as a whole cannot be read
     std::string document;              ///< the summary document (JSON), when ok
     std::vector<std::string> warnings; ///< estimated quantities and failed checks, one line each
     std::vector<BlockName> blocks;     ///< in the document's order
+    std::vector<UnitFault> faults;     ///< the columns that cannot be converted
 };
 
 /// True when `bytes` (the start of a file or all of it) look like a flowsheet:
@@ -36,10 +45,20 @@ bool is_flowsheet(std::string_view bytes);
 /// false when the file cannot be read.
 bool is_flowsheet_file(const std::filesystem::path& path);
 
+/// True when `bytes` (the start of a file or all of it) are a ChemSep column file (.sep): its
+/// first line, after blank lines and a byte-order mark, is "[ChemSep]".
+bool is_sep_text(std::string_view bytes);
+
+/// Builds the summary document of a standalone ChemSep column file: one block, the column,
+/// named from the file's title or else `file_stem`, read exactly as an embedded unit is. Its
+/// compounds are the file's; with no compound data nothing is estimated, so a column run
+/// without an enthalpy model cannot be converted (its fault says why).
+ImportResult import_sep(std::string_view bytes, std::string_view file_stem);
+
 /// Builds the summary document of the flowsheet held by `bytes`.
 ImportResult import_flowsheet(std::string_view bytes);
 
-/// import_flowsheet() on the file at `path`.
+/// import_flowsheet(), or import_sep() for a ChemSep column file, on the file at `path`.
 ImportResult import_flowsheet_file(const std::filesystem::path& path);
 
 } // namespace dwsim

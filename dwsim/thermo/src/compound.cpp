@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string_view>
 
 namespace dwsim {
@@ -62,11 +63,20 @@ Correlation correlation_of(const pugi::xml_node& node, const char* equation, con
     Correlation k;
     k.equation = text_of(node, equation);
     const std::string p = prefix;
-    k.a = number_of(node, (p + "A").c_str(), compound);
-    k.b = number_of(node, (p + "B").c_str(), compound);
-    k.c = number_of(node, (p + "C").c_str(), compound);
-    k.d = number_of(node, (p + "D").c_str(), compound);
-    k.e = number_of(node, (p + "E").c_str(), compound);
+    // A coefficient that is not a number makes its correlation unusable, not the compound: the
+    // model finds it when the correlation is needed (never, for a supercritical compound).
+    auto coefficient = [&](const char* letter) {
+        try {
+            return number_of(node, (p + letter).c_str(), compound);
+        } catch (const ThermoError&) {
+            return std::numeric_limits<double>::quiet_NaN();
+        }
+    };
+    k.a = coefficient("A");
+    k.b = coefficient("B");
+    k.c = coefficient("C");
+    k.d = coefficient("D");
+    k.e = coefficient("E");
     return k;
 }
 
@@ -90,8 +100,10 @@ CompoundData read_compound(const pugi::xml_node& compound)
     c.critical_temperature = number_of(compound, "Critical_Temperature", c.name);
     if (!(c.molecular_weight > 0))
         throw ThermoError("compound \"" + c.name + "\": Molar_Weight is not positive");
-    if (!(c.critical_temperature > 0))
-        throw ThermoError("compound \"" + c.name + "\": Critical_Temperature is not positive");
+    // A critical temperature of 0 (some user compounds and salts) leaves the compound
+    // supercritical everywhere, as DWSIM evaluates it: no heat of vaporisation.
+    if (c.critical_temperature < 0)
+        throw ThermoError("compound \"" + c.name + "\": Critical_Temperature is negative");
     c.critical_pressure = number_of(compound, "Critical_Pressure", c.name);
     c.acentric_factor = number_of(compound, "Acentric_Factor", c.name);
     c.normal_boiling_point = number_of(compound, "Normal_Boiling_Point", c.name);
@@ -99,6 +111,8 @@ CompoundData read_compound(const pugi::xml_node& compound)
     c.hypothetical = flag_of(compound, "IsHYPO");
     c.petroleum_fraction = flag_of(compound, "IsPF");
     c.watson_k = number_of(compound, "PF_Watson_K", c.name);
+    c.salt = flag_of(compound, "IsSalt");
+    c.electrolyte_cp = number_of(compound, "Electrolyte_Cp0", c.name);
     c.ideal_gas_cp =
         correlation_of(compound, "IdealgasCpEquation", "Ideal_Gas_Heat_Capacity_Const_", c.name);
     c.vaporisation = correlation_of(compound, "VaporizationEnthalpyEquation", "HVap_", c.name);

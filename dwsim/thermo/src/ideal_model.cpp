@@ -44,6 +44,16 @@ double correlation_value(const Correlation& k, double t, double tc)
     return evaluate_formula(k.equation, k, t);
 }
 
+/// A salt (`IsSalt`, or any compound of the Electrolytes database) with no ideal-gas heat
+/// capacity correlation but its own constant heat capacity `Electrolyte_Cp0`: taken as never
+/// vaporising (no heat of vaporisation; vapour and liquid alike) with that heat capacity.
+bool is_nonvolatile_salt(const CompoundData& c)
+{
+    const Correlation& k = c.ideal_gas_cp;
+    return (c.salt || c.database == "Electrolytes") && c.electrolyte_cp > 0 && k.a == 0 &&
+           k.b == 0 && k.c == 0 && k.d == 0 && k.e == 0;
+}
+
 /// Heat of vaporisation at the normal boiling point by Vetere's method, J/kmol.
 double vetere(const CompoundData& c)
 {
@@ -78,6 +88,8 @@ double raw_cp(const CompoundData& c, double t)
 {
     const Correlation& k = c.ideal_gas_cp;
     const std::string& db = c.database;
+    if (is_nonvolatile_salt(c))
+        return 1e6 * c.electrolyte_cp; // a salt's own constant heat capacity, kJ/mol/K
     if (c.petroleum_fraction) {
         // Lee and Kesler's ideal-gas heat capacity of a petroleum fraction from its Watson
         // factor and acentric factor, in kJ/kg/K with T in K as DWSIM evaluates it.
@@ -107,7 +119,8 @@ double raw_cp(const CompoundData& c, double t)
             return evaluate_equation(n, k, t, c.critical_temperature);
         return 1000 * evaluate_formula(k.equation, k, t); // kJ/kmol/K
     }
-    if (db == "ChEDL Thermo" || db == "CoolProp" || db == "Biodiesel") { // kJ/kg/K
+    if (db == "ChEDL Thermo" || db == "CoolProp" || db == "Biodiesel" ||
+        db == "Electrolytes") { // kJ/kg/K
         int n = 0;
         if (!integer_equation(k.equation, n))
             throw ThermoError(quoted(c) + " has no ideal-gas heat capacity equation");
@@ -143,6 +156,31 @@ template <class F> double integrate(F f, double a, double b, int max_steps)
     return sum * h;
 }
 
+/// Whether the heat of vaporisation of `c` is Vetere's estimate rather than the database's:
+/// no value at the normal boiling point where only one is kept, or a database without any.
+bool estimates_vaporisation(const CompoundData& c)
+{
+    const std::string& db = c.database;
+    const Correlation& k = c.vaporisation;
+    if (db == "Biodiesel" || db == "Electrolytes")
+        return true;
+    if (db == "ChEDL Thermo") {
+        int n = 0;
+        return !integer_equation(k.equation, n);
+    }
+    if (db == "DWSIM" || db.empty())
+        return (c.hypothetical || c.petroleum_fraction) && k.a == 0.0;
+    if (db == "CheResources" || db == "CoolProp" || db == "KDB")
+        return k.a == 0.0;
+    if (db == "ChemSep" || db == "User") {
+        int n = 0;
+        const bool equation =
+            !k.equation.empty() && c.liquid_cp_equation != "0" && integer_equation(k.equation, n);
+        return !equation && k.a == 0.0;
+    }
+    return false;
+}
+
 } // namespace
 
 bool adds_liquid_pressure_term(std::string_view version)
@@ -159,7 +197,7 @@ bool adds_liquid_pressure_term(std::string_view version)
 }
 
 IdealModel::IdealModel(std::vector<CompoundData> compounds)
-    : compounds_(std::move(compounds)), problems_(compounds_.size())
+    : compounds_(std::move(compounds)), problems_(compounds_.size()), notes_(compounds_.size())
 {
     for (std::size_t i = 0; i < compounds_.size(); ++i) {
         const CompoundData& c = compounds_[i];
@@ -175,14 +213,32 @@ IdealModel::IdealModel(std::vector<CompoundData> compounds)
                 return std::isfinite(h) && h > 0;
             };
             const double tb = c.normal_boiling_point;
-            if (!(tb > 0 && tb < c.critical_temperature && positive(tb)) &&
+            if (c.critical_temperature > 0 && !is_nonvolatile_salt(c) &&
+                !(tb > 0 && tb < c.critical_temperature && positive(tb)) &&
                 !positive(std::min(t_ref, 0.7 * c.critical_temperature)))
                 throw ThermoError(quoted(c) +
                                   ": the heat of vaporisation is not a positive number");
         } catch (const ThermoError& e) {
             problems_[i] = e.what();
         }
+        if (!problems_[i].empty())
+            continue;
+        if (is_nonvolatile_salt(c))
+            notes_[i] = quoted(c) + ": a salt, taken as never vaporising with its own constant "
+                                    "heat capacity (Electrolyte_Cp0)";
+        else if (!(c.critical_temperature > 0))
+            notes_[i] = quoted(c) + ": no critical temperature, so no heat of vaporisation "
+                                    "(supercritical, as DWSIM evaluates it)";
+        else if (estimates_vaporisation(c))
+            notes_[i] = quoted(c) + ": heat of vaporisation estimated from the normal boiling "
+                                    "point and critical constants (Vetere, Watson)";
     }
+}
+
+void IdealModel::set_problem(std::size_t i, std::string why)
+{
+    problems_.at(i) = std::move(why);
+    notes_.at(i).clear();
 }
 
 void IdealModel::check_present(std::span<const double> z) const
@@ -223,9 +279,12 @@ double IdealModel::heat_of_vaporisation(std::size_t i, double t) const
     const CompoundData& c = compounds_.at(i);
     const Correlation& k = c.vaporisation;
     const std::string& db = c.database;
-    const double tr = t / c.critical_temperature;
     // The correlations have no real value above the critical temperature (a negative base to a
-    // fractional power); DWSIM takes the heat of vaporisation as zero there.
+    // fractional power); DWSIM takes the heat of vaporisation as zero there, and everywhere for
+    // a compound whose critical temperature is 0.
+    if (!(c.critical_temperature > 0) || is_nonvolatile_salt(c))
+        return 0.0;
+    const double tr = t / c.critical_temperature;
     if (tr >= 1)
         return 0.0;
     if (db == "DWSIM" || db.empty()) {
@@ -235,6 +294,11 @@ double IdealModel::heat_of_vaporisation(std::size_t i, double t) const
     }
     if (db == "CheResources" || db == "CoolProp" || db == "KDB")
         return watson(c, t, db == "KDB" ? k.b : c.normal_boiling_point, k.a);
+    // The Biodiesel and Electrolytes databases keep no heat of vaporisation: Vetere's estimate
+    // at the normal boiling point, carried to T by Watson's rule (a salt, without a boiling
+    // point, has none).
+    if (db == "Biodiesel" || db == "Electrolytes")
+        return watson(c, t, c.normal_boiling_point, 0.0);
     if (db == "ChemSep" || db == "User") {
         int n = 0;
         if (!k.equation.empty() && c.liquid_cp_equation != "0" && integer_equation(k.equation, n))
@@ -244,7 +308,7 @@ double IdealModel::heat_of_vaporisation(std::size_t i, double t) const
     if (db == "ChEDL Thermo") {
         int n = 0;
         if (!integer_equation(k.equation, n))
-            throw ThermoError(quoted(c) + " has no heat of vaporisation equation");
+            return watson(c, t, c.normal_boiling_point, 0.0);
         return 1000 * c.molecular_weight * evaluate_equation(n, k, t, c.critical_temperature);
     }
     throw ThermoError(quoted(c) + " comes from the database \"" + db +

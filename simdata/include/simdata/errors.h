@@ -11,7 +11,7 @@ enum class Error : std::int32_t {
     OpenSummary = 30111,
     InitToolkit = 30112,
     BlockInfo = 30113,
-    ColumnInfo = 30114, // has text, returned by nothing
+    ColumnInfo = 30114, // a column the file holds that cannot be read as one (its reason below)
     SaveOutput = 30115,
     UnitFeedFlow = 30121,
     UnitTemperature = 30122,

@@ -55,8 +55,12 @@ class SimData {
     COLUMN& column() { return column_; }
     ASPSIMFILE& simfile() { return simfile_; }
 
-    /// The toolkit's one-line reason for its last failure, if it has one.
-    std::string toolkit_reason() const { return toolkit_.reason(); }
+    /// The one-line reason for the last failure, if there is one: why the block
+    /// getdata was asked for cannot be read as a column, else the toolkit's.
+    std::string toolkit_reason() const
+    {
+        return fault_reason_.empty() ? toolkit_.reason() : fault_reason_;
+    }
     const Toolkit& toolkit() const { return toolkit_; }
 
     /// The separator between the data directory and the data file names
@@ -70,6 +74,7 @@ class SimData {
     ASPSIMINFO siminfo_;
     COLUMN column_;
     UNITS units_;
+    std::string fault_reason_;
 };
 
 } // namespace simdata

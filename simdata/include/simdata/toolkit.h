@@ -134,6 +134,19 @@ class Toolkit {
         (void)block_id;
         return {};
     }
+    /// Why block `block_id` of the open file, a column in the file, cannot be
+    /// read as one (a DWSIM column without results, for instance): `mark` a few
+    /// words for block lists ("no results"), `reason` one line for the message.
+    /// Both empty for a block that reads, or when the toolkit cannot tell (the
+    /// vendor's library never can).
+    struct BlockFault {
+        std::string mark, reason;
+    };
+    virtual BlockFault block_fault(std::string_view block_id) const
+    {
+        (void)block_id;
+        return {};
+    }
 };
 
 } // namespace simdata

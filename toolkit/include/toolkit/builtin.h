@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 namespace toolkit {
 
@@ -95,6 +96,8 @@ class BuiltinToolkit : public simdata::Toolkit {
     bool recognises(const std::filesystem::path& file) const override;
     /// The block's "name" member.
     std::string block_name(std::string_view block_id) const override;
+    /// What set_fault() said of the block.
+    BlockFault block_fault(std::string_view block_id) const override;
 
     /// Opens a summary document held in memory, exactly as TKOPEN opens one
     /// read from a file; returns TKOPEN's status. For tools that have the
@@ -104,13 +107,23 @@ class BuiltinToolkit : public simdata::Toolkit {
   protected:
     /// Keeps `why` as the reason and returns a failure status.
     i32 fail(std::string why);
+    /// Marks block `block_id` of the open document as a column that cannot be
+    /// read: it keeps no profiles, counts as a column (TKNCOL 1), its profile
+    /// requests fail with `reason`, and block_fault() tells `mark` and
+    /// `reason`. `pumparounds` is what TKNICS answers for it. False when no
+    /// such block is open.
+    bool set_fault(std::string_view block_id, std::string mark, std::string reason,
+                   i32 pumparounds = 0);
 
   private:
     std::unique_ptr<detail::Document> doc_;
+    std::unordered_map<std::string, std::size_t> block_index_; ///< block id -> index
     std::string reason_;
 
     /// Replaces the open document by what `read` produces; the TKOPEN status.
     template <class Read> i32 open_with(Read read);
+    /// The block whose identifier is `block_id` (trailing blanks aside), or null.
+    const detail::Block* block_at(std::string_view block_id) const;
     /// The block named `name`, or null with the reason set.
     const detail::Block* find_block(std::string_view name);
     /// Column `column` of `block`, or null with `status` set to a failure.

@@ -6,7 +6,7 @@
 
 namespace toolkit {
 
-/// Forwards the 19 routines, reason(), recognises() and block_name() to its
+/// Forwards the 19 routines, reason(), recognises(), block_name() and block_fault() to its
 /// target, unchanged. The target is not owned and must outlive its use.
 class ForwardingToolkit : public simdata::Toolkit {
   public:
@@ -69,6 +69,10 @@ class ForwardingToolkit : public simdata::Toolkit {
     std::string block_name(std::string_view block_id) const override
     {
         return target_->block_name(block_id);
+    }
+    BlockFault block_fault(std::string_view block_id) const override
+    {
+        return target_->block_fault(block_id);
     }
 
   protected:

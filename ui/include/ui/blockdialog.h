@@ -16,10 +16,10 @@ namespace ui {
 /// 1 when there is none (never 0).
 int LENGU(std::string_view text);
 
-/// The list entry of a block: its name, " (", its type, ")", each without
-/// trailing blanks ("B3 (RADFRAC)"), then its full name in quotes when the file
-/// gives one that differs from the name ("T1 (DISTILLATION) \"Tower 1\"").
-QString block_entry(std::string_view name, std::string_view type, std::string_view full_name = {});
+/// The list entry of a block, as simdata::block_entry gives it for every block
+/// list ("T1 (DISTILLATION) \"Tower 1\"", "DC-02 (CHEMSEP) [no results]").
+QString block_entry(std::string_view name, std::string_view type, std::string_view full_name = {},
+                    std::string_view mark = {});
 
 /// The dialog "Select Block". Lists every block (all of them, however many);
 /// the first is selected when it opens. A double click on an entry chooses it
@@ -27,10 +27,12 @@ QString block_entry(std::string_view name, std::string_view type, std::string_vi
 class BlockDialog : public QDialog {
     Q_OBJECT
   public:
-    /// `full_names`, where given, are the blocks' full names in the file.
+    /// `full_names`, where given, are the blocks' full names in the file;
+    /// `marks` what keeps a block from converting ("no results").
     BlockDialog(int count, const std::vector<std::string>& names,
                 const std::vector<std::string>& types, QWidget* parent = nullptr,
-                const std::vector<std::string>& full_names = {});
+                const std::vector<std::string>& full_names = {},
+                const std::vector<std::string>& marks = {});
 
     /// 1-based position of the entry selected.
     int selection() const;
@@ -55,6 +57,7 @@ class BlockDialog : public QDialog {
 /// the chosen 1-based position), else -1.
 int SELECT_BLOCK(int count, const std::vector<std::string>& names,
                  const std::vector<std::string>& types, int& selection, QWidget* parent = nullptr,
-                 const std::vector<std::string>& full_names = {});
+                 const std::vector<std::string>& full_names = {},
+                 const std::vector<std::string>& marks = {});
 
 } // namespace ui

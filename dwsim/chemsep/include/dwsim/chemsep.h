@@ -102,6 +102,15 @@ struct SepColumn {
     std::vector<StreamBlock> side_streams; ///< in [SideStreams] order
 };
 
+/// What the unit of a .sep text is: "COLUMN" (`2 Operation Column`), "FLASH" (`1 Operation
+/// Flash`), "DECANTER" (a flash of the liquid-liquid kind), or "" when [Operation] says neither.
+std::string unit_kind(const SepFile& sep);
+
+/// The number of pump-arounds [Operation] lists (`n Pumparound stages`); 0 when none.
+int pumparound_count(const SepFile& sep);
+
+/// The column of a .sep text. A unit that is not a column, or a column with pump-arounds or
+/// interconnected sections, is refused with its reason.
 Outcome<SepColumn> read_column(const SepFile& sep);
 
 /// A DWSIM stream connected to the unit, with its component flows (kmol/s, flowsheet order).
@@ -119,6 +128,9 @@ struct PhaseValues {
 struct Flowsheet {
     std::vector<std::string> names, cas; ///< the flowsheet's compounds, in its order
     std::vector<ConnectedStream> streams;
+    /// A .sep file on its own: no DWSIM streams; each port is a stream of its own, named
+    /// after ChemSep's block ("Feed 1", "Top product", "Side stream 1", "Bottom product").
+    bool standalone = false;
     /// Optional: the ideal model's phase values at T, P for liquid x and vapour y (flowsheet
     /// order). Used for a two-phase stream whose phase enthalpies ChemSep does not print and
     /// its stage energy balances cannot give: the ideal phase difference is shifted onto

@@ -44,6 +44,8 @@ struct CompoundData {
     bool hypothetical = false;       ///< a hypothetical compound (`IsHYPO`)
     bool petroleum_fraction = false; ///< a petroleum fraction (`IsPF`)
     double watson_k = 0;             ///< a petroleum fraction's Watson factor
+    bool salt = false;               ///< a salt of the Electrolytes database (`IsSalt`)
+    double electrolyte_cp = 0;       ///< `Electrolyte_Cp0`, kJ/mol/K (= kJ/kmol/K / 1000)
     Correlation ideal_gas_cp;        ///< units depend on the database
     Correlation vaporisation;        ///< heat of vaporisation; units depend on the database
     std::string liquid_cp_equation;  ///< only whether it is given matters
@@ -79,6 +81,11 @@ class IdealModel {
 
     /// Why compound i cannot be evaluated; empty when it can.
     const std::string& problem(std::size_t i) const { return problems_.at(i); }
+    /// Marks compound i as one that cannot be evaluated, for `why` (its data could not be read).
+    void set_problem(std::size_t i, std::string why);
+    /// What of compound i is an estimate rather than the database's correlation (the heat of
+    /// vaporisation from the normal boiling point and critical constants); empty when nothing.
+    const std::string& note(std::size_t i) const { return notes_.at(i); }
 
     const std::vector<CompoundData>& compounds() const { return compounds_; }
 
@@ -113,6 +120,7 @@ class IdealModel {
 
     std::vector<CompoundData> compounds_;
     std::vector<std::string> problems_;
+    std::vector<std::string> notes_;
     bool liquid_pv_ = true;
 };
 
