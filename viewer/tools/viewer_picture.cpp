@@ -31,7 +31,6 @@ int main(int argc, char** argv)
                               QStringLiteral("streams"), QStringLiteral("header")};
     const int tab = argc > 3 ? int(tabs.indexOf(QString::fromLocal8Bit(argv[3]))) : 0;
     v->tabs()->setCurrentIndex(std::max(tab, 0));
-    v->resize(1240, 860);
     v->show();
     // Let the window lay itself out and paint before it is photographed.
     for (int i = 0; i < 20; ++i) {
