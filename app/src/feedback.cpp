@@ -87,6 +87,12 @@ void FeedbackUi::MSG_BOX(int count, const std::string& line1, const std::string&
     inner_.MSG_BOX(count, line1, line2, line3);
 }
 
+void FeedbackUi::show_saved(const std::vector<std::string>& warnings)
+{
+    outcome_ = {Outcome::Saved, colpath_, 0, warnings.size()};
+    inner_.show_saved(warnings);
+}
+
 void FeedbackUi::REPERRX(std::int32_t number)
 {
     outcome_ = {Outcome::Failed, {}, number};

@@ -129,7 +129,11 @@ void Viewing::show_outcome(const Outcome& outcome)
     case Outcome::Saved:
         last_ = QString::fromStdString(outcome.path);
         status_->setText(QStringLiteral("Saved %1")
-                             .arg(QDir::toNativeSeparators(QFileInfo(last_).absoluteFilePath())));
+                             .arg(QDir::toNativeSeparators(QFileInfo(last_).absoluteFilePath())) +
+                         (outcome.warnings == 0 ? QString()
+                          : outcome.warnings == 1
+                              ? QStringLiteral(" (1 warning)")
+                              : QStringLiteral(" (%1 warnings)").arg(outcome.warnings)));
         view_last_->setEnabled(true);
         return;
     case Outcome::Failed: {

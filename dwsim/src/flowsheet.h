@@ -4,6 +4,7 @@
 // reason that names the element.
 
 #include "dwsim/column.h"
+#include "simdata/warnings.h"
 
 #include <pugixml.hpp>
 
@@ -60,7 +61,7 @@ std::vector<double> component_flows(const Flowsheet& fs, const std::string& id);
 
 /// Reads the stream object `id` as seen at a column port.
 StreamState read_stream(const Flowsheet& fs, const std::string& id,
-                        std::vector<std::string>& warnings);
+                        std::vector<simdata::Warning>& warnings);
 
 enum class ColumnKind { Distillation, Absorber, ReboiledAbsorber, RefluxedAbsorber };
 
@@ -74,6 +75,6 @@ struct EnergyPort {
 
 /// Reads a native DWSIM column object into `col`.
 void read_native_column(const Flowsheet& fs, pugi::xml_node obj, ColumnKind kind, ColumnResult& col,
-                        std::vector<EnergyPort>& energy, std::vector<std::string>& warnings);
+                        std::vector<EnergyPort>& energy, std::vector<simdata::Warning>& warnings);
 
 } // namespace dwsim::detail

@@ -697,7 +697,7 @@ std::vector<chemsep::ConnectedStream> attached_streams(const Flowsheet& fs, cons
 
 /// A ChemSep column embedded as a CAPE-OPEN unit.
 ColumnResult read_chemsep(const Flowsheet& fs, pugi::xml_node obj, const std::string& id,
-                          std::vector<std::string>& warnings)
+                          std::vector<simdata::Warning>& warnings)
 {
     const std::string where = "ChemSep unit " + in_quotes(fs.tag(id));
     const pugi::xml_node data = obj.child("PersistedData");
@@ -720,7 +720,7 @@ ColumnResult read_chemsep(const Flowsheet& fs, pugi::xml_node obj, const std::st
     if (const auto* why = std::get_if<std::string>(&r))
         fail(where + ": " + *why);
     for (const std::string& n : notes)
-        warnings.push_back(where + ": " + n);
+        warnings.push_back({{}, where + ": " + n, false});
     ColumnResult col = std::get<ColumnResult>(std::move(r));
     // An absent phase of a port stream has no enthalpy or entropy in ChemSep's
     // blocks: the ideal model's, at the stream's state and composition.
@@ -746,9 +746,11 @@ ColumnResult read_chemsep(const Flowsheet& fs, pugi::xml_node obj, const std::st
                 h = v.enthalpy;
             if (!std::isfinite(e))
                 e = v.entropy;
-            warnings.push_back("stream " + in_quotes(st.name.empty() ? st.id : st.name) + ": " +
-                               (vapour ? "vapour" : "liquid") +
-                               " enthalpy and entropy estimated (phase absent)");
+            warnings.push_back({{},
+                                "stream " + in_quotes(st.name.empty() ? st.id : st.name) + ": " +
+                                    (vapour ? "vapour" : "liquid") +
+                                    " enthalpy and entropy estimated (phase absent)",
+                                true});
         }
     }
     return col;
@@ -816,7 +818,11 @@ ImportResult import_xml(std::string& xml)
 
     bool estimated = false;
     std::unique_ptr<Estimator> model;
+    // Where each block's warnings begin: they are its own, named once the
+    // blocks have their identifiers.
+    std::vector<std::size_t> first_warning;
     for (Block& b : blocks) {
+        first_warning.push_back(result.warnings.size());
         b.name = fs.tag(b.object);
         const pugi::xml_node obj = fs.objects.at(b.object);
         std::optional<ColumnKind> native;
@@ -865,8 +871,13 @@ ImportResult import_xml(std::string& xml)
     } catch (const NotFinite& e) {
         fail(std::string("a value of ") + e.what() + " is not a finite number");
     }
-    for (std::size_t i = 0; i < blocks.size(); ++i)
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
         result.blocks.push_back({ids[i], blocks[i].type, blocks[i].name});
+        const std::size_t end =
+            i + 1 < first_warning.size() ? first_warning[i + 1] : result.warnings.size();
+        for (std::size_t w = first_warning[i]; w < end; ++w)
+            result.warnings[w].block = ids[i];
+    }
     result.ok = true;
     return result;
 }

@@ -82,6 +82,13 @@ struct ScriptedUi final : app::ConversionUi {
     {
         log.push_back("REPERRX(" + std::to_string(number) + ")");
     }
+    /// The warnings of the last success message; logged as the plain box.
+    std::vector<std::string> saved_warnings;
+    void show_saved(const std::vector<std::string>& warnings) override
+    {
+        saved_warnings = warnings;
+        app::ConversionUi::show_saved(warnings);
+    }
 };
 
 struct ScriptedData final : app::ConversionData {
@@ -121,6 +128,11 @@ struct ScriptedData final : app::ConversionData {
         if (on_column_check)
             on_column_check();
         return std::find(not_columns.begin(), not_columns.end(), block) == not_columns.end();
+    }
+    std::vector<simdata::Warning> file_warnings; // of the whole file and of its blocks
+    std::vector<simdata::Warning> warnings(std::string_view block) const override
+    {
+        return simdata::warnings_of(file_warnings, block);
     }
 };
 

@@ -261,6 +261,21 @@ void TestMainWindow::status_line_and_view_follow_the_last_conversion()
     QVERIFY(v->viewLastAction()->isEnabled());
     QVERIFY(v->statusLine()->isVisible());
     QVERIFY(w.height() > height);
+    // The warnings of the block converted, and of the whole file, are counted;
+    // another block's are not.
+    data.file_warnings = {{"", "the file's own", false},
+                          {"FEED", "FEED's enthalpies estimated", true},
+                          {"OTHER", "another block's", true}};
+    w.convertAction()->trigger();
+    QCOMPARE(v->statusLine()->text(),
+             QStringLiteral("Saved %1 (2 warnings)").arg(QDir::toNativeSeparators(kept_column())));
+    QCOMPARE(ui.saved_warnings,
+             (std::vector<std::string>{"the file's own", "FEED's enthalpies estimated"}));
+    data.file_warnings.resize(1);
+    w.convertAction()->trigger();
+    QCOMPARE(v->statusLine()->text(),
+             QStringLiteral("Saved %1 (1 warning)").arg(QDir::toNativeSeparators(kept_column())));
+    data.file_warnings.clear();
     QVERIFY(w.findChild<QToolBar*>()->isAncestorOf(v->viewButton()));
     v->viewButton()->click();
     QCOMPARE(viewers(w).size(), 1);

@@ -105,7 +105,8 @@ QString axis_title(const QString& quantity, const QString& label, int exponent)
           {9, QStringLiteral("GJ/kmol")}}},
         {QStringLiteral("J/KMOL-K"),
          {{3, QStringLiteral("kJ/kmol-K")}, {6, QStringLiteral("MJ/kmol-K")}}},
-        {QStringLiteral("KMOL/SEC"), {{-3, QStringLiteral("mol/s")}, {-6, QStringLiteral("mmol/s")}}},
+        {QStringLiteral("KMOL/SEC"),
+         {{-3, QStringLiteral("mol/s")}, {-6, QStringLiteral("mmol/s")}}},
     };
     if (const auto u = prefixed.find(unit.toUpper()); u != prefixed.end())
         if (const auto p = u->second.find(exponent); p != u->second.end())

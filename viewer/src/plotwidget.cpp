@@ -78,8 +78,8 @@ SeriesStyle component_style(int c)
     // and dash-dotted, each round with a marker of its own.
     static const QRgb colours[] = {0x1f77b4, 0xff7f0e, 0x2ca02c, 0xd62728, 0x9467bd,
                                    0x8c564b, 0xe377c2, 0x7f7f7f, 0xbcbd22, 0x17becf};
-    static const Qt::PenStyle dashes[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine,
-                                          Qt::DashDotLine, Qt::DashDotDotLine};
+    static const Qt::PenStyle dashes[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
+                                          Qt::DashDotDotLine};
     static const SeriesStyle::Marker markers[] = {SeriesStyle::None, SeriesStyle::Circle,
                                                   SeriesStyle::Square, SeriesStyle::Triangle,
                                                   SeriesStyle::Diamond};
@@ -148,8 +148,9 @@ PlotWidget::Layout PlotWidget::layout(const QRectF& area) const
 
     // The legend: entries flow left to right and wrap into rows; every entry
     // gets its full name.
-    const bool legend = content_.series.size() > 1 ||
-                        (content_.series.size() == 1 && content_.series.front().name != content_.title);
+    const bool legend =
+        content_.series.size() > 1 ||
+        (content_.series.size() == 1 && content_.series.front().name != content_.title);
     double x = area.left() + kPad, y = 0;
     int rows = 0;
     if (legend) {
@@ -166,7 +167,8 @@ PlotWidget::Layout PlotWidget::layout(const QRectF& area) const
         }
     }
     const double legend_height = rows * l.line + (rows ? kPad : 0);
-    l.legend = QRectF(area.left(), area.bottom() - kPad - legend_height, area.width(), legend_height);
+    l.legend =
+        QRectF(area.left(), area.bottom() - kPad - legend_height, area.width(), legend_height);
     for (QRectF& e : l.entries)
         e.translate(0, l.legend.top());
     l.value_title = QRectF(area.left(), l.legend.top() - l.line - 2, area.width(), l.line);
@@ -207,7 +209,8 @@ PlotWidget::Layout PlotWidget::layout(const QRectF& area) const
     for (double t : l.x.ticks) {
         const QString s = l.x.label(t);
         const double w = fm.horizontalAdvance(s);
-        l.labels.push_back({s, QRectF(l.px(t) - w / 2, l.plot.bottom() + l.line / 2 + 2, w, l.line)});
+        l.labels.push_back(
+            {s, QRectF(l.px(t) - w / 2, l.plot.bottom() + l.line / 2 + 2, w, l.line)});
     }
     l.stage_ticks = stage_ticks(stages, int(l.plot.height() / (l.line * 1.3)) + 1);
     for (int k : l.stage_ticks) {
@@ -237,7 +240,8 @@ void PlotWidget::paint(QPainter& p, const QRectF& area) const
     for (double t : l.x.ticks)
         p.drawLine(QPointF(l.px(t), l.plot.top()), QPointF(l.px(t), l.plot.bottom()));
     for (int k : l.stage_ticks)
-        p.drawLine(QPointF(l.plot.left(), l.py(k, stages)), QPointF(l.plot.right(), l.py(k, stages)));
+        p.drawLine(QPointF(l.plot.left(), l.py(k, stages)),
+                   QPointF(l.plot.right(), l.py(k, stages)));
 
     // Feed and product stages: dashed lines across the plot, no further.
     const auto mark = [&](const std::vector<int>& at, const QColor& colour) {
@@ -297,8 +301,8 @@ void PlotWidget::paint(QPainter& p, const QRectF& area) const
     p.save();
     p.translate(area.left() + kPad + l.line / 2, l.plot.center().y());
     p.rotate(-90);
-    p.drawText(QRectF(-l.plot.height() / 2, -l.line / 2, l.plot.height(), l.line),
-               Qt::AlignCenter, QStringLiteral("Stage"));
+    p.drawText(QRectF(-l.plot.height() / 2, -l.line / 2, l.plot.height(), l.line), Qt::AlignCenter,
+               QStringLiteral("Stage"));
     p.restore();
 
     for (qsizetype i = 0; i < l.entries.size(); ++i) {

@@ -16,8 +16,9 @@ namespace app {
 /// How the last conversion ended.
 struct Outcome {
     enum Kind { None, Saved, Failed } kind = None;
-    std::string path;        // the file written, when Saved
-    std::int32_t number = 0; // the message number, when Failed
+    std::string path;         // the file written, when Saved
+    std::int32_t number = 0;  // the message number, when Failed
+    std::size_t warnings = 0; // how many warnings the success message listed
 };
 
 /// Forwards every question to `inner` and watches the answers. The save
@@ -46,6 +47,7 @@ class FeedbackUi final : public ConversionUi {
     void MSG_BOX(int count, const std::string& line1, const std::string& line2,
                  const std::string& line3) override;
     void REPERRX(std::int32_t number) override;
+    void show_saved(const std::vector<std::string>& warnings) override;
 
   private:
     ConversionUi& inner_;

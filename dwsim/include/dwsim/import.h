@@ -3,6 +3,8 @@
 // summary document that the built-in toolkit reads: every unit operation as a
 // block, every rigorous column with its stage profiles, the column's streams.
 
+#include "simdata/warnings.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -19,10 +21,10 @@ struct BlockName {
 
 struct ImportResult {
     bool ok = false;
-    std::string reason;                ///< one line, when !ok
-    std::string document;              ///< the summary document (JSON), when ok
-    std::vector<std::string> warnings; ///< estimated quantities and failed checks, one line each
-    std::vector<BlockName> blocks;     ///< in the document's order
+    std::string reason;                     ///< one line, when !ok
+    std::string document;                   ///< the summary document (JSON), when ok
+    std::vector<simdata::Warning> warnings; ///< estimated quantities and failed checks, by block
+    std::vector<BlockName> blocks;          ///< in the document's order
 };
 
 /// True when `bytes` (the start of a file or all of it) look like a flowsheet:

@@ -17,11 +17,13 @@
 // Callers size every output span from counts the toolkit reported before.
 
 #include "simdata/types.h"
+#include "simdata/warnings.h"
 
 #include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace simdata {
 
@@ -120,6 +122,10 @@ class Toolkit {
         (void)block_id;
         return {};
     }
+    /// What the reading of the open file estimated or found doubtful, each
+    /// with the block it concerns; empty by default (the vendor's library and
+    /// summary documents carry their values as they are).
+    virtual std::vector<Warning> warnings() const { return {}; }
 };
 
 } // namespace simdata

@@ -70,6 +70,7 @@ class ForwardingToolkit : public simdata::Toolkit {
     {
         return target_->block_name(block_id);
     }
+    std::vector<simdata::Warning> warnings() const override { return target_->warnings(); }
 
   protected:
     /// For a toolkit that chooses its target itself: it must set one before the

@@ -36,8 +36,8 @@ struct Series {
 
 struct ChartContent {
     QString title;
-    QString quantity;   // the axis title without its unit
-    QString unit;       // the file's unit label, blank-padded or empty
+    QString quantity;       // the axis title without its unit
+    QString unit;           // the file's unit label, blank-padded or empty
     bool with_zero = false; // the value axis reaches zero (flows, duties)
     int stages = 0;
     std::vector<int> feed_stages, product_stages;
