@@ -5,6 +5,7 @@
 
 #include "colfile/colfile.h"
 #include "dwsim/toolkit.h"
+#include "simdata/blockentry.h"
 #include "simdata/messages.h"
 #include "simdata/paths.h"
 #include "simdata/simdata.h"
@@ -205,11 +206,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     int status = kSuccess;
     if (list) {
         for (std::size_t i = 0; i < names.size(); ++i) {
-            out << shown(names[i]) << " (" << shown(types[i]) << ")";
-            const std::string full = tk.block_name(without_trailing_blanks(names[i]));
-            if (!full.empty() && full != without_trailing_blanks(names[i]))
-                out << " \"" << full << '"';
-            out << '\n';
+            out << simdata::block_entry(names[i], types[i],
+                                        tk.block_name(without_trailing_blanks(names[i])))
+                << '\n';
         }
     } else if (!block.empty()) {
         auto it = std::find_if(names.begin(), names.end(), [&](const std::string& n) {

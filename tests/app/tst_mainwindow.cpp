@@ -358,8 +358,12 @@ void TestMainWindow::blocks_that_are_not_columns_are_refused_before_the_save_cho
     dialogs::ScriptedUi ui(log);
     dialogs::ScriptedData data(log);
     data.not_columns = {"FEED"};
-    // Told, the user cancels the list shown again.
-    data.on_column_check = [&ui] { ui.select_status = -1; };
+    // Told, the user cancels the list shown again. (The list is opened at the
+    // first column, so blocks are checked before it is shown, too.)
+    data.on_column_check = [&ui, &log] {
+        if (std::find(log.begin(), log.end(), "SELECT_BLOCK(3,3)") != log.end())
+            ui.select_status = -1;
+    };
     std::string datdir = ".";
     app::MainWindow w(data, datdir, &ui);
     ui.selection = 1;

@@ -40,9 +40,7 @@ TEST_P(WarningsOf, ShowsTheBlocksOwnAndTheFilesOnce)
 INSTANTIATE_TEST_SUITE_P(
     Blocks, WarningsOf,
     testing::Values(
-        Case{"first_column",
-             "C1",
-             {kFound[0].text, kFound[1].text, kFound[3].text}},
+        Case{"first_column", "C1", {kFound[0].text, kFound[1].text, kFound[3].text}},
         Case{"second_column", "C2", {kFound[1].text, kFound[2].text, kFound[4].text}},
         Case{"a_block_without_its_own", "PUMP", {kFound[1].text}},
         // Every block's, as when all columns are converted; a line two blocks

@@ -4,9 +4,13 @@
 #include "ui/helpwindow.h"
 #include "ui/style.h"
 
+#include "simdata/blockentry.h"
+
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
@@ -29,20 +33,12 @@ int LENGU(std::string_view text)
 
 QString block_entry(std::string_view name, std::string_view type, std::string_view full_name)
 {
-    // An all-blank name or type still gives one character: LENGU never gives 0.
-    const auto part = [](std::string_view s) {
-        const auto n = static_cast<std::size_t>(LENGU(s));
-        return s.empty() ? std::string(" ") : std::string(s.substr(0, n));
-    };
-    std::string entry = part(name) + " (" + part(type) + ")";
-    if (!full_name.empty() && full_name != part(name))
-        entry += " \"" + std::string(full_name) + "\"";
-    return QString::fromStdString(entry);
+    return QString::fromStdString(simdata::block_entry(name, type, full_name));
 }
 
 BlockDialog::BlockDialog(int count, const std::vector<std::string>& names,
                          const std::vector<std::string>& types, QWidget* parent,
-                         const std::vector<std::string>& full_names)
+                         const std::vector<std::string>& full_names, int preselected)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("blockDialog"));
@@ -68,11 +64,22 @@ BlockDialog::BlockDialog(int count, const std::vector<std::string>& names,
         list_->addItem(
             block_entry(names[i], types[i], i < full_names.size() ? full_names[i] : std::string()));
     {
+        // At least 25 characters wide, and as wide as the longest entry with
+        // its full name, as far as the screen allows: no entry is cut.
         const int frame = 2 * list_->frameWidth();
         const int row = n > 0 ? list_->sizeHintForRow(0) : list_->fontMetrics().height();
         const int scroll = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list_);
-        list_->setFixedSize(chars_width(*list_, kListChars) + scroll + frame,
-                            kListRows * row + frame);
+        int text = chars_width(*list_, kListChars);
+        for (int i = 0; i < list_->count(); ++i)
+            text = std::max(text, list_->fontMetrics().horizontalAdvance(list_->item(i)->text()) +
+                                      2 * list_->spacing() + 8);
+        int room = 1 << 20;
+        if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+            room = screen->availableGeometry().width() * 9 / 10 - 4 * frame - scroll;
+        list_->setTextElideMode(Qt::ElideNone);
+        list_->setHorizontalScrollBarPolicy(text > room ? Qt::ScrollBarAsNeeded
+                                                        : Qt::ScrollBarAlwaysOff);
+        list_->setFixedSize(std::min(text, room) + scroll + frame, kListRows * row + frame);
     }
     form.current().addWidget(list_);
     form.close_group();
@@ -90,7 +97,8 @@ BlockDialog::BlockDialog(int count, const std::vector<std::string>& names,
     help_->setObjectName(QStringLiteral("help"));
 
     if (list_->count() > 0)
-        list_->setCurrentRow(0);
+        list_->setCurrentRow(preselected >= 1 && preselected <= list_->count() ? preselected - 1
+                                                                               : 0);
     else
         ok_->setEnabled(false);
 
@@ -117,8 +125,8 @@ int SELECT_BLOCK(int count, const std::vector<std::string>& names,
                  const std::vector<std::string>& types, int& selection, QWidget* parent,
                  const std::vector<std::string>& full_names)
 {
+    BlockDialog dialog(count, names, types, parent, full_names, selection);
     selection = 1;
-    BlockDialog dialog(count, names, types, parent, full_names);
     dialog.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     const int result = dialog.exec();
     if (dialog.list()->currentRow() >= 0)

@@ -11,8 +11,9 @@
 namespace simdata {
 
 struct Warning {
-    std::string block;      ///< the block it concerns (its name in the block list); empty: the whole file
-    std::string text;       ///< one line
+    std::string
+        block;        ///< the block it concerns (its name in the block list); empty: the whole file
+    std::string text; ///< one line
     bool estimated = false; ///< a quantity was estimated, not taken from the file
 };
 

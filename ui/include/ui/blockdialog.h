@@ -27,10 +27,12 @@ QString block_entry(std::string_view name, std::string_view type, std::string_vi
 class BlockDialog : public QDialog {
     Q_OBJECT
   public:
-    /// `full_names`, where given, are the blocks' full names in the file.
+    /// `full_names`, where given, are the blocks' full names in the file;
+    /// entry `preselected` (1-based) is selected when the dialog opens, the
+    /// first when it names none.
     BlockDialog(int count, const std::vector<std::string>& names,
                 const std::vector<std::string>& types, QWidget* parent = nullptr,
-                const std::vector<std::string>& full_names = {});
+                const std::vector<std::string>& full_names = {}, int preselected = 1);
 
     /// 1-based position of the entry selected.
     int selection() const;
@@ -51,8 +53,9 @@ class BlockDialog : public QDialog {
     QPushButton* help_;
 };
 
-/// Shows the dialog modally. Returns 0 when closed by "OK" (selection set to
-/// the chosen 1-based position), else -1.
+/// Shows the dialog modally with the entry at `selection` selected (the first
+/// when it names none). Returns 0 when closed by "OK" (selection set to the
+/// chosen 1-based position), else -1.
 int SELECT_BLOCK(int count, const std::vector<std::string>& names,
                  const std::vector<std::string>& types, int& selection, QWidget* parent = nullptr,
                  const std::vector<std::string>& full_names = {});
