@@ -22,6 +22,8 @@ class FlowsheetToolkit : public toolkit::BuiltinToolkit {
 
     /// A .dwxmz archive or .dwxml text of DWSIM, by its content.
     bool recognises(const std::filesystem::path& file) const override;
+    /// For a file named *.dwxmz or *.dwxml that is neither.
+    std::string refusal(const std::filesystem::path& file) const override;
 
     /// The warnings of the latest successful open: estimated quantities and
     /// failed checks, each with the block it concerns.

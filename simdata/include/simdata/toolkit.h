@@ -113,6 +113,15 @@ class Toolkit {
         (void)file;
         return false;
     }
+    /// Why `file`, whose name says it is one of this toolkit's files, is not:
+    /// "NAME is not ...: ..." in one line. Empty when its name does not claim
+    /// it (the file then may be anyone's); asked only after recognises()
+    /// refused it.
+    virtual std::string refusal(const std::filesystem::path& file) const
+    {
+        (void)file;
+        return {};
+    }
     /// The full name, in the source file, of the block `block_id` (compared like
     /// every block identifier) of the open file: UTF-8, one line, at most 200
     /// bytes. Empty when the file gives none or no such block is open; the

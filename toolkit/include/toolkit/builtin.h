@@ -95,6 +95,8 @@ class BuiltinToolkit : public simdata::Toolkit {
     bool recognises(const std::filesystem::path& file) const override;
     /// The block's "name" member.
     std::string block_name(std::string_view block_id) const override;
+    /// For a file named *.json that is not a summary document.
+    std::string refusal(const std::filesystem::path& file) const override;
 
     /// Opens a summary document held in memory, exactly as TKOPEN opens one
     /// read from a file; returns TKOPEN's status. For tools that have the

@@ -70,6 +70,10 @@ class ForwardingToolkit : public simdata::Toolkit {
     {
         return target_->block_name(block_id);
     }
+    std::string refusal(const std::filesystem::path& file) const override
+    {
+        return target_->refusal(file);
+    }
     std::vector<simdata::Warning> warnings() const override { return target_->warnings(); }
 
   protected:
