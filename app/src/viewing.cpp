@@ -74,7 +74,6 @@ Viewing::Viewing(QMainWindow* window, QMenu* file_menu, QToolBar* bar,
                  std::function<void(const QString&)> convert)
     : QObject(window), window_(window), convert_(std::move(convert))
 {
-    file_menu->addSeparator();
     view_file_ = file_menu->addAction(QStringLiteral("&View Column File..."));
     view_file_->setObjectName(QStringLiteral("viewColumnFile"));
     view_last_ = file_menu->addAction(QStringLiteral("V&iew"));

@@ -115,9 +115,9 @@ void TestMainWindow::elements()
     QCOMPARE(menus.size(), 2);
     QCOMPARE(menus[0]->text(), QStringLiteral("&File"));
     QCOMPARE(entries(menus[0]->menu()),
-             (QStringList{QStringLiteral("&Convert=Ctrl+O"), QStringLiteral("|"),
-                          QStringLiteral("E&xit=Alt+F4"), QStringLiteral("|"),
-                          QStringLiteral("&View Column File...="), QStringLiteral("V&iew=")}));
+             (QStringList{QStringLiteral("&Convert=Ctrl+O"),
+                          QStringLiteral("&View Column File...="), QStringLiteral("V&iew="),
+                          QStringLiteral("|"), QStringLiteral("E&xit=Alt+F4")}));
     QCOMPARE(menus[1]->text(), QStringLiteral("&Help"));
     QCOMPARE(entries(menus[1]->menu()),
              (QStringList{QStringLiteral("&Contents=F1"), QStringLiteral("|"),
