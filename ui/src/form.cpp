@@ -124,6 +124,9 @@ void Form::beside(const QIcon& picture, const QString& name, int icon_lines,
         for (int i = 0; i < icon_lines; ++i)
             grid->setRowMinimumHeight(i, qMax(per_line, window_.fontMetrics().height()));
     }
+    // Lines below the icon may be wider than those beside it: the icon's
+    // column keeps the icon's width, the text column takes the rest.
+    grid->setColumnStretch(1, 1);
     current().addLayout(grid);
 }
 
