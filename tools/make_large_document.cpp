@@ -2,15 +2,18 @@
 // one column at the program's limits (300 stages, 100 components) with 10
 // material feeds and 20 material products, each with a full property list,
 // about 3 MB of JSON. The numbers are smooth made-up profiles, not a solved
-// column.
+// column. Fewer components or stages make smaller columns of the same shape
+// (the documentation's picture of a 30-component column).
 //
-//   make-large-document <output file>
+//   make-large-document <output file> [components [stages]]
 
 #include "column_model.h"
 #include "summary_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <numeric>
 #include <string>
 
@@ -18,8 +21,8 @@ using namespace tools;
 
 namespace {
 
-constexpr int stages = 300;
-constexpr int components = 100;
+int stages = 300;
+int components = 100;
 constexpr int feeds = 10;
 constexpr int products = 20;
 
@@ -48,7 +51,7 @@ std::vector<double> composition(int stage, double shift)
     std::vector<double> v(components);
     const double centre = (components - 1) * (double(stage) / stages + shift) / 2;
     for (int i = 0; i < components; ++i)
-        v[std::size_t(i)] = std::exp(-std::pow((i - centre) / 18.0, 2)) + 1e-6;
+        v[std::size_t(i)] = std::exp(-std::pow((i - centre) / (0.18 * components), 2)) + 1e-6;
     const double s = std::accumulate(v.begin(), v.end(), 0.0);
     for (double& x : v)
         x /= s;
@@ -59,17 +62,22 @@ std::vector<double> composition(int stage, double shift)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make-large-document <output file>\n");
+    if (argc < 2 || argc > 4) {
+        std::fprintf(stderr, "usage: make-large-document <output file> [components [stages]]\n");
         return 2;
     }
+    if (argc > 2)
+        components = std::clamp(std::atoi(argv[2]), 2, 100);
+    if (argc > 3)
+        stages = std::clamp(std::atoi(argv[3]), 2, 300);
     const Thermo th(pseudo_components());
 
     SummaryDoc doc;
     doc.run_id = "LARGE1";
     doc.date = "16-DEC-2026 12:00:00";
     doc.title = "LARGE COLUMN";
-    doc.description = "300 stages, 100 components, 10 feeds, 20 products";
+    doc.description = std::to_string(stages) + " stages, " + std::to_string(components) +
+                      " components, 10 feeds, 20 products";
 
     BlockDoc b;
     b.id = "BIGCOL";

@@ -23,9 +23,9 @@ std::string SimDataConversion::block_name(std::string_view id) const
     return data_.toolkit().block_name(id);
 }
 
-bool SimDataConversion::estimated() const
+std::vector<simdata::Warning> SimDataConversion::warnings(std::string_view block) const
 {
-    return data_.siminfo().text4.find("estimated") != std::string::npos;
+    return simdata::warnings_of(data_.toolkit().warnings(), block);
 }
 
 std::int32_t SimDataConversion::tkclose()

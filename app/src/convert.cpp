@@ -44,13 +44,14 @@ void convert_opened(ConversionUi& ui, ConversionData& data, const std::string& s
         return;
     colpath = without_trailing_blanks(colpath);
 
-    if (const std::int32_t err = data.getdata(block, colpath); err != 0)
+    if (const std::int32_t err = data.getdata(block, colpath); err != 0) {
         ui.REPERRX(err);
-    else if (data.estimated())
-        ui.MSG_BOX(2, "ZORVA file saved successfully",
-                   "Enthalpies and entropies were estimated (ideal model)", " ");
-    else
-        ui.MSG_BOX(1, "ZORVA file saved successfully", " ", " ");
+        return;
+    }
+    std::vector<std::string> warnings;
+    for (const simdata::Warning& w : data.warnings(block))
+        warnings.push_back(w.text);
+    ui.show_saved(warnings);
 }
 
 } // namespace

@@ -47,10 +47,24 @@ int FeedbackUi::GET_SUMPATH(std::string& path)
 int FeedbackUi::SELECT_BLOCK(int count, const std::vector<std::string>& names,
                              const std::vector<std::string>& types, int& selection)
 {
+    return SELECT_BLOCK(count, names, types, {}, selection);
+}
+
+int FeedbackUi::SELECT_BLOCK(int count, const std::vector<std::string>& names,
+                             const std::vector<std::string>& types,
+                             const std::vector<std::string>& full_names, int& selection)
+{
+    // The list opens at the first column: the block that is most likely meant.
+    if (is_column_)
+        for (std::size_t i = 0; i < names.size() && i < std::size_t(std::max(count, 0)); ++i)
+            if (is_column_(trimmed(names[i]))) {
+                selection = int(i) + 1;
+                break;
+            }
     // A block that is not a column is the user's choice, not a fault of the
     // program: say so plainly and offer the list again.
     for (;;) {
-        const int status = inner_.SELECT_BLOCK(count, names, types, selection);
+        const int status = inner_.SELECT_BLOCK(count, names, types, full_names, selection);
         if (status != 0 || selection < 1 || std::size_t(selection) > names.size())
             return status;
         const std::string& name = names[std::size_t(selection) - 1];
@@ -85,6 +99,12 @@ void FeedbackUi::MSG_BOX(int count, const std::string& line1, const std::string&
     if (line1 == "ZORVA file saved successfully")
         outcome_ = {Outcome::Saved, colpath_, 0};
     inner_.MSG_BOX(count, line1, line2, line3);
+}
+
+void FeedbackUi::show_saved(const std::vector<std::string>& warnings)
+{
+    outcome_ = {Outcome::Saved, colpath_, 0, warnings.size()};
+    inner_.show_saved(warnings);
 }
 
 void FeedbackUi::REPERRX(std::int32_t number)

@@ -23,6 +23,10 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <functional>
+#include <utility>
 
 namespace app {
 
@@ -95,10 +99,6 @@ MainWindow::MainWindow(ConversionData& conversion, std::string& datdir, Conversi
     convert_ = file->addAction(QStringLiteral("&Convert"));
     convert_->setObjectName(QStringLiteral("convert"));
     convert_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    file->addSeparator();
-    exit_ = file->addAction(QStringLiteral("E&xit"));
-    exit_->setObjectName(QStringLiteral("exit"));
-    exit_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("helpMenu"));
@@ -137,6 +137,11 @@ MainWindow::MainWindow(ConversionData& conversion, std::string& datdir, Conversi
         feedback_->preset_simulation(path.toStdString());
         convert();
     });
+    // Convert, View Column File..., View, then Exit on its own.
+    file->addSeparator();
+    exit_ = file->addAction(QStringLiteral("E&xit"));
+    exit_->setObjectName(QStringLiteral("exit"));
+    exit_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
 
     connect(convert_, &QAction::triggered, this, &MainWindow::convert);
     connect(convert_button_, &QToolButton::clicked, this, &MainWindow::convert);
@@ -167,6 +172,40 @@ void MainWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+namespace {
+
+// Runs `then` once `window` is on the screen. A conversion started with the
+// program opens its dialogs over the main window, which has no place on the
+// screen before the window manager has shown it.
+class WhenOnScreen final : public QObject {
+  public:
+    WhenOnScreen(QWidget& window, std::function<void()> then)
+        : QObject(&window), then_(std::move(then))
+    {
+        window.windowHandle()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* w = qobject_cast<QWindow*>(watched);
+        if (event->type() == QEvent::Expose && w && w->isExposed() && then_) {
+            w->removeEventFilter(this);
+            QTimer::singleShot(0, parent(), std::exchange(then_, {}));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    std::function<void()> then_;
+};
+
+void when_on_screen(QWidget& window, std::function<void()> then)
+{
+    new WhenOnScreen(window, std::move(then));
+}
+
+} // namespace
+
 int MAIN_WINDOW(simdata::Toolkit& toolkit, std::string& datdir, BeforeOpen before_open,
                 const QString& file)
 {
@@ -181,7 +220,7 @@ int MAIN_WINDOW(simdata::Toolkit& toolkit, std::string& datdir, BeforeOpen befor
     MainWindow window(conversion, datdir);
     window.show();
     if (!file.isEmpty())
-        QTimer::singleShot(0, &window, [&window, file] { window.openFile(file); });
+        when_on_screen(window, [&window, file] { window.openFile(file); });
     return QApplication::exec();
 }
 

@@ -74,7 +74,6 @@ Viewing::Viewing(QMainWindow* window, QMenu* file_menu, QToolBar* bar,
                  std::function<void(const QString&)> convert)
     : QObject(window), window_(window), convert_(std::move(convert))
 {
-    file_menu->addSeparator();
     view_file_ = file_menu->addAction(QStringLiteral("&View Column File..."));
     view_file_->setObjectName(QStringLiteral("viewColumnFile"));
     view_last_ = file_menu->addAction(QStringLiteral("V&iew"));
@@ -129,7 +128,11 @@ void Viewing::show_outcome(const Outcome& outcome)
     case Outcome::Saved:
         last_ = QString::fromStdString(outcome.path);
         status_->setText(QStringLiteral("Saved %1")
-                             .arg(QDir::toNativeSeparators(QFileInfo(last_).absoluteFilePath())));
+                             .arg(QDir::toNativeSeparators(QFileInfo(last_).absoluteFilePath())) +
+                         (outcome.warnings == 0 ? QString()
+                          : outcome.warnings == 1
+                              ? QStringLiteral(" (1 warning)")
+                              : QStringLiteral(" (%1 warnings)").arg(outcome.warnings)));
         view_last_->setEnabled(true);
         return;
     case Outcome::Failed: {

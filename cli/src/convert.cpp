@@ -5,10 +5,12 @@
 
 #include "colfile/colfile.h"
 #include "dwsim/toolkit.h"
+#include "simdata/blockentry.h"
 #include "simdata/messages.h"
 #include "simdata/paths.h"
 #include "simdata/simdata.h"
 #include "simdata/text.h"
+#include "simdata/warnings.h"
 #include "toolkit/routing.h"
 
 #include <CLI/CLI.hpp>
@@ -194,9 +196,13 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             return kFailure;
         }
     }
-    if (from_flowsheet && !list)
-        for (const std::string& w : flowsheets.warnings())
-            err << "warning: " << w << '\n';
+    // Every column's warnings when all are converted; one block's own with --block.
+    const auto warn = [&](std::string_view of_block) {
+        for (const simdata::Warning& w : simdata::warnings_of(tk.warnings(), of_block))
+            err << "warning: " << w.text << '\n';
+    };
+    if (!list && block.empty())
+        warn({});
 
     int status = kSuccess;
     if (list) {
@@ -219,6 +225,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                 << "\"; --list shows its blocks\n";
             status = kUsage;
         } else {
+            warn(without_trailing_blanks(*it));
             std::string path = output.empty() ? default_file_name(block) : output;
             if (const i32 e = data.getdata(without_trailing_blanks(*it), path); e != 0) {
                 report_error(err, e, data.toolkit_reason());

@@ -129,7 +129,8 @@ bool extract_xml(std::string_view bytes, std::string& xml, std::string& why)
     io.opaque = &mem;
     std::unique_ptr<void, Closer> zip(unzOpen2_64("flowsheet", &io));
     if (!zip) {
-        why = "the zip archive is damaged: no readable central directory";
+        why = "the file is damaged or incomplete (the zip archive has no readable central "
+              "directory); save it again from DWSIM";
         return false;
     }
     unz64_file_pos where{};

@@ -4,6 +4,7 @@
 // reason that names the element.
 
 #include "dwsim/column.h"
+#include "simdata/warnings.h"
 
 #include <pugixml.hpp>
 
@@ -77,7 +78,7 @@ std::vector<double> component_flows(const Flowsheet& fs, const std::string& id);
 /// pressure of the port's stage: taken, with a warning, where the stream's own is not a
 /// pressure.
 StreamState read_stream(const Flowsheet& fs, const std::string& id,
-                        std::vector<std::string>& warnings,
+                        std::vector<simdata::Warning>& warnings,
                         double port_pressure = std::numeric_limits<double>::quiet_NaN());
 
 enum class ColumnKind { Distillation, Absorber, ReboiledAbsorber, RefluxedAbsorber };
@@ -92,6 +93,6 @@ struct EnergyPort {
 
 /// Reads a native DWSIM column object into `col`.
 void read_native_column(const Flowsheet& fs, pugi::xml_node obj, ColumnKind kind, ColumnResult& col,
-                        std::vector<EnergyPort>& energy, std::vector<std::string>& warnings);
+                        std::vector<EnergyPort>& energy, std::vector<simdata::Warning>& warnings);
 
 } // namespace dwsim::detail

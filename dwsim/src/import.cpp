@@ -865,7 +865,7 @@ std::vector<std::string> compound_notes(const Flowsheet& fs, const ColumnResult&
 /// T and P and its own composition (the overall one when the phase's is not given), the totals
 /// weighted by the vapour fraction.
 void estimate_stream(const Flowsheet& fs, StreamState& st, const std::string& where,
-                     std::vector<std::string>& warnings)
+                     std::vector<simdata::Warning>& warnings)
 {
     const std::vector<double>& x = st.x.empty() ? st.z : st.x;
     const std::vector<double>& y = st.y.empty() ? st.z : st.y;
@@ -878,14 +878,16 @@ void estimate_stream(const Flowsheet& fs, StreamState& st, const std::string& wh
     st.vapour_entropy = v.entropy;
     st.enthalpy = vf * v.enthalpy + (1 - vf) * l.enthalpy;
     st.entropy = vf * v.entropy + (1 - vf) * l.entropy;
-    warnings.push_back(where + ": stream " + in_quotes(st.name.empty() ? st.id : st.name) +
-                       ": enthalpies and entropies estimated with an ideal model");
+    warnings.push_back({{},
+                        where + ": stream " + in_quotes(st.name.empty() ? st.id : st.name) +
+                            ": enthalpies and entropies estimated with an ideal model",
+                        true});
 }
 
 std::optional<ColumnResult> sep_column(const Flowsheet& fs, std::string sep_text, Block& b,
                                        const std::string& where,
                                        std::vector<chemsep::ConnectedStream> streams,
-                                       std::vector<std::string>& warnings);
+                                       std::vector<simdata::Warning>& warnings);
 
 /// The mark a block list shows beside a ChemSep unit refused for `why`.
 std::string chemsep_mark(std::string_view why)
@@ -904,7 +906,7 @@ std::string chemsep_mark(std::string_view why)
 /// A ChemSep unit embedded as a CAPE-OPEN unit: its column, or nothing for a unit that is not
 /// a column (then `b.type` says what it is).
 std::optional<ColumnResult> read_chemsep(const Flowsheet& fs, pugi::xml_node obj, Block& b,
-                                         std::vector<std::string>& warnings)
+                                         std::vector<simdata::Warning>& warnings)
 {
     const std::string& id = b.object;
     const std::string where = "ChemSep unit " + in_quotes(fs.tag(id));
@@ -923,7 +925,7 @@ std::optional<ColumnResult> read_chemsep(const Flowsheet& fs, pugi::xml_node obj
 std::optional<ColumnResult> sep_column(const Flowsheet& fs, std::string sep_text, Block& b,
                                        const std::string& where,
                                        std::vector<chemsep::ConnectedStream> streams,
-                                       std::vector<std::string>& warnings)
+                                       std::vector<simdata::Warning>& warnings)
 {
     // Some ChemSep versions leave rows of NUL bytes in sections that are not read ([UNIFAC
     // Data]): blanks to the parser, so a NUL can never end a line's text early.
@@ -958,7 +960,7 @@ std::optional<ColumnResult> sep_column(const Flowsheet& fs, std::string sep_text
     if (const auto* why = std::get_if<std::string>(&r))
         fail(chemsep_mark(*why), where + ": " + *why);
     for (const std::string& n : notes)
-        warnings.push_back(where + ": " + n);
+        warnings.push_back({{}, where + ": " + n, false});
     ColumnResult col = std::get<ColumnResult>(std::move(r));
     check_profiles(col, where);
 
@@ -970,10 +972,14 @@ std::optional<ColumnResult> sep_column(const Flowsheet& fs, std::string sep_text
                                       "file alone holds no compound data to estimate them");
     if (estimate_all) {
         estimate_stages(fs, col);
-        warnings.push_back(where + ": stage enthalpies estimated with an ideal model (ChemSep ran "
-                                   "without an enthalpy model)");
-        warnings.push_back(where + ": stage entropies estimated with an ideal model (ChemSep ran "
-                                   "without an enthalpy model)");
+        warnings.push_back({{},
+                            where + ": stage enthalpies estimated with an ideal model (ChemSep "
+                                    "ran without an enthalpy model)",
+                            true});
+        warnings.push_back({{},
+                            where + ": stage entropies estimated with an ideal model (ChemSep "
+                                    "ran without an enthalpy model)",
+                            true});
     }
     for (Port& port : col.ports) {
         StreamState& st = port.stream;
@@ -1013,9 +1019,12 @@ std::optional<ColumnResult> sep_column(const Flowsheet& fs, std::string sep_text
                 if (!std::isfinite(e))
                     e = v.entropy;
                 const bool absent = (vapour ? st.vapour_flow : st.liquid_flow) <= 0;
-                warnings.push_back(stream + ": " + (vapour ? "vapour" : "liquid") +
-                                   " enthalpy and entropy estimated (" +
-                                   (absent ? "phase absent" : "not printed by ChemSep") + ")");
+                warnings.push_back({{},
+                                    stream + ": " + (vapour ? "vapour" : "liquid") +
+                                        " enthalpy and entropy estimated (" +
+                                        (absent ? "phase absent" : "not printed by ChemSep") +
+                                        ")",
+                                    true});
             } catch (const ThermoError& err) {
                 // ChemSep's own column never depends on the flowsheet's compound data: the
                 // phase takes the stream's total, which keeps the stream's enthalpy whole.
@@ -1024,10 +1033,12 @@ std::optional<ColumnResult> sep_column(const Flowsheet& fs, std::string sep_text
                 if (!std::isfinite(e))
                     e = st.entropy;
                 const bool absent = (vapour ? st.vapour_flow : st.liquid_flow) <= 0;
-                warnings.push_back(stream + ": " + (vapour ? "vapour" : "liquid") +
-                                   " enthalpy and entropy set to the stream's total (" +
-                                   (absent ? "phase absent" : "not printed by ChemSep") + "; " +
-                                   err.what() + ")");
+                warnings.push_back({{},
+                                    stream + ": " + (vapour ? "vapour" : "liquid") +
+                                        " enthalpy and entropy set to the stream's total (" +
+                                        (absent ? "phase absent" : "not printed by ChemSep") +
+                                        "; " + err.what() + ")",
+                                    true});
             }
         }
     }
@@ -1113,7 +1124,11 @@ ImportResult import_xml(std::string& xml)
     bool estimated = false;
     std::unique_ptr<Estimator> model;
     std::string model_problem;
+    // Where each block's warnings begin: they are its own, named once the
+    // blocks have their identifiers.
+    std::vector<std::size_t> first_warning;
     for (Block& b : blocks) {
+        first_warning.push_back(result.warnings.size());
         b.name = fs.tag(b.object);
         const pugi::xml_node obj = fs.objects.at(b.object);
         std::optional<ColumnKind> native;
@@ -1149,8 +1164,8 @@ ImportResult import_xml(std::string& xml)
             if (b.kind == Kind::ChemSep) {
                 b.column = read_chemsep(fs, obj, b, warnings);
                 if (b.column && b.type == "CHEMSEP" &&
-                    std::ranges::any_of(warnings, [](const std::string& w) {
-                        return w.find("without an enthalpy model") != std::string::npos;
+                    std::ranges::any_of(warnings, [](const simdata::Warning& w) {
+                        return w.text.find("without an enthalpy model") != std::string::npos;
                     }))
                     estimated = true;
             } else {
@@ -1159,12 +1174,13 @@ ImportResult import_xml(std::string& xml)
                 check_profiles(*b.column, "column " + in_quotes(b.name));
                 estimated = true;
             }
-            if (b.column && std::ranges::any_of(warnings, [](const std::string& w) {
-                    return w.find("stage enthalpies estimated") != std::string::npos;
+            if (b.column && std::ranges::any_of(warnings, [](const simdata::Warning& w) {
+                    return w.text.find("stage enthalpies estimated") != std::string::npos;
                 }))
                 for (std::string& note : compound_notes(fs, *b.column))
-                    warnings.push_back("column " + in_quotes(b.name) + ": " + std::move(note));
-            for (std::string& w : warnings)
+                    warnings.push_back({{}, "column " + in_quotes(b.name) + ": " + std::move(note),
+                                        true});
+            for (simdata::Warning& w : warnings)
                 result.warnings.push_back(std::move(w));
         } catch (const Failure& f) {
             b.column.reset();
@@ -1194,6 +1210,10 @@ ImportResult import_xml(std::string& xml)
         if (!blocks[i].fault.empty())
             result.faults.push_back(
                 {ids[i], blocks[i].mark, blocks[i].fault, blocks[i].pumparounds});
+        const std::size_t end =
+            i + 1 < first_warning.size() ? first_warning[i + 1] : result.warnings.size();
+        for (std::size_t w = first_warning[i]; w < end; ++w)
+            result.warnings[w].block = ids[i];
     }
     result.ok = true;
     return result;
@@ -1253,7 +1273,7 @@ ImportResult import_sep(std::string_view bytes, std::string_view file_stem)
         b.name = name;
         b.kind = Kind::ChemSep;
         b.type = "CHEMSEP";
-        std::vector<std::string> warnings;
+        std::vector<simdata::Warning> warnings;
         try {
             b.column = sep_column(fs, std::move(text), b, "ChemSep column " + in_quotes(name), {},
                                   warnings);
@@ -1271,6 +1291,8 @@ ImportResult import_sep(std::string_view bytes, std::string_view file_stem)
         const std::vector<std::string> ids = short_ids({blocks[0].name}, 8, "B");
         result.document = build_document(fs, blocks, ids, false);
         result.blocks.push_back({ids[0], blocks[0].type, blocks[0].name});
+        for (simdata::Warning& w : result.warnings)
+            w.block = ids[0];
         if (!blocks[0].fault.empty())
             result.faults.push_back(
                 {ids[0], blocks[0].mark, blocks[0].fault, blocks[0].pumparounds});

@@ -174,7 +174,7 @@ std::vector<std::vector<double>> stage_rows(const Flowsheet& fs, pugi::xml_node 
 /// compound within 0.1 %.
 void check_balance(const std::string& name, const ColumnResult& col,
                    const std::vector<std::string>& compound_names,
-                   std::vector<std::string>& warnings)
+                   std::vector<simdata::Warning>& warnings)
 {
     const std::size_t nc = col.compounds.size();
     std::vector<double> in(nc, 0.0), out(nc, 0.0);
@@ -202,9 +202,11 @@ void check_balance(const std::string& name, const ColumnResult& col,
         char pct[32];
         const auto r =
             std::to_chars(pct, pct + sizeof pct, worst_rel * 100, std::chars_format::fixed, 2);
-        warnings.push_back("column " + in_quotes(name) + ": the saved streams do not close the " +
-                           "balance of " + compound_names[worst] + " (off by " +
-                           std::string(pct, r.ptr) + " %)");
+        warnings.push_back({{},
+                            "column " + in_quotes(name) + ": the saved streams do not close the " +
+                                "balance of " + compound_names[worst] + " (off by " +
+                                std::string(pct, r.ptr) + " %)",
+                            false});
     }
 }
 
@@ -231,7 +233,7 @@ std::vector<double> component_flows(const Flowsheet& fs, const std::string& id)
 }
 
 StreamState read_stream(const Flowsheet& fs, const std::string& id,
-                        std::vector<std::string>& warnings, double port_pressure)
+                        std::vector<simdata::Warning>& warnings, double port_pressure)
 {
     const auto it = fs.objects.find(id);
     const std::string tag = fs.tag(id);
@@ -265,9 +267,11 @@ StreamState read_stream(const Flowsheet& fs, const std::string& id,
         // A pressure no stream can have (a gauge value saved as absolute): the stream is at
         // the pressure of the stage it enters or leaves.
         s.pressure = port_pressure;
-        warnings.push_back(where + ": its pressure " +
-                           std::string(child_text(ph[0].props, "pressure")).substr(0, 40) +
-                           " Pa is not a pressure; the stage's is taken");
+        warnings.push_back({{},
+                            where + ": its pressure " +
+                                std::string(child_text(ph[0].props, "pressure")).substr(0, 40) +
+                                " Pa is not a pressure; the stage's is taken",
+                            false});
     } else {
         s.pressure = pressure(ph[0].props, "pressure", mix);
     }
@@ -291,8 +295,10 @@ StreamState read_stream(const Flowsheet& fs, const std::string& id,
         stale = std::fabs(ph[1].comp_flows[i] + ph[2].comp_flows[i] - ph[0].comp_flows[i]) >
                 1e-6 * std::max(s.flow, 1e-12);
     if (stale && s.flow > 0)
-        warnings.push_back(where + ": its liquid and vapour component flows disagree with its " +
-                           "overall flows (a stale phase split)");
+        warnings.push_back({{},
+                            where + ": its liquid and vapour component flows disagree with its " +
+                                "overall flows (a stale phase split)",
+                            false});
 
     const Estimator* model = fs.estimator;
     auto phase_values = [&](int k, bool vapour, double& h, double& sv) {
@@ -306,9 +312,11 @@ StreamState read_stream(const Flowsheet& fs, const std::string& id,
                                      : model->liquid(s.temperature, s.pressure, comp);
         h = e.enthalpy;
         sv = e.entropy;
-        warnings.push_back(where + ": " + (vapour ? "vapour" : "liquid") +
-                           " enthalpy and entropy estimated (" +
-                           (present ? "not stored" : "phase absent") + ")");
+        warnings.push_back({{},
+                            where + ": " + (vapour ? "vapour" : "liquid") +
+                                " enthalpy and entropy estimated (" +
+                                (present ? "not stored" : "phase absent") + ")",
+                            true});
     };
     phase_values(1, false, s.liquid_enthalpy, s.liquid_entropy);
     phase_values(2, true, s.vapour_enthalpy, s.vapour_entropy);
@@ -318,13 +326,14 @@ StreamState read_stream(const Flowsheet& fs, const std::string& id,
         const double lf = s.flow > 0 ? s.liquid_flow / s.flow : 1, vf = s.vapour_fraction;
         s.enthalpy = lf * s.liquid_enthalpy + vf * s.vapour_enthalpy;
         s.entropy = lf * s.liquid_entropy + vf * s.vapour_entropy;
-        warnings.push_back(where + ": overall enthalpy and entropy estimated from its phases");
+        warnings.push_back(
+            {{}, where + ": overall enthalpy and entropy estimated from its phases", true});
     }
     return s;
 }
 
 void read_native_column(const Flowsheet& fs, pugi::xml_node obj, ColumnKind kind, ColumnResult& col,
-                        std::vector<EnergyPort>& energy, std::vector<std::string>& warnings)
+                        std::vector<EnergyPort>& energy, std::vector<simdata::Warning>& warnings)
 {
     const std::string id(child_text(obj, "Name"));
     const std::string tag = fs.tag(id);
@@ -447,8 +456,8 @@ void read_native_column(const Flowsheet& fs, pugi::xml_node obj, ColumnKind kind
         col.vapour_enthalpy[k] = v.enthalpy;
         col.vapour_entropy[k] = v.entropy;
     }
-    warnings.push_back(where + ": stage enthalpies estimated with an ideal model");
-    warnings.push_back(where + ": stage entropies estimated with an ideal model");
+    warnings.push_back({{}, where + ": stage enthalpies estimated with an ideal model", true});
+    warnings.push_back({{}, where + ": stage entropies estimated with an ideal model", true});
 
     std::vector<std::string> names;
     for (const Compound& c : fs.compounds)

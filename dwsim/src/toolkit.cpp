@@ -1,5 +1,9 @@
 #include "dwsim/toolkit.h"
 
+#include "simdata/paths.h"
+
+#include <cctype>
+
 namespace dwsim {
 
 void FlowsheetToolkit::TKOPEN(i32, std::string_view path, std::string_view, std::string_view, i32,
@@ -23,6 +27,17 @@ void FlowsheetToolkit::TKOPEN(i32, std::string_view path, std::string_view, std:
         warnings_ = std::move(r.warnings);
         document_ = std::move(r.document);
     }
+}
+
+std::string FlowsheetToolkit::refusal(const std::filesystem::path& file) const
+{
+    std::string ext = file.extension().string();
+    for (char& c : ext)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (ext != ".dwxmz" && ext != ".dwxml")
+        return {};
+    return simdata::utf8_from_path(file.filename()) +
+           " is not a DWSIM flowsheet: it is not a zip archive and not DWSIM XML";
 }
 
 bool FlowsheetToolkit::recognises(const std::filesystem::path& file) const

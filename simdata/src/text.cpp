@@ -45,27 +45,4 @@ void normalise(std::span<double> values)
         v = v / sum;
 }
 
-std::string block_entry(std::string_view name, std::string_view type, std::string_view full_name,
-                        std::string_view mark)
-{
-    const auto part = [](std::string_view s) {
-        std::size_t n = s.size();
-        while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\0'))
-            --n;
-        // An all-blank field still shows one character, as the dialog always did.
-        return std::string(s.substr(0, n == 0 ? std::min<std::size_t>(1, s.size()) : n));
-    };
-    std::string shown_name = part(name), shown_type = part(type);
-    if (shown_name.empty())
-        shown_name = " ";
-    if (shown_type.empty())
-        shown_type = " ";
-    std::string entry = shown_name + " (" + shown_type + ")";
-    if (!full_name.empty() && full_name != shown_name)
-        entry += " \"" + std::string(full_name) + "\"";
-    if (!mark.empty())
-        entry += " [" + std::string(mark) + "]";
-    return entry;
-}
-
 } // namespace simdata

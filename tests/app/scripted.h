@@ -4,6 +4,7 @@
 
 #include "app/conversiondata.h"
 #include "app/conversionui.h"
+#include "simdata/text.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,6 +27,7 @@ struct ScriptedUi final : app::ConversionUi {
     int sum_status = 0;
     std::string sumpath = "/sims/run 1.bkp";
     int select_status = 0;
+    int offered = 0; // the entry the list was to open at
     int selection = 1;
     int col_status = 0;
     std::string colpath = "/out/column";
@@ -64,6 +66,7 @@ struct ScriptedUi final : app::ConversionUi {
         }
         if (any)
             log.push_back("full names(" + shown + ")");
+        offered = sel;
         return SELECT_BLOCK(count, names, types, sel);
     }
     int GET_COLPATH(std::string& path) override
@@ -81,6 +84,13 @@ struct ScriptedUi final : app::ConversionUi {
     void REPERRX(std::int32_t number) override
     {
         log.push_back("REPERRX(" + std::to_string(number) + ")");
+    }
+    /// The warnings of the last success message; logged as the plain box.
+    std::vector<std::string> saved_warnings;
+    void show_saved(const std::vector<std::string>& warnings) override
+    {
+        saved_warnings = warnings;
+        app::ConversionUi::show_saved(warnings);
     }
 };
 
@@ -121,6 +131,19 @@ struct ScriptedData final : app::ConversionData {
         if (on_column_check)
             on_column_check();
         return std::find(not_columns.begin(), not_columns.end(), block) == not_columns.end();
+    }
+    std::vector<std::string> full_names; // by position; none when empty
+    std::string block_name(std::string_view id) const override
+    {
+        for (std::size_t i = 0; i < names.size() && i < full_names.size(); ++i)
+            if (simdata::trim_blanks(names[i]) == id)
+                return full_names[i];
+        return {};
+    }
+    std::vector<simdata::Warning> file_warnings; // of the whole file and of its blocks
+    std::vector<simdata::Warning> warnings(std::string_view block) const override
+    {
+        return simdata::warnings_of(file_warnings, block);
     }
 };
 

@@ -1,12 +1,13 @@
 // A DWSIM flowsheet through the conversion driver and the real data layer:
-// the block list shows the full names, and the success message says when
-// enthalpies and entropies were estimated.
+// the block list shows the full names, and the success message lists every
+// warning that tessaline-convert prints for the same block, in its words.
 
 #include "scripted.h"
 #include "test_support.h"
 
 #include "app/conversiondata.h"
 #include "app/convert.h"
+#include "cli/convert.h"
 #include "colfile/colfile.h"
 #include "dwsim/toolkit.h"
 #include "simdata/simdata.h"
@@ -16,6 +17,7 @@
 #include <QtTest>
 
 #include <filesystem>
+#include <sstream>
 
 using dialogs::Log;
 using dialogs::ScriptedUi;
@@ -31,32 +33,58 @@ class TestDwsim : public QObject {
 void TestDwsim::converts_data()
 {
     QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("block");
     QTest::addColumn<QString>("full_names");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("native column: estimated")
-        << QStringLiteral("column-v8.dwxmz")
+    QTest::addColumn<QString>("last"); // the last warning
+    QTest::newRow("native column: stage values estimated")
+        << QStringLiteral("column-v8.dwxmz") << QStringLiteral("COLUNA-D")
         << QStringLiteral("full names(,Coluna de Destila\u00e7\u00e3o)")
-        << QStringLiteral("MSG_BOX(2,ZORVA file saved successfully,'Enthalpies and entropies "
-                          "were estimated (ideal model)',' ')");
-    QTest::newRow("ChemSep column: nothing estimated")
-        << QStringLiteral("chemsep-v8.dwxmz") << QStringLiteral("full names(,DC-03)")
-        << QStringLiteral("MSG_BOX(1,ZORVA file saved successfully,' ',' ')");
+        << QStringLiteral("column \"Coluna de Destila\u00e7\u00e3o\": stage entropies estimated "
+                          "with an ideal model");
+    // The stage values are ChemSep's own; the products' absent vapour is estimated.
+    QTest::newRow("ChemSep column: the products' vapour")
+        << QStringLiteral("chemsep-v8.dwxmz") << QStringLiteral("DC-03")
+        << QStringLiteral("full names(,DC-03)")
+        << QStringLiteral(
+               "stream \"Bottoms\": vapour enthalpy and entropy estimated (phase absent)");
+    QTest::newRow("side draws")
+        << QStringLiteral("sidedraw-v8.dwxmz") << QStringLiteral("ALCOHOL3")
+        << QStringLiteral("full names(,Alcohol Column 3)")
+        << QStringLiteral(
+               "column \"Alcohol Column 3\": stage entropies estimated with an ideal model");
 }
 
 void TestDwsim::converts()
 {
     QFETCH(QString, file);
+    QFETCH(QString, block);
     QFETCH(QString, full_names);
-    QFETCH(QString, message);
+    QFETCH(QString, last);
     const std::filesystem::path out =
         std::filesystem::temp_directory_path() / "tessaline-tst-dwsim.COL";
+    const std::string flowsheet =
+        tsupport::utf8(tsupport::test_data() / "dwsim" / file.toStdString());
+
+    // What the converter says, one "warning:" line each.
+    std::ostringstream cli_out, cli_err;
+    QCOMPARE(cli::run({flowsheet, "--block", block.toStdString(), "--output", out.string(),
+                       "--data-dir", TOOLKIT_DATA},
+                      cli_out, cli_err),
+             0);
+    std::vector<std::string> printed;
+    std::istringstream lines(cli_err.str());
+    for (std::string line; std::getline(lines, line);) {
+        QVERIFY2(line.rfind("warning: ", 0) == 0, line.c_str());
+        printed.push_back(line.substr(9));
+    }
+
     toolkit::RoutingToolkit tk(toolkit::RoutingToolkit::Mode::Builtin);
     tk.add_reader(std::make_unique<dwsim::FlowsheetToolkit>());
     simdata::SimData data(tk, colfile::save_file);
     app::SimDataConversion conversion(data);
     Log calls;
     ScriptedUi ui(calls);
-    ui.sumpath = tsupport::utf8(tsupport::test_data() / "dwsim" / file.toStdString());
+    ui.sumpath = flowsheet;
     ui.colpath = out.string();
     std::string datdir = TOOLKIT_DATA;
     app::CONVERT_FILE(ui, conversion, datdir);
@@ -68,7 +96,21 @@ void TestDwsim::converts()
     for (const std::string& s : calls)
         all << QString::fromStdString(s);
     QVERIFY2(has(full_names), qPrintable(all.join(QStringLiteral(" | "))));
-    QVERIFY2(has(message), qPrintable(all.join(QStringLiteral(" | "))));
+    QVERIFY2(std::any_of(calls.begin(), calls.end(),
+                         [](const std::string& c) {
+                             return c.rfind("MSG_BOX(", 0) == 0 &&
+                                    c.find("ZORVA file saved successfully") != std::string::npos;
+                         }),
+             qPrintable(all.join(QStringLiteral(" | "))));
+    // The desktop program lists the very lines the converter prints.
+    const auto listed = [](const std::vector<std::string>& v) {
+        QStringList l;
+        for (const std::string& s : v)
+            l << QString::fromStdString(s);
+        return l;
+    };
+    QCOMPARE(listed(ui.saved_warnings), listed(printed));
+    QCOMPARE(QString::fromStdString(printed.empty() ? std::string() : printed.back()), last);
 }
 
 QTEST_MAIN(TestDwsim)

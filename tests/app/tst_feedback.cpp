@@ -81,16 +81,47 @@ class TestFeedback : public QObject {
         ScriptedUi dialogs(l);
         ScriptedData data(l);
         dialogs.selection = selection;
-        int asked = 0;
         app::FeedbackUi ui(dialogs, [&](const std::string& name) {
             // After two refusals the user gives up.
-            if (++asked > 1)
+            if (joined(l).contains(QStringLiteral("is not a column")))
                 dialogs.select_status = -1;
             return columns.contains(QString::fromStdString(name));
         });
         std::string datdir = ".";
         app::CONVERT_FILE(ui, data, datdir);
         QVERIFY2(joined(l).startsWith(log), qPrintable(joined(l)));
+    }
+
+    // The list opens at the first column, whatever stands before it, and
+    // carries the blocks' full names to the dialog.
+    void the_list_opens_at_the_first_column_with_full_names_data()
+    {
+        QTest::addColumn<QStringList>("columns");
+        QTest::addColumn<int>("offered");
+        QTest::newRow("a mixer first")
+            << QStringList{QStringLiteral("B3"), QStringLiteral("COLUMN1")} << 2;
+        QTest::newRow("the last block") << QStringList{QStringLiteral("COLUMN1")} << 3;
+        QTest::newRow("no column at all") << QStringList{} << 1;
+    }
+
+    void the_list_opens_at_the_first_column_with_full_names()
+    {
+        QFETCH(QStringList, columns);
+        QFETCH(int, offered);
+        Log l;
+        ScriptedUi dialogs(l);
+        ScriptedData data(l);
+        data.full_names = {"Feed mixer", "", "Methanol Column (1 atm)"};
+        dialogs.select_status = -1;
+        app::FeedbackUi ui(dialogs, [&](const std::string& name) {
+            return columns.contains(QString::fromStdString(name));
+        });
+        std::string datdir = ".";
+        app::CONVERT_FILE(ui, data, datdir);
+        QCOMPARE(dialogs.offered, offered);
+        QVERIFY2(
+            joined(l).contains(QStringLiteral("full names(,Feed mixer,,Methanol Column (1 atm))")),
+            qPrintable(joined(l)));
     }
 
     void a_given_simulation_file_is_read_without_asking()

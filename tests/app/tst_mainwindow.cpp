@@ -115,9 +115,9 @@ void TestMainWindow::elements()
     QCOMPARE(menus.size(), 2);
     QCOMPARE(menus[0]->text(), QStringLiteral("&File"));
     QCOMPARE(entries(menus[0]->menu()),
-             (QStringList{QStringLiteral("&Convert=Ctrl+O"), QStringLiteral("|"),
-                          QStringLiteral("E&xit=Alt+F4"), QStringLiteral("|"),
-                          QStringLiteral("&View Column File...="), QStringLiteral("V&iew=")}));
+             (QStringList{QStringLiteral("&Convert=Ctrl+O"),
+                          QStringLiteral("&View Column File...="), QStringLiteral("V&iew="),
+                          QStringLiteral("|"), QStringLiteral("E&xit=Alt+F4")}));
     QCOMPARE(menus[1]->text(), QStringLiteral("&Help"));
     QCOMPARE(entries(menus[1]->menu()),
              (QStringList{QStringLiteral("&Contents=F1"), QStringLiteral("|"),
@@ -261,6 +261,21 @@ void TestMainWindow::status_line_and_view_follow_the_last_conversion()
     QVERIFY(v->viewLastAction()->isEnabled());
     QVERIFY(v->statusLine()->isVisible());
     QVERIFY(w.height() > height);
+    // The warnings of the block converted, and of the whole file, are counted;
+    // another block's are not.
+    data.file_warnings = {{"", "the file's own", false},
+                          {"FEED", "FEED's enthalpies estimated", true},
+                          {"OTHER", "another block's", true}};
+    w.convertAction()->trigger();
+    QCOMPARE(v->statusLine()->text(),
+             QStringLiteral("Saved %1 (2 warnings)").arg(QDir::toNativeSeparators(kept_column())));
+    QCOMPARE(ui.saved_warnings,
+             (std::vector<std::string>{"the file's own", "FEED's enthalpies estimated"}));
+    data.file_warnings.resize(1);
+    w.convertAction()->trigger();
+    QCOMPARE(v->statusLine()->text(),
+             QStringLiteral("Saved %1 (1 warning)").arg(QDir::toNativeSeparators(kept_column())));
+    data.file_warnings.clear();
     QVERIFY(w.findChild<QToolBar*>()->isAncestorOf(v->viewButton()));
     v->viewButton()->click();
     QCOMPARE(viewers(w).size(), 1);
@@ -343,8 +358,12 @@ void TestMainWindow::blocks_that_are_not_columns_are_refused_before_the_save_cho
     dialogs::ScriptedUi ui(log);
     dialogs::ScriptedData data(log);
     data.not_columns = {"FEED"};
-    // Told, the user cancels the list shown again.
-    data.on_column_check = [&ui] { ui.select_status = -1; };
+    // Told, the user cancels the list shown again. (The list is opened at the
+    // first column, so blocks are checked before it is shown, too.)
+    data.on_column_check = [&ui, &log] {
+        if (std::find(log.begin(), log.end(), "SELECT_BLOCK(3,3)") != log.end())
+            ui.select_status = -1;
+    };
     std::string datdir = ".";
     app::MainWindow w(data, datdir, &ui);
     ui.selection = 1;

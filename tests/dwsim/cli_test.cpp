@@ -80,11 +80,56 @@ TEST(Converter, RefusesABrokenFlowsheetWith30111)
         {(s.dir / "cut.dwxmz").string(), "--all", "--output-dir", (s.dir / "out").string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("30111"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("the zip archive is damaged: no readable central directory"),
+    EXPECT_NE(r.err.find("the file is damaged or incomplete (the zip archive has no readable "
+                         "central directory); save it again from DWSIM"),
               std::string::npos)
         << r.err;
     EXPECT_TRUE(!fs::exists(s.dir / "out") || fs::is_empty(s.dir / "out"));
 }
+
+// A file that no reader takes is told what it is not; only a file named as
+// the simulator's backup or summary files is sent to the vendor's library.
+struct Unread {
+    const char* name;
+    const char* file;
+    const char* bytes;
+    const char* reason;
+};
+
+class NoReaderTakes : public testing::TestWithParam<Unread> {};
+
+TEST_P(NoReaderTakes, SaysWhatTheFileIsNot)
+{
+    Scratch s;
+    const Unread& u = GetParam();
+    spit(s.dir / u.file, u.bytes);
+    const Outcome r = convert({(s.dir / u.file).string(), "--list"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(std::string("reason: ") + u.reason), std::string::npos) << r.err;
+    const bool vendor = std::string(u.reason).find("simulator, which only") != std::string::npos;
+    EXPECT_EQ(r.err.find("toolkit library") != std::string::npos, vendor) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NoReaderTakes,
+    testing::Values(
+        Unread{"text_named_as_a_flowsheet", "notes.dwxmz", "meeting notes\n",
+               "notes.dwxmz is not a DWSIM flowsheet: it is not a zip archive and not DWSIM XML"},
+        Unread{"xml_of_another_program", "plant.dwxml", "<?xml version=\"1.0\"?><Other/>",
+               "plant.dwxml is not a DWSIM flowsheet: it is not a zip archive and not DWSIM XML"},
+        Unread{"json_of_another_program", "plant.json", "{\"a\": 1}",
+               "plant.json is not a summary document: it is not a JSON object with a "
+               "\"summary_format\" member"},
+        Unread{"unknown_kind", "notes.txt", "meeting notes\n",
+               "notes.txt is not a file Tessaline reads: not a summary document, a DWSIM "
+               "flowsheet or a simulator's backup or summary file"},
+        Unread{"backup_file", "RUN.BKP", "whatever the simulator writes\n",
+               "RUN.BKP is a backup or summary file of the simulator, which only its toolkit "
+               "library reads, and the vendor toolkit library"},
+        Unread{"summary_file", "run.sum", "whatever the simulator writes\n",
+               "run.sum is a backup or summary file of the simulator, which only its toolkit "
+               "library reads, and the vendor toolkit library"}),
+    [](const testing::TestParamInfo<Unread>& i) { return std::string(i.param.name); });
 
 } // namespace
 } // namespace dwsim_test

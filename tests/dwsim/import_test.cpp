@@ -140,10 +140,14 @@ TEST_P(Versions, ReadTheSameColumn)
     EXPECT_STREQ(inlets[0]["port"].GetString(), "F(IN");
     EXPECT_EQ(inlets[0]["stage"].GetInt(), 6);
     // The distillate has no vapour: its vapour enthalpy is estimated, and said so.
-    EXPECT_NE(std::find(r.warnings.begin(), r.warnings.end(),
-                        "stream \"Distillate\": vapour enthalpy and entropy estimated "
-                        "(phase absent)"),
-              r.warnings.end());
+    const auto distillate =
+        std::find_if(r.warnings.begin(), r.warnings.end(), [](const simdata::Warning& w) {
+            return w.text == "stream \"Distillate\": vapour enthalpy and entropy estimated "
+                             "(phase absent)";
+        });
+    ASSERT_NE(distillate, r.warnings.end());
+    EXPECT_TRUE(distillate->estimated);
+    EXPECT_EQ(distillate->block, r.blocks[0].id);
 
     // The same stage from the 8.x shape: vapour values agree, liquids differ
     // by the P v term where the version leaves it out.
@@ -244,8 +248,9 @@ namespace {
 
 bool has_warning(const dwsim::ImportResult& r, const std::string& part)
 {
-    return std::any_of(r.warnings.begin(), r.warnings.end(),
-                       [&](const std::string& w) { return w.find(part) != std::string::npos; });
+    return std::any_of(r.warnings.begin(), r.warnings.end(), [&](const simdata::Warning& w) {
+        return w.text.find(part) != std::string::npos;
+    });
 }
 
 /// The `n`-th (0-based) `<MolarFlow>` value after `anchor` replaced by `value`.

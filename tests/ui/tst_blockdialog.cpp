@@ -40,6 +40,10 @@ class TestBlockDialog : public QObject {
     void entries_data();
     void entries();
     void elements();
+    void full_names_are_never_cut_data();
+    void full_names_are_never_cut();
+    void opens_at_the_entry_asked_for_data();
+    void opens_at_the_entry_asked_for();
     void results_data();
     void results();
     void more_blocks_than_the_list_held();
@@ -100,6 +104,57 @@ void TestBlockDialog::entries()
     ui::BlockDialog d(1, {name.toStdString()}, {type.toStdString()});
     QCOMPARE(d.list()->count(), 1);
     QCOMPARE(d.list()->item(0)->text(), entry);
+}
+
+void TestBlockDialog::full_names_are_never_cut_data()
+{
+    QTest::addColumn<QString>("full");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("short") << QStringLiteral("DC-03")
+                           << QStringLiteral("DEMETHAN (DISTILLATIO) \"DC-03\"");
+    QTest::newRow("long") << QStringLiteral("Methanol Column (1 atm), second train, revamp of 2026")
+                          << QStringLiteral(
+                                 "DEMETHAN (DISTILLATIO) \"Methanol Column (1 atm), second train, "
+                                 "revamp of 2026\"");
+    QTest::newRow("same as the name")
+        << QStringLiteral("DEMETHAN") << QStringLiteral("DEMETHAN (DISTILLATIO)");
+}
+
+// Each entry shows the block's full name, and the list is as wide as its
+// longest entry: nothing is elided.
+void TestBlockDialog::full_names_are_never_cut()
+{
+    QFETCH(QString, full);
+    QFETCH(QString, entry);
+    ui::BlockDialog d(2, {"DEMETHAN", "V-1     "}, {"DISTILLATIO ", "VALVE       "}, nullptr,
+                      {full.toStdString(), "Valve 1"});
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QCOMPARE(d.list()->item(0)->text(), entry);
+    for (int i = 0; i < d.list()->count(); ++i) {
+        const QRect shown = d.list()->visualItemRect(d.list()->item(i));
+        const int needed = d.list()->fontMetrics().horizontalAdvance(d.list()->item(i)->text());
+        QVERIFY2(shown.width() >= needed && d.list()->viewport()->width() >= needed,
+                 qPrintable(d.list()->item(i)->text()));
+    }
+}
+
+void TestBlockDialog::opens_at_the_entry_asked_for_data()
+{
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("the second") << 2 << 2;
+    QTest::newRow("the last") << 3 << 3;
+    QTest::newRow("none: the first") << 0 << 1;
+    QTest::newRow("past the end: the first") << 9 << 1;
+}
+
+void TestBlockDialog::opens_at_the_entry_asked_for()
+{
+    QFETCH(int, asked);
+    QFETCH(int, selected);
+    ui::BlockDialog d(int(kNames.size()), kNames, kTypes, nullptr, {}, asked);
+    QCOMPARE(d.selection(), selected);
 }
 
 void TestBlockDialog::elements()

@@ -32,7 +32,9 @@ void TestFileChoosers::choosers_data()
     QTest::addColumn<QStringList>("filters");
     QTest::newRow("simulation file")
         << true << QStringLiteral("Select Aspen File")
-        << QStringList{QStringLiteral("Backup files (*.BKP *.bkp)"),
+        << QStringList{QStringLiteral("All supported files (*.json *.JSON *.BKP *.bkp *.SUM "
+                                      "*.sum *.dwxmz *.dwxml *.sep *.SEP)"),
+                       QStringLiteral("Backup files (*.BKP *.bkp)"),
                        QStringLiteral("Summary files (*.SUM *.sum)"),
                        QStringLiteral("All files (*)"),
                        QStringLiteral("Summary documents (*.json *.JSON)"),

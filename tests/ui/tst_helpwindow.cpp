@@ -87,13 +87,14 @@ void TestHelpWindow::window()
     QCOMPARE(w->browser()->palette().color(QPalette::Base), QColor(Qt::white));
     QCOMPARE(w->palette().color(QPalette::Window), QColor(Qt::white));
 
-    // 50 characters by 20 lines when it opens, and it follows the window.
+    // Lines of 80 characters, 30 of them, when it opens (the screen has room),
+    // and it follows the window.
     QVERIFY(QTest::qWaitForWindowExposed(w));
     const QSize area = w->browser()->viewport()->size();
     const int chars = area.width() / w->browser()->fontMetrics().averageCharWidth();
     const int lines = area.height() / w->browser()->fontMetrics().lineSpacing();
-    QVERIFY2(chars >= 50 && chars <= 52, qPrintable(QString::number(chars)));
-    QVERIFY2(lines >= 20 && lines <= 21, qPrintable(QString::number(lines)));
+    QVERIFY2(chars >= 80 && chars <= 83, qPrintable(QString::number(chars)));
+    QVERIFY2(lines >= 30 && lines <= 31, qPrintable(QString::number(lines)));
     w->resize(w->size() + QSize(100, 80));
     QTRY_COMPARE(w->browser()->viewport()->size(), area + QSize(100, 80));
 }

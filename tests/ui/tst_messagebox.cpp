@@ -36,6 +36,8 @@ class TestMessageBox : public QObject {
     void lines_data();
     void lines();
     void window();
+    void saved_data();
+    void saved();
     void closes_data();
     void closes();
 };
@@ -91,6 +93,42 @@ void TestMessageBox::window()
     std::string dir = ".";
     ui::DatDirDialog other(dir);
     QVERIFY(dialogs::same_width_of({box.okButton(), other.okButton()}, 6));
+}
+
+void TestMessageBox::saved_data()
+{
+    QTest::addColumn<QStringList>("warnings");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("icon");
+    const QString success = QStringLiteral("ZORVA file saved successfully");
+    const QString stages =
+        QStringLiteral("column \"C1\": stage enthalpies estimated with an ideal model");
+    const QString balance = QStringLiteral(
+        "column \"C1\": the saved streams do not close the balance of Water (off by 5.95 %)");
+    QTest::newRow("none") << QStringList{} << QStringList{success} << QStringLiteral("Information");
+    QTest::newRow("one") << QStringList{stages}
+                         << QStringList{success, QStringLiteral("1 warning:"), stages}
+                         << QStringLiteral("Warning");
+    QTest::newRow("two") << QStringList{stages, balance}
+                         << QStringList{success, QStringLiteral("2 warnings:"), stages, balance}
+                         << QStringLiteral("Warning");
+}
+
+// The success message lists every warning whole, and its icon says whether
+// there are any.
+void TestMessageBox::saved()
+{
+    QFETCH(QStringList, warnings);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, icon);
+    std::vector<std::string> w;
+    for (const QString& s : warnings)
+        w.push_back(s.toStdString());
+    ui::MessageBox box(w);
+    QCOMPARE(box.windowTitle(), QStringLiteral("File Converter Message"));
+    QCOMPARE(lines_of(box), shown + QStringList(2, QString()));
+    QCOMPARE(box.findChild<QLabel*>(QStringLiteral("icon"))->accessibleName(), icon);
+    QVERIFY(box.okButton()->isDefault());
 }
 
 void TestMessageBox::closes_data()

@@ -105,6 +105,28 @@ TEST_F(Search, FoundUnderAsptop)
     }
 }
 
+// With the library present, a file named as a summary document that is not one
+// is still refused as such, never handed to the library; a backup file is.
+TEST_F(Search, RoutingWithTheVendorLibrary)
+{
+    tsupport::TempFolder top("asptop");
+    put_library(top.path() / "TOOLKIT");
+    set_env("ASPTOP", utf8(top.path()));
+    tsupport::TempFolder dir("routing");
+    const fs::path json = dir.path() / "notes.json";
+    std::ofstream(json) << "[1, 2]\n";
+    toolkit::RoutingToolkit tk;
+    i32 status = 0;
+    tk.TKOPEN(3, utf8(json), "SEQUENTIAL", "FORMATTED", 80, "OLD", "READ", status);
+    EXPECT_NE(status, 0);
+    EXPECT_EQ(tk.reason(), "notes.json is not a summary document: it is not a JSON object with a "
+                           "\"summary_format\" member");
+    const fs::path bkp = dir.path() / "RUN.BKP";
+    std::ofstream(bkp) << "whatever the simulator writes\n";
+    tk.TKOPEN(3, utf8(bkp), "SEQUENTIAL", "FORMATTED", 80, "OLD", "READ", status);
+    EXPECT_TRUE(tk.vendor_active());
+}
+
 TEST_F(Search, NonAsciiDirectoryAndDocumentPath)
 {
     tsupport::TempFolder dir(reinterpret_cast<const char*>(u8"données-数据"));
@@ -216,8 +238,18 @@ TEST_F(Search, RoutingWithoutTheVendorLibrary)
     tk.TKOPEN(3, utf8(bkp), "SEQUENTIAL", "FORMATTED", 80, "OLD", "READ", status);
     EXPECT_NE(status, 0);
     const std::string reason = tk.reason();
-    EXPECT_NE(reason.find(utf8(bkp) + " is not a summary document"), std::string::npos) << reason;
+    EXPECT_NE(reason.find("RUN.BKP is a backup or summary file of the simulator"),
+              std::string::npos)
+        << reason;
     EXPECT_NE(reason.find(kName + " could not be loaded"), std::string::npos) << reason;
+
+    // A document that is not one is told so; the library is not mentioned.
+    const fs::path json = dir.path() / "notes.json";
+    std::ofstream(json) << "[1, 2]\n";
+    tk.TKOPEN(3, utf8(json), "SEQUENTIAL", "FORMATTED", 80, "OLD", "READ", status);
+    EXPECT_NE(status, 0);
+    EXPECT_EQ(tk.reason(), "notes.json is not a summary document: it is not a JSON object with a "
+                           "\"summary_format\" member");
 
     const std::string missing = utf8(dir.path() / "missing.bkp");
     tk.TKOPEN(3, missing, "SEQUENTIAL", "FORMATTED", 80, "OLD", "READ", status);

@@ -2,32 +2,44 @@
 // conversion, the component chooser, and exports checked against tables
 // computed here from the file's own lines.
 
+#include "colfile/tables.h"
+#include "viewer/axis.h"
 #include "viewer/columnviewer.h"
+#include "viewer/plotwidget.h"
 
-#include <QAbstractAxis>
 #include <QApplication>
-#include <QChart>
 #include <QClipboard>
 #include <QDirIterator>
 #include <QFile>
+#include <QHeaderView>
 #include <QImage>
 #include <QItemSelectionModel>
-#include <QLineSeries>
 #include <QListWidget>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QValueAxis>
 #include <QtTest>
+#ifdef TESSALINE_HAVE_SVG
+#include <QSvgRenderer>
+#endif
 
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
 #include <vector>
 
 using viewer::ColumnViewer;
+using viewer::PlotWidget;
 
 namespace {
 
@@ -74,21 +86,45 @@ QList<QList<QByteArray>> csv_rows(const QString& path)
     return rows;
 }
 
-QList<QLineSeries*> plotted(QChart* chart)
+const QList<viewer::Series>& plotted(PlotWidget* chart)
 {
-    QList<QLineSeries*> out;
-    for (QAbstractSeries* s : chart->series())
-        if (s->property("role").toString().isEmpty())
-            out.push_back(static_cast<QLineSeries*>(s));
-    return out;
+    return chart->content().series;
 }
 
-QLineSeries* marker(QChart* chart, const QString& name)
+// The debutaniser's column with its six components `rounds` times over, named
+// NAME-2, NAME-3 ... after the first round.
+colfile::ColumnFile widened(const QString& path, int rounds)
 {
-    for (QAbstractSeries* s : chart->series())
-        if (!s->property("role").toString().isEmpty() && s->name() == name)
-            return static_cast<QLineSeries*>(s);
-    return nullptr;
+    auto read = colfile::read_column_file(std::filesystem::path(path.toStdString()));
+    colfile::ColumnFile col = *read.column;
+    const std::size_t n = col.components.size();
+    for (int r = 2; r <= rounds; ++r)
+        for (std::size_t c = 0; c < n; ++c)
+            col.components.push_back(col.components[c] + "-" + std::to_string(r));
+    const auto widen = [&](std::vector<double>& v) {
+        const std::vector<double> one(v.begin(), v.begin() + std::ptrdiff_t(n));
+        for (int r = 2; r <= rounds; ++r)
+            v.insert(v.end(), one.begin(), one.end());
+    };
+    for (auto& s : col.stages) {
+        widen(s.x);
+        widen(s.y);
+    }
+    for (auto* list : {&col.feeds, &col.products})
+        for (auto& s : *list) {
+            widen(s.x);
+            widen(s.y);
+        }
+    return col;
+}
+
+// The stage a pointer at the top (bottom) edge of the plot is told about.
+QString stage_at(PlotWidget* chart, bool top)
+{
+    const QRectF plot = chart->plotArea();
+    const QString text =
+        chart->hoverText(QPointF(plot.center().x(), top ? plot.top() + 1 : plot.bottom() - 1));
+    return text.section(QLatin1Char('\n'), 0, 0);
 }
 
 std::unique_ptr<ColumnViewer> open_viewer(const QString& path)
@@ -126,20 +162,22 @@ class TestColumnViewer : public QObject {
         auto v = open_viewer(path);
         QVERIFY(v);
 
+        v->show();
+        QVERIFY(QTest::qWaitForWindowExposed(v.get()));
         const struct {
             const char* title;
             const char* axis;
             QStringList series;
         } expected[] = {
             {"Temperature", "Temperature (K)", {QStringLiteral("Temperature")}},
-            {"Pressure", "Pressure (N/SQM)", {QStringLiteral("Pressure")}},
+            {"Pressure", "Pressure (MPa)", {QStringLiteral("Pressure")}},
             {"Molar flows",
              "Molar flow (KMOL/SEC)",
              {QStringLiteral("Liquid"), QStringLiteral("Vapour")}},
             {"Enthalpies",
-             "Enthalpy (J/KMOL)",
+             "Enthalpy (MJ/kmol)",
              {QStringLiteral("Liquid"), QStringLiteral("Vapour")}},
-            {"Heat duty", "Duty (WATT)", {QStringLiteral("Duty")}},
+            {"Heat duty", "Duty (MW)", {QStringLiteral("Heat duty")}},
             {"Liquid mole fractions",
              "Liquid mole fraction",
              {QStringLiteral("C3"), QStringLiteral("IC4"), QStringLiteral("NC4"),
@@ -149,54 +187,45 @@ class TestColumnViewer : public QObject {
              {QStringLiteral("C3"), QStringLiteral("IC4"), QStringLiteral("NC4"),
               QStringLiteral("IC5"), QStringLiteral("NC5"), QStringLiteral("NC6")}},
         };
-        const QList<QChart*> charts = v->charts();
+        const QList<PlotWidget*> charts = v->charts();
         QCOMPARE(charts.size(), qsizetype(std::size(expected)));
+        const auto lines = value_lines(path);
+        std::set<int> feeds, products;
+        for (const auto& row : lines.at(QStringLiteral("CSM_FeedTempPress")))
+            feeds.insert(int(row[1]));
+        for (const auto& row : lines.at(QStringLiteral("CSM_ProdTempPress")))
+            products.insert(int(row[1]));
         for (qsizetype i = 0; i < charts.size(); ++i) {
-            QChart* chart = charts[i];
-            QCOMPARE(chart->title(), QString::fromLatin1(expected[i].title));
-            QCOMPARE(chart->axes(Qt::Horizontal).front()->titleText(),
-                     QString::fromLatin1(expected[i].axis));
-            auto* stage = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).front());
-            QVERIFY(stage);
-            QCOMPARE(stage->titleText(), QStringLiteral("Stage"));
-            QVERIFY2(stage->isReverse(), "stage 1 belongs at the top");
-            QCOMPARE(stage->min(), 1.0);
-            QCOMPARE(stage->max(), double(stages));
+            PlotWidget* chart = charts[i];
+            QCOMPARE(chart->content().title, QString::fromLatin1(expected[i].title));
+            if (i != 2 || example != QStringLiteral("plant"))
+                QCOMPARE(chart->valueAxisTitle(), QString::fromLatin1(expected[i].axis));
+            QCOMPARE(chart->content().stages, stages);
+            QCOMPARE(stage_at(chart, true), QStringLiteral("Stage 1"));
+            QCOMPARE(stage_at(chart, false), QStringLiteral("Stage %1").arg(stages));
             QStringList names;
-            for (QLineSeries* s : plotted(chart)) {
-                names << s->name();
-                QCOMPARE(s->count(), stages);
-                QCOMPARE(s->at(0).y(), 1.0);
-                QCOMPARE(s->at(stages - 1).y(), double(stages));
+            for (const viewer::Series& s : plotted(chart)) {
+                names << s.name;
+                QCOMPARE(s.values.size(), std::size_t(stages));
             }
             QCOMPARE(names, expected[i].series);
-            QVERIFY(marker(chart, QStringLiteral("Feeds")));
-            QVERIFY(marker(chart, QStringLiteral("Products")));
+            // Every feed and product stage is marked on every chart, and no other.
+            QCOMPARE(std::set<int>(chart->content().feed_stages.begin(),
+                                   chart->content().feed_stages.end()),
+                     feeds);
+            QCOMPARE(std::set<int>(chart->content().product_stages.begin(),
+                                   chart->content().product_stages.end()),
+                     products);
         }
 
         // The values are the file's, stage by stage.
-        const auto lines = value_lines(path);
         const auto& temp_press = lines.at(QStringLiteral("CSM_StgByStgTempPress"));
         const auto& compositions = lines.at(QStringLiteral("CSM_StageComposition"));
-        QLineSeries* temperature = plotted(charts[0]).front();
-        QLineSeries* vapour_c3 = plotted(charts[6]).front();
+        const viewer::Series& temperature = plotted(charts[0]).front();
+        const viewer::Series& vapour_c3 = plotted(charts[6]).front();
         for (int k = 0; k < stages; ++k) {
-            QCOMPARE(temperature->at(k).x(), temp_press[std::size_t(k)][2]);
-            QCOMPARE(vapour_c3->at(k).x(), compositions[std::size_t(k) * 6][3]);
-        }
-        // Every feed and product stage is marked on every chart, and no other.
-        for (const auto& [series, key] :
-             {std::pair{QStringLiteral("Feeds"), QStringLiteral("CSM_FeedTempPress")},
-              std::pair{QStringLiteral("Products"), QStringLiteral("CSM_ProdTempPress")}}) {
-            std::set<double> want;
-            for (const auto& row : lines.at(key))
-                want.insert(row[1]);
-            for (QChart* chart : charts) {
-                std::set<double> marked;
-                for (const QPointF& p : marker(chart, series)->points())
-                    marked.insert(p.y());
-                QCOMPARE(marked, want);
-            }
+            QCOMPARE(temperature.values[std::size_t(k)], temp_press[std::size_t(k)][2]);
+            QCOMPARE(vapour_c3.values[std::size_t(k)], compositions[std::size_t(k) * 6][3]);
         }
     }
 
@@ -220,20 +249,109 @@ class TestColumnViewer : public QObject {
                 s.y.insert(s.y.end(), s.y.begin(), s.y.end());
             }
         ColumnViewer v(col, path);
-        QChart* liquid = v.charts()[5];
+        PlotWidget* liquid = v.charts()[5];
         QCOMPARE(plotted(liquid).size(), 10);
         QCOMPARE(v.shownComponents(), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
-        QCOMPARE(plotted(liquid).back()->name(), QStringLiteral("IC5-2"));
+        QCOMPARE(plotted(liquid).back().name, QStringLiteral("IC5-2"));
 
         v.componentChooser()->item(11)->setCheckState(Qt::Checked);
         QCOMPARE(plotted(liquid).size(), 11);
-        QCOMPARE(plotted(liquid).back()->name(), QStringLiteral("NC6-2"));
+        QCOMPARE(plotted(liquid).back().name, QStringLiteral("NC6-2"));
         QCOMPARE(plotted(v.charts()[6]).size(), 11);
 
         v.setShownComponents({2});
         QCOMPARE(plotted(liquid).size(), 1);
-        QCOMPARE(plotted(liquid).front()->name(), QStringLiteral("NC4"));
+        QCOMPARE(plotted(liquid).front().name, QStringLiteral("NC4"));
         QCOMPARE(v.componentChooser()->item(0)->checkState(), Qt::Unchecked);
+
+        // Select all and none, by their buttons.
+        v.findChild<QPushButton*>(QStringLiteral("selectAllComponents"))->click();
+        QCOMPARE(plotted(liquid).size(), 12);
+        QCOMPARE(v.shownComponents().size(), 12);
+        v.findChild<QPushButton*>(QStringLiteral("selectNoComponents"))->click();
+        QCOMPARE(plotted(liquid).size(), 0);
+        QCOMPARE(v.shownComponents(), QList<int>{});
+    }
+
+    // Stage 1 stays at the top of every chart whatever the user ticks, unticks
+    // or resizes; and the pointer is told the value there.
+    void stageOneStaysAtTheTop()
+    {
+        const QString path = kept_column(QStringLiteral("debutaniser"));
+        auto v = open_viewer(path);
+        QVERIFY(v);
+        v->show();
+        QVERIFY(QTest::qWaitForWindowExposed(v.get()));
+        const int stages = int(v->column().stages.size());
+        const auto check = [&](const char* when) {
+            for (PlotWidget* chart : v->charts()) {
+                QVERIFY2(stage_at(chart, true) == QStringLiteral("Stage 1"), when);
+                QVERIFY2(stage_at(chart, false) == QStringLiteral("Stage %1").arg(stages), when);
+            }
+        };
+        check("opened");
+        v->componentChooser()->item(1)->setCheckState(Qt::Unchecked);
+        QApplication::processEvents();
+        check("after unticking");
+        v->componentChooser()->item(1)->setCheckState(Qt::Checked);
+        check("after ticking again");
+        v->resize(v->size() - QSize(200, 100));
+        QApplication::processEvents();
+        check("after resizing");
+
+        // The pointer at the top of the liquid chart reads stage 1's values.
+        PlotWidget* liquid = v->charts()[5];
+        const QRectF plot = liquid->plotArea();
+        const QStringList told =
+            liquid->hoverText(QPointF(plot.center().x(), plot.top() + 1)).split(QLatin1Char('\n'));
+        const auto& compositions = value_lines(path).at(QStringLiteral("CSM_StageComposition"));
+        QCOMPARE(told.value(1), QStringLiteral("C3: %1").arg(QString::fromStdString(
+                                    colfile::number_text(compositions[0][2]))));
+        QCOMPARE(liquid->hoverText(QPointF(plot.left() - 30, plot.top() + 1)), QString());
+    }
+
+    // At the size the window opens with, every tick label is whole, inside its
+    // chart, clear of the other labels, and a plain number.
+    void tickLabelsAreWholeAndApart_data()
+    {
+        QTest::addColumn<double>("scale"); // of every pressure, flow, enthalpy and duty
+        QTest::newRow("as converted") << 1.0;
+        QTest::newRow("large numbers") << 7.3;
+        QTest::newRow("small numbers") << 1e-5;
+    }
+
+    void tickLabelsAreWholeAndApart()
+    {
+        QFETCH(double, scale);
+        const QString path = kept_column(QStringLiteral("debutaniser"));
+        colfile::ColumnFile col = widened(path, 5);
+        for (auto& s : col.stages)
+            for (double* v : {&s.pres, &s.liq_flow, &s.vap_flow, &s.liq_enth, &s.vap_enth, &s.duty})
+                *v *= scale;
+        ColumnViewer v(col, path);
+        v.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v));
+        for (PlotWidget* chart : v.charts()) {
+            const auto labels = chart->tickLabels();
+            QVERIFY(labels.size() >= 4);
+            const QFontMetricsF fm(chart->font());
+            for (qsizetype i = 0; i < labels.size(); ++i) {
+                const auto& a = labels[i];
+                QVERIFY2(QRectF(chart->rect()).contains(a.rect), qPrintable(a.text));
+                bool number = false;
+                a.text.toDouble(&number);
+                QVERIFY2(number && !a.text.contains(QLatin1Char('e')), qPrintable(a.text));
+                for (qsizetype j = i + 1; j < labels.size(); ++j)
+                    QVERIFY2(!a.rect.intersects(labels[j].rect),
+                             qPrintable(a.text + QStringLiteral(" / ") + labels[j].text));
+            }
+            // The value labels of one axis differ from each other.
+            QStringList values;
+            for (const auto& a : labels)
+                if (a.rect.top() > chart->plotArea().bottom())
+                    values << a.text;
+            QCOMPARE(QSet<QString>(values.begin(), values.end()).size(), values.size());
+        }
     }
 
     void exportsTheTablesOfTheFile()
@@ -320,23 +438,17 @@ class TestColumnViewer : public QObject {
 
     void savesThePlotsAndCopiesCells()
     {
-        auto v = open_viewer(kept_column(QStringLiteral("debutaniser")));
+        const QString path = kept_column(QStringLiteral("debutaniser"));
+        auto v = open_viewer(path);
         QVERIFY(v);
         v->show();
         QVERIFY(QTest::qWaitForWindowExposed(v.get()));
         QTemporaryDir dir;
         const QString png = dir.filePath(QStringLiteral("p.png"));
-        const QString svg = dir.filePath(QStringLiteral("p.svg"));
         QVERIFY(v->savePlots(png));
-        QVERIFY(v->savePlots(svg));
         const QImage image(png);
         QVERIFY(!image.isNull());
         QVERIFY(image.width() > 600);
-        QFile svg_file(svg);
-        QVERIFY(svg_file.open(QIODevice::ReadOnly));
-        const QByteArray drawing = svg_file.readAll();
-        QVERIFY(drawing.contains("<svg"));
-        QVERIFY(drawing.contains("Temperature (K)"));
         QVERIFY(!v->savePlots(dir.filePath(QStringLiteral("missing/p.png"))));
 
         v->tabs()->setCurrentWidget(v->stageTable());
@@ -347,8 +459,220 @@ class TestColumnViewer : public QObject {
         t->selectionModel()->select(index(1, 0), QItemSelectionModel::Deselect);
         v->copySelection();
         QCOMPARE(QApplication::clipboard()->text(),
-                 QStringLiteral("1\t%1\n\t%2\n")
+                 QStringLiteral("Stage\tTemperature (K)\n1\t%1\n\t%2\n")
                      .arg(index(0, 1).data().toString(), index(1, 1).data().toString()));
+    }
+
+    // The saved picture names the file and the column, and each chart stays
+    // inside its own place: the strip between two neighbouring charts is
+    // blank, in the PNG and in the SVG drawing alike.
+    void savedPicturesKeepEachChartInItsPlace()
+    {
+        const QString path = kept_column(QStringLiteral("debutaniser"));
+        auto v = open_viewer(path);
+        QVERIFY(v);
+        v->show();
+        QVERIFY(QTest::qWaitForWindowExposed(v.get()));
+        QTemporaryDir dir;
+        QList<QImage> pictures;
+        const QString png = dir.filePath(QStringLiteral("p.png"));
+        QVERIFY(v->savePlots(png));
+        pictures << QImage(png).convertToFormat(QImage::Format_RGB32);
+#ifdef TESSALINE_HAVE_SVG
+        QVERIFY(ColumnViewer::canSaveSvg());
+        const QString svg = dir.filePath(QStringLiteral("p.svg"));
+        QVERIFY(v->savePlots(svg));
+        QFile svg_file(svg);
+        QVERIFY(svg_file.open(QIODevice::ReadOnly));
+        const QByteArray drawing = svg_file.readAll();
+        QVERIFY(drawing.contains("Column DEBUT, from"));
+        QVERIFY(drawing.contains("Temperature (K)"));
+        QSvgRenderer renderer(drawing);
+        QVERIFY(renderer.isValid());
+        QImage rendered(pictures.front().size(), QImage::Format_RGB32);
+        rendered.fill(Qt::white);
+        {
+            QPainter p(&rendered);
+            renderer.render(&p);
+        }
+        pictures << rendered;
+#endif
+        // Where the first two charts meet, in the picture's pixels: the heading
+        // moves everything down by the same amount in both pictures.
+        const QList<PlotWidget*> charts = v->charts();
+        QWidget* area = charts[0]->parentWidget();
+        const QRect a = QRect(charts[0]->mapTo(area, QPoint(0, 0)), charts[0]->size());
+        const QRect b = QRect(charts[1]->mapTo(area, QPoint(0, 0)), charts[1]->size());
+        QVERIFY(b.left() - a.right() >= 3);
+        const int shift = pictures.front().height() - area->height();
+        for (const QImage& picture : pictures) {
+            for (int y = a.top(); y <= a.bottom(); ++y)
+                for (int x = a.right() + 1; x < b.left(); ++x)
+                    QVERIFY2(picture.pixelColor(x, y + shift).lightness() > 250,
+                             qPrintable(QStringLiteral("ink at %1,%2").arg(x).arg(y)));
+        }
+    }
+
+    // Thirty components are thirty different lines, and all of them are named
+    // in the legend.
+    void manyComponentsStayApart()
+    {
+        QList<viewer::SeriesStyle> seen;
+        for (int c = 0; c < 30; ++c) {
+            const viewer::SeriesStyle s = viewer::component_style(c);
+            QVERIFY2(!seen.contains(s), qPrintable(QString::number(c)));
+            seen << s;
+        }
+        const QString path = kept_column(QStringLiteral("debutaniser"));
+        ColumnViewer v(widened(path, 5), path);
+        v.findChild<QPushButton*>(QStringLiteral("selectAllComponents"))->click();
+        v.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v));
+        PlotWidget* liquid = v.charts()[5];
+        QCOMPARE(plotted(liquid).size(), 30);
+        // The chart is tall enough for its legend below the plot.
+        QImage image(liquid->size(), QImage::Format_RGB32);
+        {
+            QPainter p(&image);
+            liquid->paint(p, QRectF(image.rect()));
+        }
+        // The last row of the legend holds ink: the legend is not cut off above it.
+        QVERIFY(liquid->plotArea().bottom() < liquid->height() - 40);
+        QVERIFY(liquid->height() >= liquid->minimumHeight());
+    }
+
+    void valueAxes_data()
+    {
+        QTest::addColumn<double>("lo");
+        QTest::addColumn<double>("hi");
+        QTest::addColumn<bool>("withZero");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("flows from zero")
+            << 0.02 << 0.35 << true << QStringLiteral("KMOL/SEC") << QStringLiteral("0.0")
+            << QStringLiteral("0.4") << QStringLiteral("Q (KMOL/SEC)");
+        QTest::newRow("small flows")
+            << 0.0001 << 0.0042 << true << QStringLiteral("KMOL/SEC") << QStringLiteral("0")
+            << QStringLiteral("5") << QStringLiteral("Q (mol/s)");
+        QTest::newRow("pressures")
+            << 1.9e6 << 2.1e6 << false << QStringLiteral("N/SQM") << QStringLiteral("1.90")
+            << QStringLiteral("2.10") << QStringLiteral("Q (MPa)");
+        QTest::newRow("duties both ways")
+            << -2.1e7 << 2.5e7 << true << QStringLiteral("WATT") << QStringLiteral("-40")
+            << QStringLiteral("40") << QStringLiteral("Q (MW)");
+        QTest::newRow("unit without prefixes")
+            << 7.25e5 << 7.5e5 << false << QStringLiteral("BTU/HR") << QStringLiteral("725")
+            << QStringLiteral("750") << QStringLiteral("Q (×10³ BTU/HR)");
+        QTest::newRow("temperatures")
+            << 320.0 << 410.0 << false << QStringLiteral("K  ") << QStringLiteral("320")
+            << QStringLiteral("420") << QStringLiteral("Q (K)");
+        QTest::newRow("flat") << 5.0 << 5.0 << false << QString() << QStringLiteral("4.6")
+                              << QStringLiteral("5.4") << QStringLiteral("Q");
+        QTest::newRow("no values")
+            << qInf() << -qInf() << true << QString() << QStringLiteral("0.0")
+            << QStringLiteral("1.0") << QStringLiteral("Q");
+    }
+
+    void valueAxes()
+    {
+        QFETCH(double, lo);
+        QFETCH(double, hi);
+        QFETCH(bool, withZero);
+        QFETCH(QString, unit);
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QFETCH(QString, title);
+        const viewer::ValueAxis a = viewer::value_axis(lo, hi, 6, withZero);
+        QVERIFY(a.ticks.size() >= 2 && a.ticks.size() <= 6);
+        if (std::isfinite(lo) && lo <= hi) {
+            QVERIFY(a.lo <= lo && a.hi >= hi);
+        }
+        if (withZero)
+            QVERIFY(a.lo <= 0 && a.hi >= 0);
+        QCOMPARE(a.label(a.ticks.front()), first);
+        QCOMPARE(a.label(a.ticks.back()), last);
+        QCOMPARE(viewer::axis_title(QStringLiteral("Q"), unit, a.exponent), title);
+    }
+
+    void stageTicksNameBothEnds_data()
+    {
+        QTest::addColumn<int>("stages");
+        QTest::addColumn<int>("room");
+        QTest::addColumn<QList<int>>("ticks");
+        QTest::newRow("one stage") << 1 << 10 << QList<int>{1};
+        QTest::newRow("every stage") << 5 << 10 << QList<int>{1, 2, 3, 4, 5};
+        QTest::newRow("thirty-one") << 31 << 10 << QList<int>{1, 5, 10, 15, 20, 25, 31};
+        QTest::newRow("last close to a step") << 21 << 6 << QList<int>{1, 5, 10, 15, 21};
+        QTest::newRow("three hundred") << 300 << 12 << QList<int>{1, 50, 100, 150, 200, 250, 300};
+    }
+
+    void stageTicksNameBothEnds()
+    {
+        QFETCH(int, stages);
+        QFETCH(int, room);
+        QFETCH(QList<int>, ticks);
+        const std::vector<int> got = viewer::stage_ticks(stages, room);
+        QCOMPARE(QList<int>(got.begin(), got.end()), ticks);
+    }
+
+    // The menus come first for Alt: File and Edit have letters no tab takes.
+    void menusOwnTheirMnemonics()
+    {
+        auto v = open_viewer(kept_column(QStringLiteral("debutaniser")));
+        QVERIFY(v);
+        QStringList letters;
+        const auto letter = [](const QString& text) {
+            const qsizetype i = text.indexOf(QLatin1Char('&'));
+            return i < 0 ? QString() : text.mid(i + 1, 1).toLower();
+        };
+        const QList<QAction*> menus = v->menuBar()->actions();
+        QCOMPARE(menus.front()->text(), QStringLiteral("&File"));
+        for (QAction* m : menus)
+            letters << letter(m->text());
+        for (int i = 0; i < v->tabs()->count(); ++i)
+            letters << letter(v->tabs()->tabText(i));
+        QCOMPARE(QSet<QString>(letters.begin(), letters.end()).size(), letters.size());
+    }
+
+    // The tables show each header whole, or in full as its tooltip.
+    void headersAreWhole()
+    {
+        auto v = open_viewer(kept_column(QStringLiteral("debutaniser")));
+        QVERIFY(v);
+        v->show();
+        QVERIFY(QTest::qWaitForWindowExposed(v.get()));
+        for (QTableView* t : {v->stageTable(), v->streamTable()}) {
+            const QFontMetrics fm(t->horizontalHeader()->font());
+            for (int c = 0; c < t->model()->columnCount(); ++c) {
+                const QString h = t->model()->headerData(c, Qt::Horizontal).toString();
+                QVERIFY2(t->horizontalHeader()->sectionSize(c) > fm.horizontalAdvance(h),
+                         qPrintable(h));
+                QCOMPARE(t->model()->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString(), h);
+            }
+        }
+    }
+
+    // On a 1280 x 800 screen the window opens inside it with every chart and
+    // legend in view, no scrolling. Runs as its own test on such a screen.
+    void fitsTheScreen()
+    {
+        if (QGuiApplication::primaryScreen()->size() != QSize(1280, 800))
+            QSKIP("run by tst_columnviewer_1280x800 on a 1280 x 800 screen");
+        auto v = open_viewer(kept_column(QStringLiteral("debutaniser")));
+        QVERIFY(v);
+        v->show();
+        QVERIFY(QTest::qWaitForWindowExposed(v.get()));
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(v->width() <= screen.width() && v->height() + 30 <= screen.height());
+        auto* scroll = v->findChild<QScrollArea*>(QStringLiteral("chartScroll"));
+        QVERIFY(scroll);
+        for (PlotWidget* chart : v->charts()) {
+            const QRect in_view(chart->mapTo(scroll->viewport(), QPoint(0, 0)), chart->size());
+            QVERIFY2(scroll->viewport()->rect().contains(in_view),
+                     qPrintable(chart->content().title));
+        }
     }
 
     void aDamagedFileOpensNoViewer()

@@ -5,6 +5,7 @@
 #include "simdata/paths.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -197,6 +198,18 @@ i32 BuiltinToolkit::open_from_memory(std::string_view text)
     return open_with([&](detail::Document& doc, std::string& why) {
         return detail::parse_document(text, doc, why);
     });
+}
+
+std::string BuiltinToolkit::refusal(const std::filesystem::path& file) const
+{
+    std::string ext = file.extension().string();
+    for (char& c : ext)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (ext != ".json")
+        return {};
+    return simdata::utf8_from_path(file.filename()) +
+           " is not a summary document: it is not a JSON object with a \"summary_format\" "
+           "member";
 }
 
 bool BuiltinToolkit::recognises(const std::filesystem::path& file) const

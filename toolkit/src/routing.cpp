@@ -4,6 +4,7 @@
 
 #include "simdata/paths.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,16 @@ std::string unreadable(const fs::path& file)
         return std::strerror(errno);
     std::fclose(f);
     return {};
+}
+
+/// Whether `file` is named as the simulator's own backup or summary files
+/// are, which only the vendor's library reads.
+bool looks_like_the_simulators(const fs::path& file)
+{
+    std::string ext = file.extension().string();
+    for (char& c : ext)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".bkp" || ext == ".sum";
 }
 
 } // namespace
@@ -73,15 +84,30 @@ void RoutingToolkit::TKOPEN(i32 unit, std::string_view path, std::string_view ac
     }
     if (chosen == nullptr) {
         chosen = vendor_.get();
-        if (mode_ == Mode::Auto && !vendor_->load()) {
+        const std::string shown(path);
+        const auto refuse = [&](std::string why) {
             set_target(*chosen);
-            const std::string shown(path);
-            const std::string error = unreadable(file);
-            reason_ = !error.empty()
-                          ? "cannot read " + shown + ": " + error
-                          : shown + " is not a summary document and " + vendor_->reason();
+            reason_ = std::move(why);
             status = 1;
-            return;
+        };
+        if (mode_ == Mode::Auto) {
+            if (const std::string error = unreadable(file); !error.empty())
+                return refuse("cannot read " + shown + ": " + error);
+            // A file named as one of ours that is not: say what it is not;
+            // the vendor's library is no help with it.
+            for (const auto& reader : readers_)
+                if (std::string why = reader->refusal(file); !why.empty())
+                    return refuse(std::move(why));
+            const std::string name = simdata::utf8_from_path(file.filename());
+            if (!vendor_->load())
+                return refuse(looks_like_the_simulators(file)
+                                  ? name +
+                                        " is a backup or summary file of the simulator, "
+                                        "which only its toolkit library reads, and " +
+                                        vendor_->reason()
+                                  : name + " is not a file Tessaline reads: not a summary "
+                                           "document, a DWSIM flowsheet or a simulator's "
+                                           "backup or summary file");
         }
     }
     set_target(*chosen);

@@ -1,9 +1,11 @@
 // Pictures of the desktop program's windows for its documentation:
 //
-//   tessaline-screenshots WINDOW FILE.png
+//   tessaline-screenshots WINDOW FILE.png [FLOWSHEET]
 //
 // shows the window named WINDOW (main, block, datdir, message, error, help,
-// about, open, save) with sample content and saves it as a PNG to FILE.
+// about, open, save) with sample content and saves it as a PNG to FILE; with
+// the windows flowsheet-block and flowsheet-message, the block list and the
+// success message of converting the first column of the DWSIM FLOWSHEET.
 // Exit status 0 when the picture was saved, 1 when it could not be, 2 for an
 // unknown window or wrong arguments.
 
@@ -11,6 +13,7 @@
 #include "app/mainwindow.h"
 
 #include "colfile/colfile.h"
+#include "dwsim/toolkit.h"
 #include "resources/images.h"
 #include "simdata/paths.h"
 #include "simdata/simdata.h"
@@ -25,11 +28,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QPixmap>
 #include <QTextBrowser>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -53,8 +58,59 @@ QPixmap settle_and_grab(QWidget& w)
     return w.grab();
 }
 
-int screenshot(const QString& which, const QString& file, simdata::Toolkit& toolkit)
+// The block list of `flowsheet`, or the success message of converting its
+// first column, as the desktop program shows them.
+std::unique_ptr<QWidget> flowsheet_window(const QString& which, const std::string& flowsheet,
+                                          simdata::Toolkit& toolkit)
 {
+    simdata::SimData data(toolkit, colfile::save_file);
+    app::SimDataConversion conversion(data, {}, [&toolkit](std::string_view block) {
+        simdata::i32 ncolumns = 0;
+        toolkit.TKNCOL(block, ncolumns);
+        return int(ncolumns);
+    });
+    std::int32_t count = 0;
+    std::vector<std::string> names, types;
+    if (conversion.getblocks(flowsheet, ".", count, names, types) != 0) {
+        qWarning("%s", conversion.reason().c_str());
+        return nullptr;
+    }
+    std::vector<std::string> full_names;
+    int first_column = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string id = simdata::without_trailing_blanks(names[i]);
+        full_names.push_back(conversion.block_name(id));
+        if (first_column == 0 && conversion.is_column(id))
+            first_column = int(i) + 1;
+    }
+    std::unique_ptr<QWidget> window;
+    if (which == QStringLiteral("flowsheet-block")) {
+        window = std::make_unique<ui::BlockDialog>(count, names, types, nullptr, full_names,
+                                                   first_column);
+    } else {
+        const std::string block =
+            simdata::without_trailing_blanks(names[std::size_t(std::max(first_column, 1) - 1)]);
+        std::string out =
+            (QDir::temp().filePath(QStringLiteral("tessaline-screenshot.COL"))).toStdString();
+        if (conversion.getdata(block, out) == 0) {
+            std::vector<std::string> warnings;
+            for (const simdata::Warning& w : conversion.warnings(block))
+                warnings.push_back(w.text);
+            window = std::make_unique<ui::MessageBox>(warnings);
+        }
+        QFile::remove(QString::fromStdString(out));
+    }
+    conversion.tkclose();
+    return window;
+}
+
+int screenshot(const QString& which, const QString& file, simdata::Toolkit& toolkit,
+               const QString& flowsheet)
+{
+    if (which.startsWith(QStringLiteral("flowsheet-"))) {
+        auto window = flowsheet_window(which, flowsheet.toStdString(), toolkit);
+        return window && settle_and_grab(*window).save(file, "PNG") ? 0 : 1;
+    }
     simdata::SimData data(toolkit, colfile::save_file);
     app::SimDataConversion conversion(data);
     std::string datdir = ".";
@@ -99,12 +155,13 @@ int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     const QStringList args = QApplication::arguments();
-    if (args.size() != 3) {
-        qWarning("usage: tessaline-screenshots WINDOW FILE.png");
+    if (args.size() != 3 && args.size() != 4) {
+        qWarning("usage: tessaline-screenshots WINDOW FILE.png [FLOWSHEET]");
         return 2;
     }
     resources::register_hyper_help();
     QApplication::setWindowIcon(resources::PROG_ICON());
     toolkit::RoutingToolkit toolkit;
-    return screenshot(args.at(1), args.at(2), toolkit);
+    toolkit.add_reader(std::make_unique<dwsim::FlowsheetToolkit>());
+    return screenshot(args.at(1), args.at(2), toolkit, args.value(3));
 }

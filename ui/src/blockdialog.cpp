@@ -4,11 +4,13 @@
 #include "ui/helpwindow.h"
 #include "ui/style.h"
 
-#include "simdata/text.h"
+#include "simdata/blockentry.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
@@ -38,7 +40,7 @@ QString block_entry(std::string_view name, std::string_view type, std::string_vi
 BlockDialog::BlockDialog(int count, const std::vector<std::string>& names,
                          const std::vector<std::string>& types, QWidget* parent,
                          const std::vector<std::string>& full_names,
-                         const std::vector<std::string>& marks)
+                         const std::vector<std::string>& marks, int preselected)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("blockDialog"));
@@ -65,11 +67,22 @@ BlockDialog::BlockDialog(int count, const std::vector<std::string>& names,
                                    i < full_names.size() ? full_names[i] : std::string(),
                                    i < marks.size() ? marks[i] : std::string()));
     {
+        // At least 25 characters wide, and as wide as the longest entry with
+        // its full name, as far as the screen allows: no entry is cut.
         const int frame = 2 * list_->frameWidth();
         const int row = n > 0 ? list_->sizeHintForRow(0) : list_->fontMetrics().height();
         const int scroll = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list_);
-        list_->setFixedSize(chars_width(*list_, kListChars) + scroll + frame,
-                            kListRows * row + frame);
+        int text = chars_width(*list_, kListChars);
+        for (int i = 0; i < list_->count(); ++i)
+            text = std::max(text, list_->fontMetrics().horizontalAdvance(list_->item(i)->text()) +
+                                      2 * list_->spacing() + 8);
+        int room = 1 << 20;
+        if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+            room = screen->availableGeometry().width() * 9 / 10 - 4 * frame - scroll;
+        list_->setTextElideMode(Qt::ElideNone);
+        list_->setHorizontalScrollBarPolicy(text > room ? Qt::ScrollBarAsNeeded
+                                                        : Qt::ScrollBarAlwaysOff);
+        list_->setFixedSize(std::min(text, room) + scroll + frame, kListRows * row + frame);
     }
     form.current().addWidget(list_);
     form.close_group();
@@ -87,7 +100,8 @@ BlockDialog::BlockDialog(int count, const std::vector<std::string>& names,
     help_->setObjectName(QStringLiteral("help"));
 
     if (list_->count() > 0)
-        list_->setCurrentRow(0);
+        list_->setCurrentRow(preselected >= 1 && preselected <= list_->count() ? preselected - 1
+                                                                               : 0);
     else
         ok_->setEnabled(false);
 
@@ -114,8 +128,8 @@ int SELECT_BLOCK(int count, const std::vector<std::string>& names,
                  const std::vector<std::string>& types, int& selection, QWidget* parent,
                  const std::vector<std::string>& full_names, const std::vector<std::string>& marks)
 {
+    BlockDialog dialog(count, names, types, parent, full_names, marks, selection);
     selection = 1;
-    BlockDialog dialog(count, names, types, parent, full_names, marks);
     dialog.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     const int result = dialog.exec();
     if (dialog.list()->currentRow() >= 0)

@@ -72,7 +72,11 @@ int choose(QFileDialog& chooser, std::string& path, const Memory& memory)
 // extension, one renamed elsewhere may not.
 QStringList sumpath_filters()
 {
-    return {QStringLiteral("Backup files (*.BKP *.bkp)"),
+    // Every kind the program reads first: a folder of flowsheets must not look
+    // empty on first use. The choice is remembered after.
+    return {QStringLiteral("All supported files (*.json *.JSON *.BKP *.bkp *.SUM *.sum *.dwxmz "
+                           "*.dwxml *.sep *.SEP)"),
+            QStringLiteral("Backup files (*.BKP *.bkp)"),
             QStringLiteral("Summary files (*.SUM *.sum)"),
             QStringLiteral("All files (*)"),
             QStringLiteral("Summary documents (*.json *.JSON)"),

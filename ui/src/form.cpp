@@ -88,10 +88,24 @@ QLabel* Form::icon_label(QWidget& parent, const QIcon& icon)
 
 void Form::icon_beside(int icon_lines, const QStringList& lines)
 {
+    beside(window_.style()->standardIcon(QStyle::SP_MessageBoxWarning), QStringLiteral("Warning"),
+           icon_lines, lines);
+}
+
+void Form::information_beside(int icon_lines, const QStringList& lines)
+{
+    beside(window_.style()->standardIcon(QStyle::SP_MessageBoxInformation),
+           QStringLiteral("Information"), icon_lines, lines);
+}
+
+void Form::beside(const QIcon& picture, const QString& name, int icon_lines,
+                  const QStringList& lines)
+{
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(window_.fontMetrics().averageCharWidth() * 2);
     grid->setVerticalSpacing(0);
-    QLabel* icon = icon_label(window_, window_.style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    QLabel* icon = icon_label(window_, picture);
+    icon->setAccessibleName(name); // what a screen reader says of it
     grid->addWidget(icon, 0, 0, qMax(1, icon_lines), 1, Qt::AlignTop | Qt::AlignLeft);
     for (int i = 0; i < lines.size(); ++i) {
         auto* label = new QLabel(lines[i], &window_);
@@ -110,6 +124,9 @@ void Form::icon_beside(int icon_lines, const QStringList& lines)
         for (int i = 0; i < icon_lines; ++i)
             grid->setRowMinimumHeight(i, qMax(per_line, window_.fontMetrics().height()));
     }
+    // Lines below the icon may be wider than those beside it: the icon's
+    // column keeps the icon's width, the text column takes the rest.
+    grid->setColumnStretch(1, 1);
     current().addLayout(grid);
 }
 

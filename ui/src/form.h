@@ -41,6 +41,8 @@ class Form {
     /// The standard exclamation icon beside the first `icon_lines` of `lines`; the
     /// lines after those start at the left edge, below the icon.
     void icon_beside(int icon_lines, const QStringList& lines);
+    /// The same with the information icon instead.
+    void information_beside(int icon_lines, const QStringList& lines);
 
     /// A framed group (with a title at the left of its top edge when `title` is
     /// not empty); elements go into it until close_group().
@@ -51,6 +53,8 @@ class Form {
     static QLabel* icon_label(QWidget& parent, const QIcon& icon);
 
   private:
+    void beside(const QIcon& icon, const QString& name, int icon_lines, const QStringList& lines);
+
     QWidget& window_;
     QVBoxLayout* outer_;
     QVBoxLayout* group_ = nullptr;

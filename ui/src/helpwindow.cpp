@@ -7,8 +7,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextBrowser>
@@ -62,13 +64,21 @@ HelpWindow::HelpWindow(const QString& topic, QWidget* parent) : QMainWindow(pare
     connect(browser_, &QTextBrowser::sourceChanged, this, &HelpWindow::remember_topic);
     connect(browser_, &QTextBrowser::historyChanged, this, &HelpWindow::remember_topic);
 
-    // 50 characters by 20 lines of text when it opens; it follows the window after.
+    // 50 characters by 20 lines of text at the least; room for lines of about
+    // 80 characters and 30 of them where the screen has it, so that the help
+    // reads without scrolling sideways. It follows the window after.
     const int frame = 2 * browser_->frameWidth();
     const int margin = 2 * qRound(browser_->document()->documentMargin());
     const int scroll = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, browser_);
-    const int width = chars_width(*browser_, 50) + frame + margin + scroll;
-    const int height = 20 * browser_->fontMetrics().lineSpacing() + frame + margin;
-    resize(width, height + menuBar()->sizeHint().height());
+    const auto size_for = [&](int chars, int lines) {
+        return QSize(chars_width(*browser_, chars) + frame + margin + scroll,
+                     lines * browser_->fontMetrics().lineSpacing() + frame + margin +
+                         menuBar()->sizeHint().height());
+    };
+    QSize size = size_for(80, 30);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    resize(size.expandedTo(size_for(50, 20)).boundedTo(size_for(80, 30)));
 
     show_topic(topic);
 }

@@ -29,6 +29,40 @@ MessageBox::MessageBox(int count, std::string_view line1, std::string_view line2
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
 }
 
+MessageBox::MessageBox(const std::vector<std::string>& warnings, QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("msgBox"));
+    setWindowTitle(QStringLiteral("File Converter Message"));
+    SEL_FONT_SIZE(*this);
+    SET_STYLE(*this);
+
+    Form form(*this);
+    QStringList lines{QStringLiteral("ZORVA file saved successfully")};
+    if (warnings.empty()) {
+        form.information_beside(1, lines);
+    } else {
+        lines << (warnings.size() == 1 ? QStringLiteral("1 warning:")
+                                       : QStringLiteral("%1 warnings:").arg(warnings.size()));
+        for (const std::string& w : warnings)
+            lines << QString::fromStdString(w);
+        form.icon_beside(2, lines);
+    }
+
+    form.empty_lines(2);
+    QHBoxLayout* buttons = form.centred_row();
+    ok_ = form.button(buttons, QStringLiteral("&OK"), 6);
+    ok_->setObjectName(QStringLiteral("ok"));
+    ok_->setDefault(true);
+    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void show_saved(const std::vector<std::string>& warnings, QWidget* parent)
+{
+    MessageBox box(warnings, parent);
+    box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    box.exec();
+}
+
 void MSG_BOX(int count, std::string_view line1, std::string_view line2, std::string_view line3,
              QWidget* parent)
 {

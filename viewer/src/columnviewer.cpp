@@ -2,13 +2,14 @@
 
 #include "profileview.h"
 #include "tablemodel.h"
+#include "viewer/plotwidget.h"
 
 #include "colfile/atomic_write.h"
 #include "colfile/tables.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QChart>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
@@ -25,10 +27,14 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStatusBar>
+#ifdef TESSALINE_HAVE_SVG
 #include <QSvgGenerator>
+#endif
 #include <QTabWidget>
 #include <QTableView>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace viewer {
@@ -56,8 +62,18 @@ QTableView* make_table(colfile::Table table, const QString& name, QWidget* paren
     view->setModel(new TableModel(std::move(table), view));
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view->verticalHeader()->setVisible(false);
-    view->horizontalHeader()->setDefaultSectionSize(110);
     view->setWordWrap(false);
+    // Every header shown whole: each column as wide as its header (the
+    // numbers are narrower), measured on the header alone so that a table of
+    // a large column opens at once.
+    QHeaderView* header = view->horizontalHeader();
+    header->setTextElideMode(Qt::ElideNone);
+    const QFontMetrics fm(header->font());
+    const QAbstractItemModel* model = view->model();
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const QString h = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        header->resizeSection(c, std::max(fm.horizontalAdvance(h) + 24, 90));
+    }
     return view;
 }
 
@@ -135,7 +151,7 @@ ColumnViewer::ColumnViewer(colfile::ColumnFile column, const QString& path, QWid
         make_table(colfile::stream_table(column_), QStringLiteral("streamTable"), tabs_);
     tabs_->addTab(profiles_, QStringLiteral("&Profiles"));
     tabs_->addTab(stage_table_, QStringLiteral("&Stages"));
-    tabs_->addTab(stream_table_, QStringLiteral("&Feeds and Products"));
+    tabs_->addTab(stream_table_, QStringLiteral("Feeds and P&roducts"));
     tabs_->addTab(header_page(column_, path), QStringLiteral("&Header"));
     setCentralWidget(tabs_);
 
@@ -156,11 +172,17 @@ ColumnViewer::ColumnViewer(colfile::ColumnFile column, const QString& path, QWid
     copy->setShortcut(QKeySequence::Copy);
     copy->setObjectName(QStringLiteral("copyAction"));
 
-    // Room for every chart, but never more than the screen: at 200 % a
-    // 1280 x 800 screen has 640 x 400 to offer.
-    QSize size(1200, 820);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        size = size.boundedTo(screen->availableGeometry().size() * 0.9);
+    statusBar();
+
+    // Room for every chart, but never more than the screen, frame included: at
+    // 200 % a 1280 x 800 screen has 640 x 400 to offer, and the charts scroll.
+    QSize size(1240, 760);
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        // The title bar and the frame are not part of the size set here.
+        const QSize room = screen->availableGeometry().size() - QSize(16, 48);
+        size = size.boundedTo(room);
+    }
     resize(size);
 }
 
@@ -179,7 +201,7 @@ ColumnViewer* ColumnViewer::open(const QString& path, QWidget* parent, QString* 
     return viewer;
 }
 
-QList<QChart*> ColumnViewer::charts() const
+QList<PlotWidget*> ColumnViewer::charts() const
 {
     return profiles_->charts();
 }
@@ -211,24 +233,60 @@ bool ColumnViewer::exportStreams(const QString& file) const
            colfile::kWritten;
 }
 
+bool ColumnViewer::canSaveSvg()
+{
+#ifdef TESSALINE_HAVE_SVG
+    return true;
+#else
+    return false;
+#endif
+}
+
 bool ColumnViewer::savePlots(const QString& file) const
 {
     QWidget* area = profiles_->chartArea();
-    if (!area->isVisible())
-        area->resize(area->size().expandedTo(area->sizeHint()));
+    if (!area->isVisible()) {
+        // Laid out as the window would show it, though it is not shown.
+        area->resize(area->size().expandedTo(QSize(1200, 700)));
+        area->ensurePolished();
+        if (area->layout())
+            area->layout()->activate();
+    }
+    const QStringList heading = {
+        QStringLiteral("Column %1, from %2")
+            .arg(text(column_.name), QDir::toNativeSeparators(QFileInfo(path_).absoluteFilePath())),
+    };
+    const QSize size = profiles_->paintCharts(nullptr, heading);
+#ifdef TESSALINE_HAVE_SVG
     if (file.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+        // Written beside the target first: a failed drawing leaves no half file.
         QSvgGenerator svg;
-        svg.setFileName(file);
-        svg.setSize(area->size());
-        svg.setViewBox(QRect(QPoint(0, 0), area->size()));
-        svg.setTitle(QStringLiteral("Column %1").arg(text(column_.name)));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        svg.setOutputDevice(&buffer);
+        svg.setSize(size);
+        svg.setViewBox(QRect(QPoint(0, 0), size));
+        svg.setTitle(heading.front());
         QPainter painter;
         if (!painter.begin(&svg))
             return false;
-        area->render(&painter);
-        return painter.end();
+        profiles_->paintCharts(&painter, heading);
+        if (!painter.end())
+            return false;
+        return colfile::atomic_write(to_path(file), bytes.toStdString()) == colfile::kWritten;
     }
-    return area->grab().save(file, "PNG");
+#endif
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        profiles_->paintCharts(&painter, heading);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        return false;
+    return colfile::atomic_write(to_path(file), bytes.toStdString()) == colfile::kWritten;
 }
 
 void ColumnViewer::copySelection() const
@@ -248,9 +306,15 @@ void ColumnViewer::copySelection() const
         left = std::min(left, i.column());
         right = std::max(right, i.column());
     }
-    // A rectangle of cells, tab separated, as spreadsheets paste it; cells
-    // inside it that are not selected stay empty.
+    // A rectangle of cells, tab separated, as spreadsheets paste it, below the
+    // headers of its columns; cells inside it that are not selected stay empty.
     QString out;
+    for (int c = left; c <= right; ++c) {
+        if (c > left)
+            out += QLatin1Char('\t');
+        out += view->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    }
+    out += QLatin1Char('\n');
     for (int r = top; r <= bottom; ++r) {
         for (int c = left; c <= right; ++c) {
             if (c > left)
@@ -275,10 +339,15 @@ void ColumnViewer::exportTable(bool stages)
         suggested, QStringLiteral("CSV files (*.csv);;All files (*)"));
     if (file.isEmpty())
         return;
-    if (!(stages ? exportStages(file) : exportStreams(file)))
+    if (!(stages ? exportStages(file) : exportStreams(file))) {
         QMessageBox::warning(
             this, QStringLiteral("Column Viewer"),
             QStringLiteral("%1 could not be written.").arg(QDir::toNativeSeparators(file)));
+        return;
+    }
+    statusBar()->showMessage((stages ? QStringLiteral("Stage table exported to %1")
+                                     : QStringLiteral("Feeds and products exported to %1"))
+                                 .arg(QDir::toNativeSeparators(file)));
 }
 
 void ColumnViewer::savePlotsAs()
@@ -289,15 +358,19 @@ void ColumnViewer::savePlotsAs()
     QString file = QFileDialog::getSaveFileName(
         this, QStringLiteral("Save Plots"),
         QFileInfo(path_).dir().filePath(text(column_.name) + QStringLiteral("-profiles.png")),
-        png + QStringLiteral(";;") + svg, &filter);
+        canSaveSvg() ? png + QStringLiteral(";;") + svg : png, &filter);
     if (file.isEmpty())
         return;
     if (QFileInfo(file).suffix().isEmpty())
         file += filter == svg ? QStringLiteral(".svg") : QStringLiteral(".png");
-    if (!savePlots(file))
+    if (!savePlots(file)) {
         QMessageBox::warning(
             this, QStringLiteral("Column Viewer"),
             QStringLiteral("%1 could not be written.").arg(QDir::toNativeSeparators(file)));
+        return;
+    }
+    statusBar()->showMessage(
+        QStringLiteral("Plots saved to %1").arg(QDir::toNativeSeparators(file)));
 }
 
 } // namespace viewer

@@ -8,11 +8,13 @@
 #include <QList>
 #include <QWidget>
 
-class QChart;
-class QChartView;
+class QLabel;
 class QListWidget;
+class QPainter;
 
 namespace viewer {
+
+class PlotWidget;
 
 class ProfileView : public QWidget {
     Q_OBJECT
@@ -22,20 +24,24 @@ class ProfileView : public QWidget {
 
     ProfileView(const colfile::ColumnFile& column, QWidget* parent = nullptr);
 
-    QList<QChart*> charts() const;
+    QList<PlotWidget*> charts() const { return charts_; }
     QList<int> shownComponents() const;
     void setShownComponents(const QList<int>& positions);
     QListWidget* chooser() const { return chooser_; }
     /// The area that holds the charts, without the chooser: what is saved and copied.
     QWidget* chartArea() const { return chart_area_; }
+    /// Paints the chart area as it is laid out, each chart clipped to its own
+    /// place, below `heading` lines; the size that takes.
+    QSize paintCharts(QPainter* painter, const QStringList& heading) const;
 
   private:
     void plotCompositions();
 
     const colfile::ColumnFile& column_;
-    QList<QChartView*> views_;
-    QChart* liquid_ = nullptr;
-    QChart* vapour_ = nullptr;
+    QList<PlotWidget*> charts_;
+    PlotWidget* liquid_ = nullptr;
+    PlotWidget* vapour_ = nullptr;
+    QLabel* caption_ = nullptr;
     QListWidget* chooser_;
     QWidget* chart_area_;
 };

@@ -44,7 +44,7 @@ class TableModel : public QAbstractTableModel {
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
-        if (role != Qt::DisplayRole)
+        if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
             return {};
         if (orientation == Qt::Horizontal)
             return QString::fromStdString(table_.header[std::size_t(section)]);

@@ -1,6 +1,8 @@
 // Saves a picture of a column viewer for the documentation.
 //
-//   viewer-picture FILE.COL OUTPUT.png [profiles|stages|streams|header]
+//   viewer-picture FILE.COL OUTPUT.png [profiles|stages|streams|header] [all]
+//
+// "all" plots every component, not only the first ten.
 
 #include "viewer/columnviewer.h"
 
@@ -17,7 +19,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     if (argc < 3) {
         std::fprintf(
-            stderr, "usage: viewer-picture FILE.COL OUTPUT.png [profiles|stages|streams|header]\n");
+            stderr,
+            "usage: viewer-picture FILE.COL OUTPUT.png [profiles|stages|streams|header] [all]\n");
         return 2;
     }
     QString error;
@@ -31,7 +34,12 @@ int main(int argc, char** argv)
                               QStringLiteral("streams"), QStringLiteral("header")};
     const int tab = argc > 3 ? int(tabs.indexOf(QString::fromLocal8Bit(argv[3]))) : 0;
     v->tabs()->setCurrentIndex(std::max(tab, 0));
-    v->resize(1240, 860);
+    if (argc > 4 && QString::fromLocal8Bit(argv[4]) == QStringLiteral("all")) {
+        QList<int> every;
+        for (int c = 0; c < int(v->column().components.size()); ++c)
+            every.push_back(c);
+        v->setShownComponents(every);
+    }
     v->show();
     // Let the window lay itself out and paint before it is photographed.
     for (int i = 0; i < 20; ++i) {

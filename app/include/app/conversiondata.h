@@ -2,6 +2,8 @@
 // What a conversion needs from the simulation data layer: the three entry
 // points of one conversion.
 
+#include "simdata/warnings.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -38,9 +40,13 @@ class ConversionData {
         (void)id;
         return {};
     }
-    /// Whether the open simulation's values include estimates (the summary's
-    /// description says so, as for DWSIM flowsheets).
-    virtual bool estimated() const { return false; }
+    /// What the reading of the open simulation estimated or found doubtful
+    /// for block `block` (without trailing blanks), and for the whole file.
+    virtual std::vector<simdata::Warning> warnings(std::string_view block) const
+    {
+        (void)block;
+        return {};
+    }
 };
 
 /// Told the data directory in use just before a simulation file is opened
@@ -66,7 +72,7 @@ class SimDataConversion final : public ConversionData {
     std::string reason() const override;
     bool is_column(std::string_view block) override;
     std::string block_name(std::string_view id) const override;
-    bool estimated() const override;
+    std::vector<simdata::Warning> warnings(std::string_view block) const override;
 
   private:
     simdata::SimData& data_;

@@ -36,6 +36,16 @@ class ConversionUi {
     /// A plain message of `count` lines.
     virtual void MSG_BOX(int count, const std::string& line1, const std::string& line2,
                          const std::string& line3) = 0;
+    /// The success message of a conversion, with its warnings one a line (the
+    /// converter's "warning:" lines); without a place for them, the plain
+    /// success message when there are none and the first of them otherwise.
+    virtual void show_saved(const std::vector<std::string>& warnings)
+    {
+        if (warnings.empty())
+            MSG_BOX(1, "ZORVA file saved successfully", " ", " ");
+        else
+            MSG_BOX(2, "ZORVA file saved successfully", warnings.front(), " ");
+    }
     /// The message of an error number.
     virtual void REPERRX(std::int32_t number) = 0;
     /// The message of an error number with the toolkit's one-line reason for

@@ -16,8 +16,9 @@ namespace app {
 /// How the last conversion ended.
 struct Outcome {
     enum Kind { None, Saved, Failed } kind = None;
-    std::string path;        // the file written, when Saved
-    std::int32_t number = 0; // the message number, when Failed
+    std::string path;         // the file written, when Saved
+    std::int32_t number = 0;  // the message number, when Failed
+    std::size_t warnings = 0; // how many warnings the success message listed
 };
 
 /// Forwards every question to `inner` and watches the answers. The save
@@ -42,10 +43,16 @@ class FeedbackUi final : public ConversionUi {
     int GET_SUMPATH(std::string& path) override;
     int SELECT_BLOCK(int count, const std::vector<std::string>& names,
                      const std::vector<std::string>& types, int& selection) override;
+    /// Opens the list at the first column, and offers it again after a block
+    /// that is not a column.
+    int SELECT_BLOCK(int count, const std::vector<std::string>& names,
+                     const std::vector<std::string>& types,
+                     const std::vector<std::string>& full_names, int& selection) override;
     int GET_COLPATH(std::string& path) override;
     void MSG_BOX(int count, const std::string& line1, const std::string& line2,
                  const std::string& line3) override;
     void REPERRX(std::int32_t number) override;
+    void show_saved(const std::vector<std::string>& warnings) override;
 
   private:
     ConversionUi& inner_;

@@ -32,9 +32,10 @@ viewer::ColumnViewer* open_column_viewer(const QString& path, QWidget* parent);
 class Viewing : public QObject {
     Q_OBJECT
   public:
-    /// Adds its items to `file_menu` (after the items already there) and
-    /// `bar`, its status line to `window`, and takes the files dropped on
-    /// `window`. A simulation file is handed to `convert`.
+    /// Adds its items to `file_menu` (after the items already there; the
+    /// caller adds Exit after them) and `bar`, its status line to `window`, and
+    /// takes the files dropped on `window`. A simulation file is handed to
+    /// `convert`.
     Viewing(QMainWindow* window, QMenu* file_menu, QToolBar* bar,
             std::function<void(const QString&)> convert);
 

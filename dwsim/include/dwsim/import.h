@@ -3,6 +3,8 @@
 // summary document that the built-in toolkit reads: every unit operation as a
 // block, every rigorous column with its stage profiles, the column's streams.
 
+#include "simdata/warnings.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -27,11 +29,11 @@ struct UnitFault {
 
 struct ImportResult {
     bool ok = false;
-    std::string reason;                ///< one line, when !ok: the file as a whole cannot be read
-    std::string document;              ///< the summary document (JSON), when ok
-    std::vector<std::string> warnings; ///< estimated quantities and failed checks, one line each
-    std::vector<BlockName> blocks;     ///< in the document's order
-    std::vector<UnitFault> faults;     ///< the columns that cannot be converted
+    std::string reason;                     ///< one line, when !ok: the file as a whole cannot be read
+    std::string document;                   ///< the summary document (JSON), when ok
+    std::vector<simdata::Warning> warnings; ///< estimated quantities and failed checks, by block
+    std::vector<BlockName> blocks;          ///< in the document's order
+    std::vector<UnitFault> faults;          ///< the columns that cannot be converted
 };
 
 /// True when `bytes` (the start of a file or all of it) look like a flowsheet:

@@ -22,15 +22,17 @@ class FlowsheetToolkit : public toolkit::BuiltinToolkit {
 
     /// A .dwxmz archive or .dwxml text of DWSIM, by its content.
     bool recognises(const std::filesystem::path& file) const override;
+    /// For a file named *.dwxmz or *.dwxml that is neither.
+    std::string refusal(const std::filesystem::path& file) const override;
 
     /// The warnings of the latest successful open: estimated quantities and
-    /// failed checks, one line each.
-    const std::vector<std::string>& warnings() const { return warnings_; }
+    /// failed checks, each with the block it concerns.
+    std::vector<simdata::Warning> warnings() const override { return warnings_; }
     /// The summary document of the latest successful open.
     const std::string& document() const { return document_; }
 
   private:
-    std::vector<std::string> warnings_;
+    std::vector<simdata::Warning> warnings_;
     std::string document_;
 };
 

@@ -35,15 +35,6 @@ inline std::string_view trim_blanks(std::string_view text)
     return text;
 }
 
-/// A block as every block list shows it (the desktop program's block dialog,
-/// `tessaline-convert --list`): its name and, in parentheses, its type, each
-/// up to its last character that is neither blank nor NUL and never empty
-/// ("B3 (RADFRAC)"); then its full name in quotes where the file gives one that
-/// differs from the name, and the block's mark in brackets where it has one
-/// (`DC-02 (CHEMSEP) "Column 2" [no results]`).
-std::string block_entry(std::string_view name, std::string_view type,
-                        std::string_view full_name = {}, std::string_view mark = {});
-
 /// True when `field` begins with `prefix` (case-sensitive, first prefix.size() characters).
 inline bool begins(std::string_view field, std::string_view prefix)
 {

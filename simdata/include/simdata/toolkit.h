@@ -17,12 +17,14 @@
 // Callers size every output span from counts the toolkit reported before.
 
 #include "simdata/types.h"
+#include "simdata/warnings.h"
 
 #include <cstddef>
 #include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace simdata {
 
@@ -125,6 +127,15 @@ class Toolkit {
         (void)file;
         return false;
     }
+    /// Why `file`, whose name says it is one of this toolkit's files, is not:
+    /// "NAME is not ...: ..." in one line. Empty when its name does not claim
+    /// it (the file then may be anyone's); asked only after recognises()
+    /// refused it.
+    virtual std::string refusal(const std::filesystem::path& file) const
+    {
+        (void)file;
+        return {};
+    }
     /// The full name, in the source file, of the block `block_id` (compared like
     /// every block identifier) of the open file: UTF-8, one line, at most 200
     /// bytes. Empty when the file gives none or no such block is open; the
@@ -147,6 +158,10 @@ class Toolkit {
         (void)block_id;
         return {};
     }
+    /// What the reading of the open file estimated or found doubtful, each
+    /// with the block it concerns; empty by default (the vendor's library and
+    /// summary documents carry their values as they are).
+    virtual std::vector<Warning> warnings() const { return {}; }
 };
 
 } // namespace simdata

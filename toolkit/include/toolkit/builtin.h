@@ -98,6 +98,8 @@ class BuiltinToolkit : public simdata::Toolkit {
     std::string block_name(std::string_view block_id) const override;
     /// What set_fault() said of the block.
     BlockFault block_fault(std::string_view block_id) const override;
+    /// For a file named *.json that is not a summary document.
+    std::string refusal(const std::filesystem::path& file) const override;
 
     /// Opens a summary document held in memory, exactly as TKOPEN opens one
     /// read from a file; returns TKOPEN's status. For tools that have the

@@ -74,6 +74,11 @@ class ForwardingToolkit : public simdata::Toolkit {
     {
         return target_->block_fault(block_id);
     }
+    std::string refusal(const std::filesystem::path& file) const override
+    {
+        return target_->refusal(file);
+    }
+    std::vector<simdata::Warning> warnings() const override { return target_->warnings(); }
 
   protected:
     /// For a toolkit that chooses its target itself: it must set one before the

@@ -28,11 +28,13 @@ class BlockDialog : public QDialog {
     Q_OBJECT
   public:
     /// `full_names`, where given, are the blocks' full names in the file;
-    /// `marks` what keeps a block from converting ("no results").
+    /// `marks` what keeps a block from converting ("no results"); entry
+    /// `preselected` (1-based) is selected when the dialog opens, the first
+    /// when it names none.
     BlockDialog(int count, const std::vector<std::string>& names,
                 const std::vector<std::string>& types, QWidget* parent = nullptr,
                 const std::vector<std::string>& full_names = {},
-                const std::vector<std::string>& marks = {});
+                const std::vector<std::string>& marks = {}, int preselected = 1);
 
     /// 1-based position of the entry selected.
     int selection() const;
@@ -53,8 +55,9 @@ class BlockDialog : public QDialog {
     QPushButton* help_;
 };
 
-/// Shows the dialog modally. Returns 0 when closed by "OK" (selection set to
-/// the chosen 1-based position), else -1.
+/// Shows the dialog modally with the entry at `selection` selected (the first
+/// when it names none). Returns 0 when closed by "OK" (selection set to the
+/// chosen 1-based position), else -1.
 int SELECT_BLOCK(int count, const std::vector<std::string>& names,
                  const std::vector<std::string>& types, int& selection, QWidget* parent = nullptr,
                  const std::vector<std::string>& full_names = {},

@@ -4,7 +4,9 @@
 
 #include <QDialog>
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 class QPushButton;
 
@@ -17,12 +19,18 @@ class MessageBox : public QDialog {
     /// shows no icon and no text.
     MessageBox(int count, std::string_view line1, std::string_view line2, std::string_view line3,
                QWidget* parent = nullptr);
+    /// The success message of a conversion and its `warnings`, one a line: the
+    /// information icon when there are none, the warning icon when there are.
+    MessageBox(const std::vector<std::string>& warnings, QWidget* parent = nullptr);
 
     QPushButton* okButton() const { return ok_; }
 
   private:
     QPushButton* ok_;
 };
+
+/// Shows the success message of a conversion with its warnings, modally.
+void show_saved(const std::vector<std::string>& warnings, QWidget* parent = nullptr);
 
 /// Shows the message box modally; returns when "OK" or the close control closes it.
 void MSG_BOX(int count, std::string_view line1, std::string_view line2, std::string_view line3,

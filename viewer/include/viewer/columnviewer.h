@@ -11,13 +11,13 @@
 #include <QString>
 
 class QAction;
-class QChart;
 class QListWidget;
 class QTabWidget;
 class QTableView;
 
 namespace viewer {
 
+class PlotWidget;
 class ProfileView;
 
 class ColumnViewer : public QMainWindow {
@@ -37,7 +37,7 @@ class ColumnViewer : public QMainWindow {
     QString path() const { return path_; }
 
     /// The profile charts, in the order they are laid out.
-    QList<QChart*> charts() const;
+    QList<PlotWidget*> charts() const;
     /// Positions (0-based) of the components whose mole fractions are plotted.
     QList<int> shownComponents() const;
     /// Plots the mole fractions of the components at `positions`.
@@ -46,10 +46,14 @@ class ColumnViewer : public QMainWindow {
     /// Writes the stage table (stream table) as CSV; false when it cannot be written.
     bool exportStages(const QString& file) const;
     bool exportStreams(const QString& file) const;
-    /// Saves the charts as one picture, SVG when `file` ends in ".svg", PNG otherwise.
+    /// Saves the charts as one picture headed by the file and the column, SVG
+    /// when `file` ends in ".svg" and the program can write SVG, PNG otherwise.
     bool savePlots(const QString& file) const;
+    /// Whether this build writes SVG drawings.
+    static bool canSaveSvg();
     /// Puts the selected cells of the table in view on the clipboard, tab
-    /// separated; on the profiles the picture of the charts.
+    /// separated, below the headers of their columns; on the profiles the
+    /// picture of the charts.
     void copySelection() const;
 
     QTabWidget* tabs() const { return tabs_; }
