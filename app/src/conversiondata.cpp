@@ -23,6 +23,11 @@ std::string SimDataConversion::block_name(std::string_view id) const
     return data_.toolkit().block_name(id);
 }
 
+std::string SimDataConversion::block_mark(std::string_view id) const
+{
+    return data_.toolkit().block_fault(id).mark;
+}
+
 std::vector<simdata::Warning> SimDataConversion::warnings(std::string_view block) const
 {
     return simdata::warnings_of(data_.toolkit().warnings(), block);

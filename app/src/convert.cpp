@@ -28,11 +28,13 @@ void convert_opened(ConversionUi& ui, ConversionData& data, const std::string& s
         return;
     }
 
-    std::vector<std::string> full_names;
-    for (const std::string& n : names)
+    std::vector<std::string> full_names, marks;
+    for (const std::string& n : names) {
         full_names.push_back(data.block_name(without_trailing_blanks(n)));
+        marks.push_back(data.block_mark(without_trailing_blanks(n)));
+    }
     int selection = 1;
-    if (ui.SELECT_BLOCK(count, names, types, full_names, selection) != 0)
+    if (ui.SELECT_BLOCK(count, names, types, full_names, marks, selection) != 0)
         return;
     // A selection that names no block (an empty catalogue) cannot be exported.
     if (selection < 1 || selection > count || static_cast<std::size_t>(selection) > names.size())

@@ -54,6 +54,14 @@ int FeedbackUi::SELECT_BLOCK(int count, const std::vector<std::string>& names,
                              const std::vector<std::string>& types,
                              const std::vector<std::string>& full_names, int& selection)
 {
+    return SELECT_BLOCK(count, names, types, full_names, {}, selection);
+}
+
+int FeedbackUi::SELECT_BLOCK(int count, const std::vector<std::string>& names,
+                             const std::vector<std::string>& types,
+                             const std::vector<std::string>& full_names,
+                             const std::vector<std::string>& marks, int& selection)
+{
     // The list opens at the first column: the block that is most likely meant.
     if (is_column_)
         for (std::size_t i = 0; i < names.size() && i < std::size_t(std::max(count, 0)); ++i)
@@ -64,7 +72,7 @@ int FeedbackUi::SELECT_BLOCK(int count, const std::vector<std::string>& names,
     // A block that is not a column is the user's choice, not a fault of the
     // program: say so plainly and offer the list again.
     for (;;) {
-        const int status = inner_.SELECT_BLOCK(count, names, types, full_names, selection);
+        const int status = inner_.SELECT_BLOCK(count, names, types, full_names, marks, selection);
         if (status != 0 || selection < 1 || std::size_t(selection) > names.size())
             return status;
         const std::string& name = names[std::size_t(selection) - 1];

@@ -31,6 +31,14 @@ int QtConversionUi::SELECT_BLOCK(int count, const std::vector<std::string>& name
     return ui::SELECT_BLOCK(count, names, types, selection, parent_, full_names);
 }
 
+int QtConversionUi::SELECT_BLOCK(int count, const std::vector<std::string>& names,
+                                 const std::vector<std::string>& types,
+                                 const std::vector<std::string>& full_names,
+                                 const std::vector<std::string>& marks, int& selection)
+{
+    return ui::SELECT_BLOCK(count, names, types, selection, parent_, full_names, marks);
+}
+
 int QtConversionUi::GET_COLPATH(std::string& path)
 {
     return ui::GET_COLPATH(path, parent_, QString::fromStdString(path));

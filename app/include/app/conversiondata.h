@@ -40,6 +40,13 @@ class ConversionData {
         (void)id;
         return {};
     }
+    /// What keeps block `id` of the open simulation from converting, in a few
+    /// words for the block list ("no results"); empty for a block that reads.
+    virtual std::string block_mark(std::string_view id) const
+    {
+        (void)id;
+        return {};
+    }
     /// What the reading of the open simulation estimated or found doubtful
     /// for block `block` (without trailing blanks), and for the whole file.
     virtual std::vector<simdata::Warning> warnings(std::string_view block) const
@@ -72,6 +79,7 @@ class SimDataConversion final : public ConversionData {
     std::string reason() const override;
     bool is_column(std::string_view block) override;
     std::string block_name(std::string_view id) const override;
+    std::string block_mark(std::string_view id) const override;
     std::vector<simdata::Warning> warnings(std::string_view block) const override;
 
   private:

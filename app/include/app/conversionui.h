@@ -30,6 +30,16 @@ class ConversionUi {
         (void)full_names;
         return SELECT_BLOCK(count, names, types, selection);
     }
+    /// The same, with each block's mark beside it: what keeps a column from
+    /// converting ("no results"; empty for a block that reads).
+    virtual int SELECT_BLOCK(int count, const std::vector<std::string>& names,
+                             const std::vector<std::string>& types,
+                             const std::vector<std::string>& full_names,
+                             const std::vector<std::string>& marks, int& selection)
+    {
+        (void)marks;
+        return SELECT_BLOCK(count, names, types, full_names, selection);
+    }
     /// The column data file to write: 0 and `path`, or -1. A `path` handed in
     /// is a suggestion (the folder to start in and the file name to offer).
     virtual int GET_COLPATH(std::string& path) = 0;

@@ -43,11 +43,15 @@ class FeedbackUi final : public ConversionUi {
     int GET_SUMPATH(std::string& path) override;
     int SELECT_BLOCK(int count, const std::vector<std::string>& names,
                      const std::vector<std::string>& types, int& selection) override;
+    int SELECT_BLOCK(int count, const std::vector<std::string>& names,
+                     const std::vector<std::string>& types,
+                     const std::vector<std::string>& full_names, int& selection) override;
     /// Opens the list at the first column, and offers it again after a block
     /// that is not a column.
     int SELECT_BLOCK(int count, const std::vector<std::string>& names,
                      const std::vector<std::string>& types,
-                     const std::vector<std::string>& full_names, int& selection) override;
+                     const std::vector<std::string>& full_names,
+                     const std::vector<std::string>& marks, int& selection) override;
     int GET_COLPATH(std::string& path) override;
     void MSG_BOX(int count, const std::string& line1, const std::string& line2,
                  const std::string& line3) override;

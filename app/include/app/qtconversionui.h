@@ -19,6 +19,10 @@ class QtConversionUi final : public ConversionUi {
     int SELECT_BLOCK(int count, const std::vector<std::string>& names,
                      const std::vector<std::string>& types,
                      const std::vector<std::string>& full_names, int& selection) override;
+    int SELECT_BLOCK(int count, const std::vector<std::string>& names,
+                     const std::vector<std::string>& types,
+                     const std::vector<std::string>& full_names,
+                     const std::vector<std::string>& marks, int& selection) override;
     int GET_COLPATH(std::string& path) override;
     void MSG_BOX(int count, const std::string& line1, const std::string& line2,
                  const std::string& line3) override;
