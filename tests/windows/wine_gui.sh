@@ -13,7 +13,7 @@
 # Runs in the Wine prefix of the environment (WINEPREFIX).
 set -euo pipefail
 [ $# -ge 2 ] || { echo "usage: wine_gui.sh window|convert|view PROGRAM ..." >&2; exit 2; }
-mode=$1 program=$2
+mode=$1 program=$(realpath "$2")
 shift 2
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
