@@ -72,10 +72,16 @@ start() {
   pids+=($!)
 }
 
+# Alt+F4 on each of the program's windows in turn (the viewer, then the main
+# window) until the program ends.
 close_program() {
-  local pid=${pids[-1]}
-  keys alt+F4
-  for _ in $(seq 80); do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.25; done
+  local pid=${pids[-1]} id
+  for _ in $(seq 5); do
+    keys alt+F4
+    for _ in $(seq 20); do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.25; done
+    id=$(xdotool search --onlyvisible --name "Tessaline|Column Viewer" 2>/dev/null | head -1 || true)
+    [ -n "$id" ] && focus "$id"
+  done
   fail "the program did not end after Alt+F4"
 }
 
