@@ -1151,7 +1151,7 @@ ImportResult import_xml(std::string& xml)
         if (!native && b.kind != Kind::ChemSep)
             continue; // listed as a block without a column
         // What goes wrong with one unit stays with it: the others convert as before.
-        std::vector<std::string> warnings;
+        std::vector<simdata::Warning> warnings;
         try {
             if (fs.compounds.empty())
                 fail("the flowsheet has a column but no Compounds");
