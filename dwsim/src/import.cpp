@@ -1022,8 +1022,7 @@ std::optional<ColumnResult> sep_column(const Flowsheet& fs, std::string sep_text
                 warnings.push_back({{},
                                     stream + ": " + (vapour ? "vapour" : "liquid") +
                                         " enthalpy and entropy estimated (" +
-                                        (absent ? "phase absent" : "not printed by ChemSep") +
-                                        ")",
+                                        (absent ? "phase absent" : "not printed by ChemSep") + ")",
                                     true});
             } catch (const ThermoError& err) {
                 // ChemSep's own column never depends on the flowsheet's compound data: the
@@ -1178,8 +1177,8 @@ ImportResult import_xml(std::string& xml)
                     return w.text.find("stage enthalpies estimated") != std::string::npos;
                 }))
                 for (std::string& note : compound_notes(fs, *b.column))
-                    warnings.push_back({{}, "column " + in_quotes(b.name) + ": " + std::move(note),
-                                        true});
+                    warnings.push_back(
+                        {{}, "column " + in_quotes(b.name) + ": " + std::move(note), true});
             for (simdata::Warning& w : warnings)
                 result.warnings.push_back(std::move(w));
         } catch (const Failure& f) {

@@ -29,8 +29,8 @@ struct UnitFault {
 
 struct ImportResult {
     bool ok = false;
-    std::string reason;                     ///< one line, when !ok: the file as a whole cannot be read
-    std::string document;                   ///< the summary document (JSON), when ok
+    std::string reason;   ///< one line, when !ok: the file as a whole cannot be read
+    std::string document; ///< the summary document (JSON), when ok
     std::vector<simdata::Warning> warnings; ///< estimated quantities and failed checks, by block
     std::vector<BlockName> blocks;          ///< in the document's order
     std::vector<UnitFault> faults;          ///< the columns that cannot be converted
