@@ -74,6 +74,10 @@ std::vector<double> number_list(std::string_view text, const std::string& where)
 /// its mixture phase's compounds' MolarFlow.
 std::vector<double> component_flows(const Flowsheet& fs, const std::string& id);
 
+/// Sets the stage enthalpies and entropies of `col` from the ideal model at
+/// each stage's temperature, pressure and liquid (vapour) composition.
+void estimate_stages(const Flowsheet& fs, ColumnResult& col);
+
 /// Reads the stream object `id` as seen at a column port. `port_pressure`, when given, is the
 /// pressure of the port's stage: taken, with a warning, where the stream's own is not a
 /// pressure.

@@ -832,24 +832,6 @@ void check_profiles(const ColumnResult& c, const std::string& where)
     }
 }
 
-/// Stage enthalpies and entropies of the ideal model at each stage's T, P, x (y).
-void estimate_stages(const Flowsheet& fs, ColumnResult& col)
-{
-    const std::size_t n = col.temperature.size();
-    col.liquid_enthalpy.resize(n);
-    col.vapour_enthalpy.resize(n);
-    col.liquid_entropy.resize(n);
-    col.vapour_entropy.resize(n);
-    for (std::size_t k = 0; k < n; ++k) {
-        const PhaseValues l = fs.estimator->liquid(col.temperature[k], col.pressure[k], col.x[k]);
-        const PhaseValues v = fs.estimator->vapour(col.temperature[k], col.pressure[k], col.y[k]);
-        col.liquid_enthalpy[k] = l.enthalpy;
-        col.liquid_entropy[k] = l.entropy;
-        col.vapour_enthalpy[k] = v.enthalpy;
-        col.vapour_entropy[k] = v.entropy;
-    }
-}
-
 /// The estimator's notes on the compounds present on any stage of `col`.
 std::vector<std::string> compound_notes(const Flowsheet& fs, const ColumnResult& col)
 {

@@ -232,6 +232,23 @@ std::vector<double> component_flows(const Flowsheet& fs, const std::string& id)
     return flows;
 }
 
+void estimate_stages(const Flowsheet& fs, ColumnResult& col)
+{
+    const std::size_t n = col.temperature.size();
+    col.liquid_enthalpy.resize(n);
+    col.vapour_enthalpy.resize(n);
+    col.liquid_entropy.resize(n);
+    col.vapour_entropy.resize(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        const PhaseValues l = fs.estimator->liquid(col.temperature[k], col.pressure[k], col.x[k]);
+        const PhaseValues v = fs.estimator->vapour(col.temperature[k], col.pressure[k], col.y[k]);
+        col.liquid_enthalpy[k] = l.enthalpy;
+        col.liquid_entropy[k] = l.entropy;
+        col.vapour_enthalpy[k] = v.enthalpy;
+        col.vapour_entropy[k] = v.entropy;
+    }
+}
+
 StreamState read_stream(const Flowsheet& fs, const std::string& id,
                         std::vector<simdata::Warning>& warnings, double port_pressure)
 {
@@ -444,18 +461,7 @@ void read_native_column(const Flowsheet& fs, pugi::xml_node obj, ColumnKind kind
     }
 
     // The stage enthalpies and entropies that DWSIM does not store.
-    col.liquid_enthalpy.resize(n);
-    col.vapour_enthalpy.resize(n);
-    col.liquid_entropy.resize(n);
-    col.vapour_entropy.resize(n);
-    for (std::size_t k = 0; k < n; ++k) {
-        const PhaseValues l = fs.estimator->liquid(col.temperature[k], col.pressure[k], col.x[k]);
-        const PhaseValues v = fs.estimator->vapour(col.temperature[k], col.pressure[k], col.y[k]);
-        col.liquid_enthalpy[k] = l.enthalpy;
-        col.liquid_entropy[k] = l.entropy;
-        col.vapour_enthalpy[k] = v.enthalpy;
-        col.vapour_entropy[k] = v.entropy;
-    }
+    estimate_stages(fs, col);
     warnings.push_back({{}, where + ": stage enthalpies estimated with an ideal model", true});
     warnings.push_back({{}, where + ": stage entropies estimated with an ideal model", true});
 

@@ -39,8 +39,8 @@ QString block_entry(std::string_view name, std::string_view type, std::string_vi
 
 BlockDialog::BlockDialog(int count, const std::vector<std::string>& names,
                          const std::vector<std::string>& types, QWidget* parent,
-                         const std::vector<std::string>& full_names,
-                         const std::vector<std::string>& marks, int preselected)
+                         const std::vector<std::string>& full_names, int preselected,
+                         const std::vector<std::string>& marks)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("blockDialog"));
@@ -128,7 +128,7 @@ int SELECT_BLOCK(int count, const std::vector<std::string>& names,
                  const std::vector<std::string>& types, int& selection, QWidget* parent,
                  const std::vector<std::string>& full_names, const std::vector<std::string>& marks)
 {
-    BlockDialog dialog(count, names, types, parent, full_names, marks, selection);
+    BlockDialog dialog(count, names, types, parent, full_names, selection, marks);
     selection = 1;
     dialog.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     const int result = dialog.exec();

@@ -33,8 +33,8 @@ class BlockDialog : public QDialog {
     /// when it names none.
     BlockDialog(int count, const std::vector<std::string>& names,
                 const std::vector<std::string>& types, QWidget* parent = nullptr,
-                const std::vector<std::string>& full_names = {},
-                const std::vector<std::string>& marks = {}, int preselected = 1);
+                const std::vector<std::string>& full_names = {}, int preselected = 1,
+                const std::vector<std::string>& marks = {});
 
     /// 1-based position of the entry selected.
     int selection() const;
