@@ -49,7 +49,20 @@ pids+=($!)
 windows_path() { local p; p=$(realpath -m "$1"); echo "Z:${p//\//\\}"; }
 
 # The id of the visible window whose whole title is TITLE, waiting up to a
-# minute (Wine's first start in a prefix is slow).
+# minute (Wine's first start in a prefix is slow), or the given number of
+# quarter seconds without failing when none appears.
+find_window() {
+  local id
+  for _ in $(seq "$2"); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.25
+  done
+  return 1
+}
 wait_window() {
   local id
   for _ in $(seq 240); do
@@ -106,8 +119,13 @@ case "$mode" in
       { cat "$work/converter.out" >&2; fail "the converter failed"; }
     start
     id=$(wait_window "$main_title")
-    focus "$id"
-    keys ctrl+o
+    # A window that has only just appeared may not take keys yet: press
+    # again until the chooser opens.
+    for _ in $(seq 6); do
+      focus "$id"
+      keys ctrl+o
+      chooser=$(find_window "Select Aspen File" 40) && break
+    done
     id=$(wait_window "Select Aspen File")
     focus "$id"
     type_text "$(windows_path "$input")"
