@@ -87,6 +87,17 @@ start() {
 
 # Alt+F4 on each of the program's windows in turn (the viewer, then the main
 # window) until the program ends.
+# Return in the dialog titled TITLE (window ID), again while it stays open:
+# a completion list that has just popped up takes the first.
+confirm() {
+  for _ in $(seq 4); do
+    focus "$2"
+    keys Return
+    find_window "$1" 8 >/dev/null || return 0
+  done
+  fail "\"$1\" stayed open"
+}
+
 close_program() {
   local pid=${pids[-1]} id
   for _ in $(seq 5); do
@@ -129,7 +140,7 @@ case "$mode" in
     id=$(wait_window "Select Aspen File")
     focus "$id"
     type_text "$(windows_path "$input")"
-    keys Return
+    confirm "Select Aspen File" "$id"
     id=$(wait_window "Select Block")
     focus "$id"
     type_text "$block"
@@ -137,7 +148,7 @@ case "$mode" in
     id=$(wait_window "Select File to Save ")
     focus "$id"
     type_text "$(windows_path "$output")"
-    keys Return
+    confirm "Select File to Save " "$id"
     id=$(wait_window "File Converter Message")
     import -window root "$work/message.png"
     focus "$id"
