@@ -304,7 +304,7 @@ class TestColumnViewer : public QObject {
         const QRectF plot = liquid->plotArea();
         const QStringList told =
             liquid->hoverText(QPointF(plot.center().x(), plot.top() + 1)).split(QLatin1Char('\n'));
-        const auto& compositions = value_lines(path).at(QStringLiteral("CSM_StageComposition"));
+        const auto compositions = value_lines(path).at(QStringLiteral("CSM_StageComposition"));
         QCOMPARE(told.value(1), QStringLiteral("C3: %1").arg(QString::fromStdString(
                                     colfile::number_text(compositions[0][2]))));
         QCOMPARE(liquid->hoverText(QPointF(plot.left() - 30, plot.top() + 1)), QString());
