@@ -48,8 +48,9 @@ pids+=($!)
 # A Unix path as Windows programs under Wine name it.
 windows_path() { local p; p=$(realpath -m "$1"); echo "Z:${p//\//\\}"; }
 
-# The id of the visible window whose whole title is TITLE, waiting up to a
-# minute (Wine's first start in a prefix is slow), or the given number of
+# The id of the visible window whose whole title is TITLE, waiting up to
+# three minutes (Wine's first start in a new prefix on a busy machine is
+# slow), or the given number of
 # quarter seconds without failing when none appears.
 find_window() {
   local id
@@ -65,7 +66,7 @@ find_window() {
 }
 wait_window() {
   local id
-  for _ in $(seq 240); do
+  for _ in $(seq 720); do
     id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
     if [ -n "$id" ]; then
       echo "$id"
