@@ -48,10 +48,10 @@ pids+=($!)
 # A Unix path as Windows programs under Wine name it.
 windows_path() { local p; p=$(realpath -m "$1"); echo "Z:${p//\//\\}"; }
 
-# The id of the visible window whose whole title is TITLE, waiting up to
-# three minutes (Wine's first start in a new prefix on a busy machine is
-# slow), or the given number of
-# quarter seconds without failing when none appears.
+# find_window TITLE QUARTERS: the id of the visible window whose whole title
+# is TITLE, waiting up to QUARTERS quarter seconds; wait_window waits three
+# minutes (Wine's first start in a new prefix on a busy machine is slow) and
+# fails the test when none appears.
 find_window() {
   local id
   for _ in $(seq "$2"); do
@@ -65,16 +65,7 @@ find_window() {
   return 1
 }
 wait_window() {
-  local id
-  for _ in $(seq 720); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
-    if [ -n "$id" ]; then
-      echo "$id"
-      return 0
-    fi
-    sleep 0.25
-  done
-  fail "no window \"$1\" appeared"
+  find_window "$1" 720 || fail "no window \"$1\" appeared"
 }
 
 focus() { xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1"; sleep 0.3; }
