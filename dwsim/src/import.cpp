@@ -26,7 +26,9 @@ namespace detail {
 std::string Flowsheet::tag(const std::string& id) const
 {
     const auto it = tags.find(id);
-    return it == tags.end() || it->second.empty() ? id : it->second;
+    // An object without a tag goes by its identifier, which the file may give
+    // in any bytes.
+    return it == tags.end() || it->second.empty() ? valid_utf8(id) : it->second;
 }
 
 int Flowsheet::compound_index(std::string_view name) const
