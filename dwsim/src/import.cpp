@@ -23,6 +23,22 @@
 namespace dwsim {
 namespace detail {
 
+namespace {
+
+// The first `n` characters of a date or version text, which real files give
+// in plain ASCII: any other byte becomes '?', so that cutting the text can
+// never split a character.
+std::string printable_ascii(std::string_view text, std::size_t n)
+{
+    std::string out(text.substr(0, n));
+    for (char& c : out)
+        if (c < 0x20 || c > 0x7e)
+            c = '?';
+    return out;
+}
+
+} // namespace
+
 std::string Flowsheet::tag(const std::string& id) const
 {
     const auto it = tags.find(id);
@@ -667,10 +683,10 @@ std::string build_document(const Flowsheet& fs, const std::vector<Block>& blocks
     o.string(fs.source);
     o.raw(",\n  ");
     o.key("date");
-    o.string(std::string(child_text(fs.root.child("GeneralInfo"), "SavedOn")).substr(0, 19));
+    o.string(printable_ascii(child_text(fs.root.child("GeneralInfo"), "SavedOn"), 19));
     o.raw(",\n  ");
     o.key("title");
-    o.string((fs.source + (fs.version.empty() ? "" : " " + fs.version)).substr(0, 20));
+    o.string(printable_ascii(fs.source + (fs.version.empty() ? "" : " " + fs.version), 20));
     o.raw(",\n  ");
     o.key("description");
     const std::string kind = fs.source == "DWSIM" ? "DWSIM flowsheet" : "ChemSep column file";
