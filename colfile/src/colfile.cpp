@@ -2,6 +2,7 @@
 
 #include "colfile/atomic_write.h"
 #include "colfile/printf_format.h"
+#include "number_formats.h"
 #include "simdata/paths.h"
 #include "simdata/text.h"
 
@@ -73,9 +74,9 @@ class Lines {
         append_d(out_, v, width);
         return *this;
     }
-    Lines& g(double v, int width, int precision)
+    Lines& g(double v, formats::NumberFormat f)
     {
-        append_g(out_, v, width, precision);
+        append_g(out_, v, f.width, f.precision);
         return *this;
     }
     void end()
@@ -154,14 +155,32 @@ void write_streams(Lines& out, const StreamSection& sec, const std::vector<STREA
         const int num = i + 1;
         const int stage = stages[static_cast<std::size_t>(i)];
         out.text(sec.name_key).d(num, 2).text(", ").text(s.id).end();
-        out.text(sec.temp_key).d(num, 2).text(", ").d(stage, 3).text(",  ").g(s.temp, 12, 3);
-        out.text(",  ").g(s.pres, 12, 6).end();
+        out.text(sec.temp_key)
+            .d(num, 2)
+            .text(", ")
+            .d(stage, 3)
+            .text(",  ")
+            .g(s.temp, formats::kStreamTemp);
+        out.text(",  ").g(s.pres, formats::kStreamPres).end();
         out.text(sec.flow_key).d(num, 2).text(", ").d(stage, 3).text(",  ");
-        out.g((1.0 - s.vfrac) * s.flow, 12, 9).text(",  ").g(s.vfrac * s.flow, 12, 9).end();
-        out.text(sec.enth_key).d(num, 2).text(", ").d(stage, 3).text(",  ").g(s.liq_enth, 13, 7);
-        out.text(",  ").g(s.vap_enth, 13, 7).end();
-        out.text(sec.entr_key).d(num, 2).text(", ").d(stage, 3).text(",  ").g(s.liq_entr, 13, 7);
-        out.text(",  ").g(s.vap_entr, 13, 7).end();
+        out.g((1.0 - s.vfrac) * s.flow, formats::kStreamFlow)
+            .text(",  ")
+            .g(s.vfrac * s.flow, formats::kStreamFlow)
+            .end();
+        out.text(sec.enth_key)
+            .d(num, 2)
+            .text(", ")
+            .d(stage, 3)
+            .text(",  ")
+            .g(s.liq_enth, formats::kStreamEnergy);
+        out.text(",  ").g(s.vap_enth, formats::kStreamEnergy).end();
+        out.text(sec.entr_key)
+            .d(num, 2)
+            .text(", ")
+            .d(stage, 3)
+            .text(",  ")
+            .g(s.liq_entr, formats::kStreamEnergy);
+        out.text(",  ").g(s.vap_entr, formats::kStreamEnergy).end();
     }
     out.line(sec.comp_heading);
     for (int i = 0; i < n; ++i) {
@@ -171,8 +190,8 @@ void write_streams(Lines& out, const StreamSection& sec, const std::vector<STREA
         out.line(sec.comp_subheading);
         for (int c = 0; c < ncomp; ++c) {
             out.text(sec.comp_key).d(i + 1, 3).text(", ").d(c + 1, 2).text(",  ");
-            out.g(s.x[static_cast<std::size_t>(c)], 12, 7).text(",  ");
-            out.g(s.y[static_cast<std::size_t>(c)], 12, 7).end();
+            out.g(s.x[static_cast<std::size_t>(c)], formats::kStreamFraction).text(",  ");
+            out.g(s.y[static_cast<std::size_t>(c)], formats::kStreamFraction).end();
         }
     }
     out.end();
@@ -180,12 +199,12 @@ void write_streams(Lines& out, const StreamSection& sec, const std::vector<STREA
 
 template <class Value>
 void write_stage_pairs(Lines& out, const std::vector<TRAY>& trays, int nstages,
-                       std::string_view key, int width, int precision, Value first, Value second)
+                       std::string_view key, formats::NumberFormat f, Value first, Value second)
 {
     for (int k = 1; k <= nstages; ++k) {
         const TRAY& t = trays[static_cast<std::size_t>(k - 1)];
-        out.text(key).d(k, 3).text(", ").d(k, 3).text(",  ").g(t.*first, width, precision);
-        out.text(",  ").g(t.*second, width, precision).end();
+        out.text(key).d(k, 3).text(", ").d(k, 3).text(",  ").g(t.*first, f);
+        out.text(",  ").g(t.*second, f).end();
     }
 }
 
@@ -262,23 +281,23 @@ void write_text(Lines& out, const COLUMN& col, const simdata::ASPSIMINFO& info,
         out.text("CSM_HeatDuty = ")
             .d(k, 3)
             .text(",  ")
-            .g(col.trays[std::size_t(k - 1)].duty, 12, 7)
+            .g(col.trays[std::size_t(k - 1)].duty, formats::kDuty)
             .end();
     out.line("");
 
     out.line("[### Stage by Stage Information]");
     out.line("[###                  Stage No.     Temperature       Pressure]");
-    write_stage_pairs(out, col.trays, N, "CSM_StgByStgTempPress = ", 12, 5, &TRAY::temp,
-                      &TRAY::pres);
+    write_stage_pairs(out, col.trays, N, "CSM_StgByStgTempPress = ", formats::kStageTempPres,
+                      &TRAY::temp, &TRAY::pres);
     out.line("[###                  Stage No.     Liquid Flow    Vapour Flow]");
-    write_stage_pairs(out, col.trays, N, "CSM_StgByStgLFlowVFlow = ", 12, 9, &TRAY::liq_flow,
-                      &TRAY::vap_flow);
+    write_stage_pairs(out, col.trays, N, "CSM_StgByStgLFlowVFlow = ", formats::kStageFlow,
+                      &TRAY::liq_flow, &TRAY::vap_flow);
     out.line("[###                  Stage No.     Liq. Enthalpy   Vap. Enthalpy]");
-    write_stage_pairs(out, col.trays, N, "CSM_StgByStgLVEnthalpy = ", 13, 8, &TRAY::liq_enth,
-                      &TRAY::vap_enth);
+    write_stage_pairs(out, col.trays, N, "CSM_StgByStgLVEnthalpy = ", formats::kStageEnergy,
+                      &TRAY::liq_enth, &TRAY::vap_enth);
     out.line("[###                  Stage No.  Liq. Entropy    Vap. Entropy]");
-    write_stage_pairs(out, col.trays, N, "CSM_StgByStgLVEntropy = ", 13, 8, &TRAY::liq_entr,
-                      &TRAY::vap_entr);
+    write_stage_pairs(out, col.trays, N, "CSM_StgByStgLVEntropy = ", formats::kStageEnergy,
+                      &TRAY::liq_entr, &TRAY::vap_entr);
     out.line("");
 
     out.line("[### Stage by Stage Composition (Molar Fraction)]");
@@ -287,7 +306,10 @@ void write_text(Lines& out, const COLUMN& col, const simdata::ASPSIMINFO& info,
         const TRAY& t = col.trays[std::size_t(k - 1)];
         for (int c = 0; c < C; ++c) {
             out.text("CSM_StageComposition = ").d(k, 3).text(", ").d(c + 1, 3).text(",  ");
-            out.g(t.x[std::size_t(c)], 12, 8).text(",  ").g(t.y[std::size_t(c)], 12, 8).end();
+            out.g(t.x[std::size_t(c)], formats::kStageFraction)
+                .text(",  ")
+                .g(t.y[std::size_t(c)], formats::kStageFraction)
+                .end();
         }
     }
     out.line("");

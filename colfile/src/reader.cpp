@@ -2,6 +2,7 @@
 
 #include "colfile/colfile.h"
 #include "colfile/printf_format.h"
+#include "number_formats.h"
 #include "simdata/records.h"
 
 #include <charconv>
@@ -561,7 +562,7 @@ void split_flows(const Stream& s, simdata::STREAM& out)
 {
     const auto printed = [](double v) {
         std::string t;
-        append_g(t, v, 12, 9);
+        append_g(t, v, formats::kStreamFlow.width, formats::kStreamFlow.precision);
         return t;
     };
     const std::string want_l = printed(s.liq_flow), want_v = printed(s.vap_flow);

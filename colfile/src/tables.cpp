@@ -1,5 +1,7 @@
 #include "colfile/tables.h"
 
+#include "colfile/printf_format.h"
+#include "number_formats.h"
 #include "simdata/text.h"
 
 #include <charconv>
@@ -23,12 +25,21 @@ void composition_headers(std::vector<std::string>& header, const ColumnFile& col
         header.push_back("y " + c);
 }
 
-template <class Row> void composition_cells(std::vector<std::string>& row, const Row& r)
+// A number as the file prints it, without the field's padding.
+std::string printed(double value, formats::NumberFormat f)
+{
+    std::string text;
+    append_g(text, value, 0, f.precision);
+    return text;
+}
+
+template <class Row>
+void composition_cells(std::vector<std::string>& row, const Row& r, formats::NumberFormat f)
 {
     for (double v : r.x)
-        row.push_back(number_text(v));
+        row.push_back(printed(v, f));
     for (double v : r.y)
-        row.push_back(number_text(v));
+        row.push_back(printed(v, f));
 }
 
 } // namespace
@@ -64,11 +75,18 @@ Table stage_table(const ColumnFile& col)
     composition_headers(t.header, col);
     int k = 0;
     for (const Stage& s : col.stages) {
-        std::vector<std::string> row{std::to_string(++k)};
-        for (double v : {s.temp, s.pres, s.liq_flow, s.vap_flow, s.liq_enth, s.vap_enth, s.liq_entr,
-                         s.vap_entr, s.duty})
-            row.push_back(number_text(v));
-        composition_cells(row, s);
+        using namespace formats;
+        std::vector<std::string> row{std::to_string(++k),
+                                     printed(s.temp, kStageTempPres),
+                                     printed(s.pres, kStageTempPres),
+                                     printed(s.liq_flow, kStageFlow),
+                                     printed(s.vap_flow, kStageFlow),
+                                     printed(s.liq_enth, kStageEnergy),
+                                     printed(s.vap_enth, kStageEnergy),
+                                     printed(s.liq_entr, kStageEnergy),
+                                     printed(s.vap_entr, kStageEnergy),
+                                     printed(s.duty, kDuty)};
+        composition_cells(row, s, kStageFraction);
         t.rows.push_back(std::move(row));
     }
     return t;
@@ -96,19 +114,25 @@ Table stream_table(const ColumnFile& col)
     for (const auto& [kind, list] :
          {std::pair{"Feed", &col.feeds}, std::pair{"Product", &col.products}}) {
         for (const Stream& s : *list) {
+            using namespace formats;
+            // The total and the vapour fraction are worked out, not printed:
+            // they carry every digit of the double.
             const double flow = s.liq_flow + s.vap_flow;
             std::vector<std::string> row{kind,
                                          std::to_string(s.number),
                                          s.name,
                                          std::to_string(s.stage),
-                                         number_text(s.temp),
-                                         number_text(s.pres),
+                                         printed(s.temp, kStreamTemp),
+                                         printed(s.pres, kStreamPres),
                                          number_text(flow),
-                                         flow != 0 ? number_text(s.vap_flow / flow) : ""};
-            for (double v :
-                 {s.liq_flow, s.vap_flow, s.liq_enth, s.vap_enth, s.liq_entr, s.vap_entr})
-                row.push_back(number_text(v));
-            composition_cells(row, s);
+                                         flow != 0 ? number_text(s.vap_flow / flow) : "",
+                                         printed(s.liq_flow, kStreamFlow),
+                                         printed(s.vap_flow, kStreamFlow),
+                                         printed(s.liq_enth, kStreamEnergy),
+                                         printed(s.vap_enth, kStreamEnergy),
+                                         printed(s.liq_entr, kStreamEnergy),
+                                         printed(s.vap_entr, kStreamEnergy)};
+            composition_cells(row, s, kStreamFraction);
             t.rows.push_back(std::move(row));
         }
     }

@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -108,7 +109,31 @@ void TestEndToEnd::conversion()
     app::SimDataConversion conversion(data);
     std::string datdir = ".";
     app::MainWindow window(conversion, datdir);
+    // In a corner, so that a dialog centred on the screen is not centred on
+    // the window.
+    window.move(0, 0);
     window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QPoint centre = window.frameGeometry().center();
+    QVERIFY((centre - window.screen()->availableGeometry().center()).manhattanLength() > 20);
+    QStringList off_centre;
+    // Centred on the window, as far as the screen lets a dialog be.
+    const auto check_centred = [&](QWidget* d) {
+        const QRect screen = window.screen()->availableGeometry();
+        QRect want(QPoint(0, 0), d->frameGeometry().size());
+        want.moveCenter(centre);
+        want.moveLeft(
+            std::max(screen.left(), std::min(want.left(), screen.right() - want.width())));
+        want.moveTop(std::max(screen.top(), std::min(want.top(), screen.bottom() - want.height())));
+        const QPoint at = d->frameGeometry().center();
+        if ((at - want.center()).manhattanLength() > 4)
+            off_centre << QStringLiteral("%1 centred at %2,%3, not %4,%5")
+                              .arg(QString::fromLatin1(d->metaObject()->className()))
+                              .arg(at.x())
+                              .arg(at.y())
+                              .arg(want.center().x())
+                              .arg(want.center().y());
+    };
 
     const QString out = tmp_.filePath(QStringLiteral("out-%1")
                                           .arg(QString::fromLatin1(QTest::currentDataTag()))
@@ -119,6 +144,7 @@ void TestEndToEnd::conversion()
 
     dialogs::when_shown<ui::DatDirDialog>(
         [&](ui::DatDirDialog* d) {
+            check_centred(d);
             d->field()->setText(QDir::toNativeSeparators(QStringLiteral(TOOLKIT_DATA)));
             d->okButton()->click();
         },
@@ -128,12 +154,14 @@ void TestEndToEnd::conversion()
             QCOMPARE(chooser->windowTitle(), QStringLiteral("Select Aspen File"));
             dialogs::when_shown<ui::BlockDialog>(
                 [&](ui::BlockDialog* d) {
+                    check_centred(d);
                     for (int i = 0; i < d->list()->count(); ++i)
                         entries << d->list()->item(i)->text();
                     dialogs::when_shown<QFileDialog>(
                         [&](QFileDialog* save) {
                             QCOMPARE(save->windowTitle(), QStringLiteral("Select File to Save "));
                             const auto done = [&](QDialog* box) {
+                                check_centred(box);
                                 shown = dialogs::lines_of(*box);
                                 box->accept();
                             };
@@ -157,6 +185,8 @@ void TestEndToEnd::conversion()
     window.convertAction()->trigger();
     QVERIFY(!missed);
     QVERIFY(window.isVisible());
+    // Every dialog of the conversion opens over the window.
+    QVERIFY2(off_centre.isEmpty(), qPrintable(off_centre.join(QStringLiteral("; "))));
     QCOMPARE(QString::fromStdString(datdir),
              QDir::toNativeSeparators(QStringLiteral(TOOLKIT_DATA)));
     if (!listed.isEmpty())

@@ -161,6 +161,105 @@ TEST_P(RoundTrip, ReadsEveryNumberAsPrintedAndWritesTheSameBytes)
     EXPECT_GT(checked, 0) << "no value lines recognised";
 }
 
+// The tables show each number exactly as its line in the file prints it.
+TEST_P(RoundTrip, TablesShowEveryNumberAsTheFilePrintsIt)
+{
+    const std::string text = slurp(GetParam());
+    const auto result = read_column_file(std::string_view(text));
+    ASSERT_TRUE(result) << result.error.message();
+    const ColumnFile& col = *result.column;
+    const colfile::Table stages = colfile::stage_table(col);
+    const colfile::Table streams = colfile::stream_table(col);
+    const std::size_t C = col.components.size();
+
+    // The fields after a line's key, without their padding.
+    const auto fields = [](const std::string& line) {
+        std::vector<std::string> out;
+        std::istringstream in(line.substr(line.find('=') + 1));
+        for (std::string f; std::getline(in, f, ',');) {
+            f.erase(0, f.find_first_not_of(' '));
+            f.erase(f.find_last_not_of(' ') + 1);
+            out.push_back(f);
+        }
+        return out;
+    };
+    // The column of the first header that begins with `name`.
+    const auto column = [](const colfile::Table& t, const std::string& name) {
+        const auto it = std::find_if(t.header.begin(), t.header.end(),
+                                     [&](const std::string& h) { return h.rfind(name, 0) == 0; });
+        EXPECT_NE(it, t.header.end()) << name;
+        return std::size_t(it - t.header.begin());
+    };
+    // The stream table's row for feed or product `number`.
+    const auto stream_row = [&](const std::string& kind, int number) -> const auto&
+    {
+        for (const auto& row : streams.rows)
+            if (row[0] == kind && row[1] == std::to_string(number))
+                return row;
+        ADD_FAILURE() << kind << " " << number << " is not in the table";
+        return streams.rows.front();
+    };
+    struct Pair {
+        const char* key;
+        const char* first;
+        const char* second;
+    };
+    const Pair stage_pairs[] = {
+        {"CSM_StgByStgTempPress =", "Temperature", "Pressure"},
+        {"CSM_StgByStgLFlowVFlow =", "Liquid flow", "Vapour flow"},
+        {"CSM_StgByStgLVEnthalpy =", "Liquid enthalpy", "Vapour enthalpy"},
+        {"CSM_StgByStgLVEntropy =", "Liquid entropy", "Vapour entropy"},
+    };
+    const Pair stream_pairs[] = {
+        {"TempPress ", "Temperature", "Pressure"},
+        {"LFlowVFlow ", "Liquid flow", "Vapour flow"},
+        {"LVEnthalpy ", "Liquid enthalpy", "Vapour enthalpy"},
+        {"LVEntropy ", "Liquid entropy", "Vapour entropy"},
+    };
+    int compared = 0;
+    const auto same = [&](const std::string& cell, const std::string& printed,
+                          const std::string& line) {
+        EXPECT_EQ(cell, printed) << line;
+        ++compared;
+    };
+    for (const std::string& line : split_lines(text)) {
+        const auto f = fields(line);
+        if (line.rfind("CSM_HeatDuty =", 0) == 0)
+            same(stages.rows.at(std::stoul(f[0]) - 1)[column(stages, "Duty")], f[1], line);
+        if (line.rfind("CSM_StageComposition =", 0) == 0) {
+            const auto& row = stages.rows.at(std::stoul(f[0]) - 1);
+            const std::size_t c = std::stoul(f[1]) - 1, first_x = column(stages, "x ");
+            same(row.at(first_x + c), f[2], line);
+            same(row.at(first_x + C + c), f[3], line);
+        }
+        for (const Pair& p : stage_pairs)
+            if (line.rfind(p.key, 0) == 0) {
+                const auto& row = stages.rows.at(std::stoul(f[0]) - 1);
+                same(row[column(stages, p.first)], f[2], line);
+                same(row[column(stages, p.second)], f[3], line);
+            }
+        for (const auto& [prefix, kind] :
+             {std::pair{"CSM_Feed", "Feed"}, {"CSM_Prod", "Product"}}) {
+            if (line.rfind(prefix, 0) != 0)
+                continue;
+            const std::string rest = line.substr(std::strlen(prefix));
+            if (rest.rfind("Compn ", 0) == 0) {
+                const auto& row = stream_row(kind, std::stoi(f[0]));
+                const std::size_t c = std::stoul(f[1]) - 1, first_x = column(streams, "x ");
+                same(row.at(first_x + c), f[2], line);
+                same(row.at(first_x + C + c), f[3], line);
+            }
+            for (const Pair& p : stream_pairs)
+                if (rest.rfind(p.key, 0) == 0) {
+                    const auto& row = stream_row(kind, std::stoi(f[0]));
+                    same(row[column(streams, p.first)], f[2], line);
+                    same(row[column(streams, p.second)], f[3], line);
+                }
+        }
+    }
+    EXPECT_GT(compared, 0) << "no numbered line was found";
+}
+
 INSTANTIATE_TEST_SUITE_P(Kept, RoundTrip, testing::ValuesIn(column_files()), [](const auto& p) {
     std::string name = p.param.parent_path().filename().string() + "_" + p.param.stem().string();
     for (char& c : name)

@@ -16,6 +16,7 @@
 #include <QItemSelectionModel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -436,6 +437,37 @@ class TestColumnViewer : public QObject {
         }
     }
 
+    // File > Export, once the file is chosen: the status bar confirms what was
+    // written where; a file that cannot be written gets a message and no
+    // confirmation.
+    void exportConfirmsOrWarns()
+    {
+        auto v = open_viewer(kept_column(QStringLiteral("debutaniser")));
+        QVERIFY(v);
+        v->show();
+        QVERIFY(QTest::qWaitForWindowExposed(v.get()));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("stages.csv"));
+        QVERIFY(v->exportTableTo(true, file));
+        QCOMPARE(v->statusBar()->currentMessage(),
+                 QStringLiteral("Stage table exported to %1").arg(QDir::toNativeSeparators(file)));
+        QVERIFY(QFileInfo(file).size() > 0);
+
+        v->statusBar()->clearMessage();
+        const QString nowhere = dir.filePath(QStringLiteral("no-such-folder/streams.csv"));
+        QString told;
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                told = box->text();
+                box->close();
+            }
+        });
+        QVERIFY(!v->exportTableTo(false, nowhere));
+        QCOMPARE(told,
+                 QStringLiteral("%1 could not be written.").arg(QDir::toNativeSeparators(nowhere)));
+        QCOMPARE(v->statusBar()->currentMessage(), QString());
+    }
+
     void savesThePlotsAndCopiesCells()
     {
         const QString path = kept_column(QStringLiteral("debutaniser"));
@@ -530,15 +562,18 @@ class TestColumnViewer : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(&v));
         PlotWidget* liquid = v.charts()[5];
         QCOMPARE(plotted(liquid).size(), 30);
-        // The chart is tall enough for its legend below the plot.
-        QImage image(liquid->size(), QImage::Format_RGB32);
-        {
-            QPainter p(&image);
-            liquid->paint(p, QRectF(image.rect()));
+        // One legend below both composition charts names every component
+        // whole, in its line's style, each entry inside the legend.
+        auto* legend = v.findChild<viewer::LegendWidget*>(QStringLiteral("compositionLegend"));
+        QVERIFY(legend);
+        QCOMPARE(legend->series().size(), 30);
+        const QRectF inside(QPointF(0, 0), QSizeF(legend->size()));
+        for (qsizetype c = 0; c < 30; ++c) {
+            QCOMPARE(legend->series()[c].name, plotted(liquid)[c].name);
+            QCOMPARE(legend->series()[c].style, viewer::component_style(int(c)));
+            QVERIFY(inside.contains(legend->entries(inside)[c]));
         }
-        // The last row of the legend holds ink: the legend is not cut off above it.
-        QVERIFY(liquid->plotArea().bottom() < liquid->height() - 40);
-        QVERIFY(liquid->height() >= liquid->minimumHeight());
+        QVERIFY(legend->height() >= legend->neededHeight(legend->width()));
     }
 
     void valueAxes_data()
@@ -656,22 +691,35 @@ class TestColumnViewer : public QObject {
 
     // On a 1280 x 800 screen the window opens inside it with every chart and
     // legend in view, no scrolling. Runs as its own test on such a screen.
+    void fitsTheScreen_data()
+    {
+        QTest::addColumn<int>("rounds"); // of the six components; beyond one, all plotted
+        QTest::newRow("as opened") << 1;
+        QTest::newRow("thirty components, all plotted") << 5;
+    }
     void fitsTheScreen()
     {
         if (QGuiApplication::primaryScreen()->size() != QSize(1280, 800))
             QSKIP("run by tst_columnviewer_1280x800 on a 1280 x 800 screen");
-        auto v = open_viewer(kept_column(QStringLiteral("debutaniser")));
-        QVERIFY(v);
+        QFETCH(int, rounds);
+        const QString path = kept_column(QStringLiteral("debutaniser"));
+        auto v = std::make_unique<ColumnViewer>(widened(path, rounds), path);
+        if (rounds > 1)
+            v->findChild<QPushButton*>(QStringLiteral("selectAllComponents"))->click();
         v->show();
         QVERIFY(QTest::qWaitForWindowExposed(v.get()));
+        QApplication::processEvents();
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         QVERIFY(v->width() <= screen.width() && v->height() + 30 <= screen.height());
         auto* scroll = v->findChild<QScrollArea*>(QStringLiteral("chartScroll"));
         QVERIFY(scroll);
-        for (PlotWidget* chart : v->charts()) {
-            const QRect in_view(chart->mapTo(scroll->viewport(), QPoint(0, 0)), chart->size());
-            QVERIFY2(scroll->viewport()->rect().contains(in_view),
-                     qPrintable(chart->content().title));
+        QList<QWidget*> parts;
+        for (PlotWidget* chart : v->charts())
+            parts << chart;
+        parts << v->findChild<viewer::LegendWidget*>(QStringLiteral("compositionLegend"));
+        for (QWidget* part : parts) {
+            const QRect in_view(part->mapTo(scroll->viewport(), QPoint(0, 0)), part->size());
+            QVERIFY2(scroll->viewport()->rect().contains(in_view), qPrintable(part->objectName()));
         }
     }
 

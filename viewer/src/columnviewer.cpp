@@ -337,17 +337,22 @@ void ColumnViewer::exportTable(bool stages)
         this,
         stages ? QStringLiteral("Export Stage Table") : QStringLiteral("Export Feeds and Products"),
         suggested, QStringLiteral("CSV files (*.csv);;All files (*)"));
-    if (file.isEmpty())
-        return;
+    if (!file.isEmpty())
+        exportTableTo(stages, file);
+}
+
+bool ColumnViewer::exportTableTo(bool stages, const QString& file)
+{
     if (!(stages ? exportStages(file) : exportStreams(file))) {
         QMessageBox::warning(
             this, QStringLiteral("Column Viewer"),
             QStringLiteral("%1 could not be written.").arg(QDir::toNativeSeparators(file)));
-        return;
+        return false;
     }
     statusBar()->showMessage((stages ? QStringLiteral("Stage table exported to %1")
                                      : QStringLiteral("Feeds and products exported to %1"))
                                  .arg(QDir::toNativeSeparators(file)));
+    return true;
 }
 
 void ColumnViewer::savePlotsAs()

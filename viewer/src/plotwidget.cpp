@@ -70,6 +70,47 @@ QPen series_pen(const SeriesStyle& s)
     return pen;
 }
 
+// Legend entries flowed into `area` from its top left corner: left to right,
+// wrapping into rows, every entry with its full name.
+QList<QRectF> flow_legend(const QList<Series>& series, const QFontMetricsF& fm, const QRectF& area)
+{
+    QList<QRectF> out;
+    const double line = fm.height();
+    double x = area.left() + kPad, y = area.top();
+    for (const Series& s : series) {
+        const double w = kSwatch + 4 + fm.horizontalAdvance(s.name) + 10;
+        if (x + w > area.right() - kPad && x > area.left() + kPad) {
+            x = area.left() + kPad;
+            y += line;
+        }
+        out.push_back(QRectF(x, y, w, line));
+        x += w;
+    }
+    return out;
+}
+
+// The height of the legend's rows, with the padding below them.
+double legend_height(const QList<QRectF>& entries)
+{
+    return entries.isEmpty() ? 0 : entries.back().bottom() - entries.front().top() + kPad;
+}
+
+void draw_legend_entry(QPainter& p, const Series& s, const QRectF& e)
+{
+    const double mid = e.center().y();
+    p.setPen(series_pen(s.style));
+    p.drawLine(QPointF(e.left(), mid), QPointF(e.left() + kSwatch, mid));
+    if (s.style.marker != SeriesStyle::None) {
+        p.setPen(QPen(s.style.colour, 1.2));
+        p.setBrush(Qt::white);
+        draw_marker(p, s.style.marker, QPointF(e.left() + kSwatch / 2, mid), 2.6);
+        p.setBrush(Qt::NoBrush);
+    }
+    p.setPen(Qt::black);
+    p.drawText(QRectF(e.left() + kSwatch + 4, e.top(), e.width() - kSwatch - 4, e.height()),
+               Qt::AlignLeft | Qt::AlignVCenter, s.name);
+}
+
 } // namespace
 
 SeriesStyle component_style(int c)
@@ -149,26 +190,13 @@ PlotWidget::Layout PlotWidget::layout(const QRectF& area) const
     // The legend: entries flow left to right and wrap into rows; every entry
     // gets its full name.
     const bool legend =
-        content_.series.size() > 1 ||
-        (content_.series.size() == 1 && content_.series.front().name != content_.title);
-    double x = area.left() + kPad, y = 0;
-    int rows = 0;
-    if (legend) {
-        rows = 1;
-        for (const Series& s : content_.series) {
-            const double w = kSwatch + 4 + fm.horizontalAdvance(s.name) + 10;
-            if (x + w > area.right() - kPad && x > area.left() + kPad) {
-                x = area.left() + kPad;
-                ++rows;
-                y += l.line;
-            }
-            l.entries.push_back(QRectF(x, y, w, l.line)); // rows placed below once known
-            x += w;
-        }
-    }
-    const double legend_height = rows * l.line + (rows ? kPad : 0);
-    l.legend =
-        QRectF(area.left(), area.bottom() - kPad - legend_height, area.width(), legend_height);
+        content_.legend &&
+        (content_.series.size() > 1 ||
+         (content_.series.size() == 1 && content_.series.front().name != content_.title));
+    if (legend)
+        l.entries = flow_legend(content_.series, fm, QRectF(area.left(), 0, area.width(), 0));
+    const double below = legend_height(l.entries);
+    l.legend = QRectF(area.left(), area.bottom() - kPad - below, area.width(), below);
     for (QRectF& e : l.entries)
         e.translate(0, l.legend.top());
     l.value_title = QRectF(area.left(), l.legend.top() - l.line - 2, area.width(), l.line);
@@ -305,22 +333,8 @@ void PlotWidget::paint(QPainter& p, const QRectF& area) const
                QStringLiteral("Stage"));
     p.restore();
 
-    for (qsizetype i = 0; i < l.entries.size(); ++i) {
-        const Series& s = content_.series[i];
-        const QRectF e = l.entries[i];
-        const double mid = e.center().y();
-        p.setPen(series_pen(s.style));
-        p.drawLine(QPointF(e.left(), mid), QPointF(e.left() + kSwatch, mid));
-        if (s.style.marker != SeriesStyle::None) {
-            p.setPen(QPen(s.style.colour, 1.2));
-            p.setBrush(Qt::white);
-            draw_marker(p, s.style.marker, QPointF(e.left() + kSwatch / 2, mid), 2.6);
-            p.setBrush(Qt::NoBrush);
-        }
-        p.setPen(Qt::black);
-        p.drawText(QRectF(e.left() + kSwatch + 4, e.top(), e.width() - kSwatch - 4, e.height()),
-                   Qt::AlignLeft | Qt::AlignVCenter, s.name);
-    }
+    for (qsizetype i = 0; i < l.entries.size(); ++i)
+        draw_legend_entry(p, content_.series[i], l.entries[i]);
     p.restore();
 }
 
@@ -364,7 +378,10 @@ QRectF PlotWidget::plotArea() const
 
 QSize PlotWidget::sizeHint() const
 {
-    return QSize(300, 320).expandedTo(minimumSize());
+    // Modest: the chart area's wrapped caption makes its scroll area lay it
+    // out at its preferred height, which must leave room for the legend on a
+    // small screen. Any room beyond that is shared out by the stretch.
+    return QSize(300, 250).expandedTo(minimumSize());
 }
 
 QSize PlotWidget::minimumSizeHint() const
@@ -399,6 +416,67 @@ void PlotWidget::mouseMoveEvent(QMouseEvent* e)
 void PlotWidget::resizeEvent(QResizeEvent*)
 {
     updateMinimumHeight();
+}
+
+LegendWidget::LegendWidget(QWidget* parent) : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void LegendWidget::setSeries(const QList<Series>& series)
+{
+    series_.clear();
+    for (const Series& s : series)
+        series_.push_back({s.name, {}, s.style});
+    setMinimumHeight(neededHeight(width()));
+    update();
+}
+
+QList<QRectF> LegendWidget::entries(const QRectF& area) const
+{
+    return flow_legend(series_, QFontMetricsF(small_font(font())), area);
+}
+
+int LegendWidget::neededHeight(int width) const
+{
+    return int(std::ceil(legend_height(entries(QRectF(0, 0, width, 0)))));
+}
+
+QSize LegendWidget::sizeHint() const
+{
+    return QSize(600, minimumHeight());
+}
+
+QSize LegendWidget::minimumSizeHint() const
+{
+    return QSize(100, minimumHeight());
+}
+
+void LegendWidget::paint(QPainter& p, const QRectF& area) const
+{
+    p.save();
+    p.setClipRect(area, Qt::IntersectClip);
+    p.fillRect(area, Qt::white);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setFont(small_font(font()));
+    const QList<QRectF> e = entries(area);
+    for (qsizetype i = 0; i < e.size(); ++i)
+        draw_legend_entry(p, series_[i], e[i]);
+    p.restore();
+}
+
+void LegendWidget::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    paint(p, QRectF(rect()));
+}
+
+void LegendWidget::resizeEvent(QResizeEvent*)
+{
+    // Fewer rows fit a narrower legend: it grows, so that no entry is cut.
+    const int needed = neededHeight(width());
+    if (needed != minimumHeight())
+        setMinimumHeight(needed);
 }
 
 } // namespace viewer

@@ -154,12 +154,20 @@ ProfileView::ProfileView(const colfile::ColumnFile& column, QWidget* parent)
                 {curve.name, values(column, curve.value), component_style(int(c.series.size()))});
         add(new PlotWidget(std::move(c)));
     }
-    liquid_ = new PlotWidget(content(QStringLiteral("Liquid mole fractions"),
-                                     QStringLiteral("Liquid mole fraction"), {}, false));
-    vapour_ = new PlotWidget(content(QStringLiteral("Vapour mole fractions"),
-                                     QStringLiteral("Vapour mole fraction"), {}, false));
+    // The two composition charts plot the same components: one legend below
+    // both, across their whole width, names them.
+    ChartContent liquid = content(QStringLiteral("Liquid mole fractions"),
+                                  QStringLiteral("Liquid mole fraction"), {}, false);
+    ChartContent vapour = content(QStringLiteral("Vapour mole fractions"),
+                                  QStringLiteral("Vapour mole fraction"), {}, false);
+    liquid.legend = vapour.legend = false;
+    liquid_ = new PlotWidget(std::move(liquid));
+    vapour_ = new PlotWidget(std::move(vapour));
     add(liquid_);
     add(vapour_);
+    legend_ = new LegendWidget;
+    legend_->setObjectName(QStringLiteral("compositionLegend"));
+    grid->addWidget(legend_, 2, 2, 1, 6);
     for (int c = 0; c < 8; ++c)
         grid->setColumnStretch(c, 1);
     grid->setRowStretch(0, 1);
@@ -278,6 +286,7 @@ void ProfileView::plotCompositions()
             chooser_->item(i)->setIcon(QIcon(swatch));
         }
     }
+    legend_->setSeries(liquid);
     liquid_->setSeries(std::move(liquid));
     vapour_->setSeries(std::move(vapour));
 }
@@ -315,6 +324,10 @@ QSize ProfileView::paintCharts(QPainter* painter, const QStringList& heading) co
         chart->paint(*painter, QRectF(QPointF(0, 0), QSizeF(chart->size())));
         painter->restore();
     }
+    painter->save();
+    painter->translate(legend_->mapTo(area, QPoint(0, 0)));
+    legend_->paint(*painter, QRectF(QPointF(0, 0), QSizeF(legend_->size())));
+    painter->restore();
     return size;
 }
 

@@ -14,6 +14,7 @@ class QPainter;
 
 namespace viewer {
 
+class LegendWidget;
 class PlotWidget;
 
 class ProfileView : public QWidget {
@@ -41,6 +42,7 @@ class ProfileView : public QWidget {
     QList<PlotWidget*> charts_;
     PlotWidget* liquid_ = nullptr;
     PlotWidget* vapour_ = nullptr;
+    LegendWidget* legend_ = nullptr; // of both composition charts
     QLabel* caption_ = nullptr;
     QListWidget* chooser_;
     QWidget* chart_area_;

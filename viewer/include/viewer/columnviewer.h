@@ -46,6 +46,10 @@ class ColumnViewer : public QMainWindow {
     /// Writes the stage table (stream table) as CSV; false when it cannot be written.
     bool exportStages(const QString& file) const;
     bool exportStreams(const QString& file) const;
+    /// What File > Export does once the file is chosen: writes the stage
+    /// (stream) table to `file` and says so in the status bar, or says in a
+    /// message that it could not be written. Returns whether it was written.
+    bool exportTableTo(bool stages, const QString& file);
     /// Saves the charts as one picture headed by the file and the column, SVG
     /// when `file` ends in ".svg" and the program can write SVG, PNG otherwise.
     bool savePlots(const QString& file) const;

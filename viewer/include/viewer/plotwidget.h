@@ -42,6 +42,7 @@ struct ChartContent {
     int stages = 0;
     std::vector<int> feed_stages, product_stages;
     QList<Series> series;
+    bool legend = true; // false where a LegendWidget beside the chart names the series
 };
 
 class PlotWidget : public QWidget {
@@ -87,6 +88,37 @@ class PlotWidget : public QWidget {
 
     ChartContent content_;
     double lo_ = 0, hi_ = 1; // the finite values of every series
+};
+
+/// The legend of charts that plot the same series, drawn once across their
+/// width: entries flow left to right and wrap into as many rows as they need,
+/// and the widget is as tall as those rows.
+class LegendWidget : public QWidget {
+    Q_OBJECT
+  public:
+    explicit LegendWidget(QWidget* parent = nullptr);
+
+    /// The series named (their values are not used).
+    void setSeries(const QList<Series>& series);
+    const QList<Series>& series() const { return series_; }
+
+    /// Draws the legend into `area` of `painter`, clipped to it.
+    void paint(QPainter& painter, const QRectF& area) const;
+    /// The entries' rectangles when laid out in `area`.
+    QList<QRectF> entries(const QRectF& area) const;
+
+    /// The height the entries need at `width`. (Not Qt's height for width: a
+    /// scroll area would then lay out every chart at its preferred size.)
+    int neededHeight(int width) const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+
+  private:
+    QList<Series> series_;
 };
 
 } // namespace viewer
