@@ -45,19 +45,6 @@ int FeedbackUi::GET_SUMPATH(std::string& path)
 }
 
 int FeedbackUi::SELECT_BLOCK(int count, const std::vector<std::string>& names,
-                             const std::vector<std::string>& types, int& selection)
-{
-    return SELECT_BLOCK(count, names, types, {}, selection);
-}
-
-int FeedbackUi::SELECT_BLOCK(int count, const std::vector<std::string>& names,
-                             const std::vector<std::string>& types,
-                             const std::vector<std::string>& full_names, int& selection)
-{
-    return SELECT_BLOCK(count, names, types, full_names, {}, selection);
-}
-
-int FeedbackUi::SELECT_BLOCK(int count, const std::vector<std::string>& names,
                              const std::vector<std::string>& types,
                              const std::vector<std::string>& full_names,
                              const std::vector<std::string>& marks, int& selection)

@@ -19,19 +19,6 @@ int QtConversionUi::GET_SUMPATH(std::string& path)
 }
 
 int QtConversionUi::SELECT_BLOCK(int count, const std::vector<std::string>& names,
-                                 const std::vector<std::string>& types, int& selection)
-{
-    return ui::SELECT_BLOCK(count, names, types, selection, parent_);
-}
-
-int QtConversionUi::SELECT_BLOCK(int count, const std::vector<std::string>& names,
-                                 const std::vector<std::string>& types,
-                                 const std::vector<std::string>& full_names, int& selection)
-{
-    return ui::SELECT_BLOCK(count, names, types, selection, parent_, full_names);
-}
-
-int QtConversionUi::SELECT_BLOCK(int count, const std::vector<std::string>& names,
                                  const std::vector<std::string>& types,
                                  const std::vector<std::string>& full_names,
                                  const std::vector<std::string>& marks, int& selection)

@@ -46,18 +46,10 @@ struct ScriptedUi final : app::ConversionUi {
         return sum_status;
     }
     int SELECT_BLOCK(int count, const std::vector<std::string>& names,
+                     const std::vector<std::string>&, const std::vector<std::string>& full,
                      const std::vector<std::string>&, int& sel) override
     {
-        log.push_back("SELECT_BLOCK(" + std::to_string(count) + "," + std::to_string(names.size()) +
-                      ")");
-        sel = selection;
-        return select_status;
-    }
-    int SELECT_BLOCK(int count, const std::vector<std::string>& names,
-                     const std::vector<std::string>& types, const std::vector<std::string>& full,
-                     int& sel) override
-    {
-        // Logged only when the file gives full names.
+        // Full names are logged only when the file gives some.
         std::string shown;
         bool any = false;
         for (const std::string& f : full) {
@@ -67,7 +59,10 @@ struct ScriptedUi final : app::ConversionUi {
         if (any)
             log.push_back("full names(" + shown + ")");
         offered = sel;
-        return SELECT_BLOCK(count, names, types, sel);
+        log.push_back("SELECT_BLOCK(" + std::to_string(count) + "," + std::to_string(names.size()) +
+                      ")");
+        sel = selection;
+        return select_status;
     }
     int GET_COLPATH(std::string& path) override
     {

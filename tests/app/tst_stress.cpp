@@ -55,6 +55,7 @@ struct StressUi final : app::ConversionUi {
         return s.cancel_at == 2 ? -1 : 0;
     }
     int SELECT_BLOCK(int, const std::vector<std::string>&, const std::vector<std::string>&,
+                     const std::vector<std::string>&, const std::vector<std::string>&,
                      int& selection) override
     {
         ++steps;

@@ -275,13 +275,14 @@ TEST_F(Cli, WritesTheTablesOfAColumnFile)
         "1.01,0.99\n"
         "Product,2,P2,2,311,112325,0.048,0.25,0.036,0.012,-2.85e+08,-2.41e+08,-160011,-44011,"
         "1.011,0.989\n");
+    // Each number as the file prints it: "1.0132e+05", "-2.799e+08".
     EXPECT_EQ(read_file(dir / "st.csv"),
               "Stage,Temperature (C),Pressure (N/SQM),Liquid flow (KMOL/SEC),Vapour flow "
               "(KMOL/SEC),Liquid enthalpy (J/KMOL),Vapour enthalpy (J/KMOL),Liquid entropy "
               "(J/KMOL-K),Vapour entropy (J/KMOL-K),Duty (WATT),x A ,y A \n"
-              "1,330,101320,0.0123,0.0156,-2.8e+08,-2.4e+08,-150000,-40000,-1234000,0.05,"
+              "1,330,1.0132e+05,0.0123,0.0156,-2.8e+08,-2.4e+08,-150000,-40000,-1234000,0.05,"
               "0.066666667\n"
-              "2,331.5,102020,0.0124,0.0157,-279900000,-239900000,-149990,-39990,2500000,"
+              "2,331.5,1.0202e+05,0.0124,0.0157,-2.799e+08,-2.399e+08,-149990,-39990,2500000,"
               "0.033333333,0.05\n");
 }
 

@@ -17,29 +17,15 @@ class ConversionUi {
     virtual int SET_DATDIR(std::string& dir) = 0;
     /// The simulation file to read: 0 and `path`, or -1.
     virtual int GET_SUMPATH(std::string& path) = 0;
-    /// The block to export among `count` blocks (names 8 and types 12 wide):
-    /// 0 and its 1-based `selection`, or -1.
-    virtual int SELECT_BLOCK(int count, const std::vector<std::string>& names,
-                             const std::vector<std::string>& types, int& selection) = 0;
-    /// The same, with each block's full name in the file beside it (empty where
-    /// the file gives none).
-    virtual int SELECT_BLOCK(int count, const std::vector<std::string>& names,
-                             const std::vector<std::string>& types,
-                             const std::vector<std::string>& full_names, int& selection)
-    {
-        (void)full_names;
-        return SELECT_BLOCK(count, names, types, selection);
-    }
-    /// The same, with each block's mark beside it: what keeps a column from
-    /// converting ("no results"; empty for a block that reads).
+    /// The block to export among `count` blocks (names 8 and types 12 wide),
+    /// each shown with its full name in the file and its mark, what keeps a
+    /// column from converting ("no results"); both lists may be empty, and an
+    /// entry empty where there is nothing to show. `selection` comes in as the
+    /// entry to open the list at; 0 and the chosen 1-based `selection`, or -1.
     virtual int SELECT_BLOCK(int count, const std::vector<std::string>& names,
                              const std::vector<std::string>& types,
                              const std::vector<std::string>& full_names,
-                             const std::vector<std::string>& marks, int& selection)
-    {
-        (void)marks;
-        return SELECT_BLOCK(count, names, types, full_names, selection);
-    }
+                             const std::vector<std::string>& marks, int& selection) = 0;
     /// The column data file to write: 0 and `path`, or -1. A `path` handed in
     /// is a suggestion (the folder to start in and the file name to offer).
     virtual int GET_COLPATH(std::string& path) = 0;

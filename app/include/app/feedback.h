@@ -41,11 +41,6 @@ class FeedbackUi final : public ConversionUi {
 
     int SET_DATDIR(std::string& dir) override;
     int GET_SUMPATH(std::string& path) override;
-    int SELECT_BLOCK(int count, const std::vector<std::string>& names,
-                     const std::vector<std::string>& types, int& selection) override;
-    int SELECT_BLOCK(int count, const std::vector<std::string>& names,
-                     const std::vector<std::string>& types,
-                     const std::vector<std::string>& full_names, int& selection) override;
     /// Opens the list at the first column, and offers it again after a block
     /// that is not a column.
     int SELECT_BLOCK(int count, const std::vector<std::string>& names,

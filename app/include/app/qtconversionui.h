@@ -15,11 +15,6 @@ class QtConversionUi final : public ConversionUi {
     int SET_DATDIR(std::string& dir) override;
     int GET_SUMPATH(std::string& path) override;
     int SELECT_BLOCK(int count, const std::vector<std::string>& names,
-                     const std::vector<std::string>& types, int& selection) override;
-    int SELECT_BLOCK(int count, const std::vector<std::string>& names,
-                     const std::vector<std::string>& types,
-                     const std::vector<std::string>& full_names, int& selection) override;
-    int SELECT_BLOCK(int count, const std::vector<std::string>& names,
                      const std::vector<std::string>& types,
                      const std::vector<std::string>& full_names,
                      const std::vector<std::string>& marks, int& selection) override;
