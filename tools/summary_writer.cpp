@@ -7,44 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <stdexcept>
 
 namespace tools {
-namespace {
-
-std::string quoted(const std::string& s)
-{
-    std::string q = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\')
-            q += '\\';
-        q += c;
-    }
-    q += '"';
-    return q;
-}
-
-void add_text(std::string& out, const char* key, const std::string& value, bool always = false)
-{
-    if (value.empty() && !always)
-        return;
-    out += ", \"";
-    out += key;
-    out += "\": ";
-    out += quoted(value);
-}
-
-std::string numbers(const std::vector<double>& v)
-{
-    std::string out = "[";
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        out += i ? ", " : " ";
-        out += number_text(v[i]);
-    }
-    out += v.empty() ? "]" : " ]";
-    return out;
-}
-
-} // namespace
 
 std::string number_text(double x)
 {
@@ -108,109 +73,112 @@ std::vector<std::string> fraction_texts(const std::vector<double>& fractions)
     return out;
 }
 
+namespace {
+
+template <std::size_t W> toolkit::Text<W> field(const std::string& s)
+{
+    toolkit::Text<W> t;
+    if (!t.assign(s))
+        throw std::length_error("\"" + s + "\" is longer than " + std::to_string(W) +
+                                " characters");
+    return t;
+}
+
+/// `x` as its ten-digit text reads back.
+double rounded(double x)
+{
+    return std::strtod(number_text(x).c_str(), nullptr);
+}
+
+std::vector<double> rounded(const std::vector<double>& v)
+{
+    std::vector<double> out;
+    out.reserve(v.size());
+    for (const double x : v)
+        out.push_back(rounded(x));
+    return out;
+}
+
+} // namespace
+
+toolkit::Document to_document(const SummaryDoc& doc)
+{
+    constexpr std::size_t id = simdata::kIdWidth, name = simdata::kNameWidth,
+                          units = simdata::kUnitsWidth, short_ = simdata::kShortWidth;
+    toolkit::Document d;
+    d.run_id = field<id>(doc.run_id);
+    d.date = field<80>(doc.date);
+    d.title = field<20>(doc.title);
+    d.description = field<80>(doc.description);
+    toolkit::LabelTable labels(d.labels);
+    for (const StreamDoc& st : doc.streams) {
+        toolkit::Stream& s = d.streams.emplace_back();
+        s.id = field<id>(st.id);
+        s.type = field<id>(st.type);
+        for (const PropertyEntry& e : st.properties) {
+            toolkit::PropertyLabel l;
+            l.name = field<name>(e.name);
+            l.phase = field<id>(e.phase);
+            l.basis = field<short_>(e.basis);
+            l.component = field<id>(e.component);
+            l.desc = field<name>(e.desc);
+            l.units = field<units>(e.units);
+            s.properties.push_back({labels.index(l), rounded(e.value)});
+        }
+    }
+    const auto stream_at = [&](const std::string& sid) {
+        for (std::size_t i = 0; i < doc.streams.size(); ++i)
+            if (doc.streams[i].id == sid)
+                return i;
+        throw std::invalid_argument("no stream " + sid);
+    };
+    for (const BlockDoc& bl : doc.blocks) {
+        toolkit::Block& b = d.blocks.emplace_back();
+        b.id = field<id>(bl.id);
+        b.type = field<name>(bl.type);
+        for (const PortDoc& p : bl.inlets)
+            b.inlets.push_back({stream_at(p.stream), field<short_>(p.port), p.stage, p.info});
+        for (const PortDoc& p : bl.outlets)
+            b.outlets.push_back({stream_at(p.stream), field<short_>(p.port), p.stage, p.info});
+        b.pumparounds = bl.pumparounds;
+        if (!bl.column)
+            continue;
+        const ColumnDoc& c = *bl.column;
+        toolkit::Column& col = b.column.emplace();
+        col.stages = c.stages;
+        for (const std::string& comp : c.components)
+            col.components.push_back(field<id>(comp));
+        for (const auto& [code, entry] : c.catalogue)
+            col.catalogue.push_back({code, field<name>(entry)});
+        for (const ProfileDoc& p : c.profiles)
+            col.profiles.push_back(
+                {field<name>(p.id), field<name>(p.desc), field<units>(p.units), rounded(p.values)});
+        for (const CompositionDoc& p : c.compositions) {
+            toolkit::Profile& out = col.compositions.emplace_back();
+            out.id = field<name>(p.id);
+            out.desc = field<name>(p.desc);
+            out.units = field<units>(p.units);
+            for (const auto& row : p.rows)
+                for (const std::string& text : fraction_texts(row))
+                    out.values.push_back(std::strtod(text.c_str(), nullptr));
+        }
+        col.tray_stages = c.tray_stages;
+        for (const TraySetDoc& s : c.tray_sets) {
+            toolkit::TraySet& t = col.tray_sets.emplace_back();
+            t.name = field<name>(s.name);
+            t.phase = field<id>(s.phase);
+            t.basis = field<short_>(s.basis);
+            t.desc = field<name>(s.desc);
+            t.units = field<units>(s.units);
+            t.values = rounded(s.values);
+        }
+    }
+    return d;
+}
+
 std::string to_json(const SummaryDoc& doc)
 {
-    std::string o = "{\n  \"summary_format\": 1,\n";
-    o += "  \"run_id\": " + quoted(doc.run_id) + ",\n";
-    o += "  \"date\": " + quoted(doc.date) + ",\n";
-    if (!doc.title.empty())
-        o += "  \"title\": " + quoted(doc.title) + ",\n";
-    if (!doc.description.empty())
-        o += "  \"description\": " + quoted(doc.description) + ",\n";
-
-    o += "  \"streams\": [";
-    for (std::size_t s = 0; s < doc.streams.size(); ++s) {
-        const StreamDoc& st = doc.streams[s];
-        o += s ? ",\n" : "\n";
-        o += "    { \"id\": " + quoted(st.id) + ", \"type\": " + quoted(st.type) +
-             ", \"properties\": [";
-        for (std::size_t p = 0; p < st.properties.size(); ++p) {
-            const PropertyEntry& e = st.properties[p];
-            o += p ? ",\n" : "\n";
-            o += "      { \"name\": " + quoted(e.name);
-            add_text(o, "phase", e.phase);
-            add_text(o, "basis", e.basis);
-            add_text(o, "component", e.component);
-            o += ", \"value\": " + number_text(e.value);
-            add_text(o, "desc", e.desc);
-            add_text(o, "units", e.units);
-            o += " }";
-        }
-        o += st.properties.empty() ? "] }" : "\n    ] }";
-    }
-    o += "\n  ],\n  \"blocks\": [";
-
-    for (std::size_t b = 0; b < doc.blocks.size(); ++b) {
-        const BlockDoc& bl = doc.blocks[b];
-        o += b ? ",\n" : "\n";
-        o += "    { \"id\": " + quoted(bl.id) + ", \"type\": " + quoted(bl.type) + ",\n";
-        for (const auto* ports : {&bl.inlets, &bl.outlets}) {
-            o += ports == &bl.inlets ? "      \"inlets\": [" : "      \"outlets\": [";
-            for (std::size_t i = 0; i < ports->size(); ++i) {
-                const PortDoc& p = (*ports)[i];
-                o += i ? ",\n        " : " ";
-                o += "{ \"stream\": " + quoted(p.stream);
-                add_text(o, "port", p.port);
-                o += ", \"stage\": " + std::to_string(p.stage) +
-                     ", \"info\": " + std::to_string(p.info) + " }";
-            }
-            o += ports->empty() ? "],\n" : " ],\n";
-        }
-        o += "      \"pumparounds\": " + std::to_string(bl.pumparounds);
-        if (bl.column) {
-            const ColumnDoc& c = *bl.column;
-            o += ",\n      \"column\": {\n        \"stages\": " + std::to_string(c.stages) + ",\n";
-            o += "        \"components\": [";
-            for (std::size_t i = 0; i < c.components.size(); ++i)
-                o += (i ? ", " : " ") + quoted(c.components[i]);
-            o += " ],\n        \"property_catalogue\": [";
-            for (std::size_t i = 0; i < c.catalogue.size(); ++i)
-                o += std::string(i ? ",\n          " : "\n          ") +
-                     "{ \"code\": " + std::to_string(c.catalogue[i].first) +
-                     ", \"name\": " + quoted(c.catalogue[i].second) + " }";
-            o += " ],\n        \"profiles\": {";
-            for (std::size_t i = 0; i < c.profiles.size(); ++i) {
-                const ProfileDoc& p = c.profiles[i];
-                o += i ? ",\n" : "\n";
-                o += "          " + quoted(p.id) + ": { \"desc\": " + quoted(p.desc) +
-                     ", \"units\": " + quoted(p.units) +
-                     ",\n            \"values\": " + numbers(p.values) + " }";
-            }
-            o += "\n        },\n        \"compositions\": {";
-            for (std::size_t i = 0; i < c.compositions.size(); ++i) {
-                const CompositionDoc& p = c.compositions[i];
-                o += i ? ",\n" : "\n";
-                o += "          " + quoted(p.id) + ": { \"desc\": " + quoted(p.desc) +
-                     ", \"units\": " + quoted(p.units) + ", \"values\": [";
-                for (std::size_t r = 0; r < p.rows.size(); ++r) {
-                    o += r ? ",\n            [" : "\n            [";
-                    const auto texts = fraction_texts(p.rows[r]);
-                    for (std::size_t k = 0; k < texts.size(); ++k)
-                        o += (k ? ", " : " ") + texts[k];
-                    o += " ]";
-                }
-                o += " ] }";
-            }
-            o += "\n        },\n        \"tray_report\": {\n          \"stages\": [";
-            for (std::size_t i = 0; i < c.tray_stages.size(); ++i)
-                o += (i ? ", " : " ") + std::to_string(c.tray_stages[i]);
-            o += " ],\n          \"sets\": [";
-            for (std::size_t i = 0; i < c.tray_sets.size(); ++i) {
-                const TraySetDoc& s = c.tray_sets[i];
-                o += i ? ",\n" : "\n";
-                o += "            { \"name\": " + quoted(s.name);
-                add_text(o, "phase", s.phase);
-                add_text(o, "basis", s.basis);
-                add_text(o, "desc", s.desc);
-                add_text(o, "units", s.units);
-                o += ",\n              \"values\": " + numbers(s.values) + " }";
-            }
-            o += " ] } }";
-        }
-        o += " }";
-    }
-    o += "\n  ]\n}\n";
-    return o;
+    return toolkit::write_document(to_document(doc));
 }
 
 bool write_file(const std::string& path, const std::string& text)

@@ -1,6 +1,9 @@
 #pragma once
-// A summary document as plain records, and its JSON text in the layout of the
-// shipped examples (one property per line, one profile per line).
+// A summary document as plain records, for the programs that make documents,
+// and its JSON text as the built-in toolkit writes it (toolkit::write_document),
+// numbers rounded as the examples give them.
+
+#include "toolkit/document.h"
 
 #include <optional>
 #include <string>
@@ -79,6 +82,12 @@ std::string number_text(double x);
 /// exactly 1 (the largest one takes up the rounding).
 std::vector<std::string> fraction_texts(const std::vector<double>& fractions);
 
+/// `doc` as a document model: numbers rounded to ten significant digits,
+/// composition rows as fraction_texts() gives them. Throws for a text longer
+/// than its field or a port naming no stream.
+toolkit::Document to_document(const SummaryDoc& doc);
+
+/// write_document(to_document(doc)).
 std::string to_json(const SummaryDoc& doc);
 
 /// Writes `text` to `path`; false when the file cannot be written.

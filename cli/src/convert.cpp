@@ -11,6 +11,7 @@
 #include "simdata/simdata.h"
 #include "simdata/text.h"
 #include "simdata/warnings.h"
+#include "toolkit/document.h"
 #include "toolkit/routing.h"
 
 #include <CLI/CLI.hpp>
@@ -182,14 +183,14 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 
     // A DWSIM flowsheet: its document can be kept, and what was estimated or
     // failed a check is said, one line each.
-    const bool from_flowsheet = !flowsheets.document().empty();
+    const bool from_flowsheet = flowsheets.document() != nullptr;
     if (!export_path.empty()) {
         if (!from_flowsheet) {
             err << "tessaline-convert: --export-summary needs a DWSIM flowsheet\n";
             data.tkclose();
             return kUsage;
         }
-        const std::string& doc = flowsheets.document();
+        const std::string doc = toolkit::write_document(*flowsheets.document());
         if (colfile::atomic_write(path_from_utf8(export_path), doc) != colfile::kWritten) {
             err << "tessaline-convert: cannot write " << export_path << '\n';
             data.tkclose();

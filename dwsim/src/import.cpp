@@ -6,19 +6,22 @@
 #include "dwsim/names.h"
 #include "estimate.h"
 #include "flowsheet.h"
-#include "json_out.h"
 
 #include "dwsim/chemsep.h"
 #include "dwsim/thermo.h"
+#include "toolkit/document.h"
 
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <new>
 #include <optional>
+#include <stdexcept>
 
 namespace dwsim {
 namespace detail {
@@ -359,249 +362,6 @@ bool classify(pugi::xml_node obj, Block& b)
     return true;
 }
 
-// --- the summary document -------------------------------------------------
-
-struct Writer {
-    JsonOut out;
-    const std::vector<std::string>& comp_ids;
-
-    void prop(std::string_view name, std::string_view phase, std::string_view basis,
-              std::string_view component, double value, std::string_view desc,
-              std::string_view units, bool& first)
-    {
-        out.raw(first ? "\n      " : ",\n      ");
-        first = false;
-        out.raw("{ ");
-        out.key("name");
-        out.string(name);
-        out.raw(", ");
-        out.key("phase");
-        out.string(phase);
-        if (!basis.empty()) {
-            out.raw(", ");
-            out.key("basis");
-            out.string(basis);
-        }
-        if (!component.empty()) {
-            out.raw(", ");
-            out.key("component");
-            out.string(component);
-        }
-        out.raw(", ");
-        out.key("value");
-        out.number(value, name);
-        if (!desc.empty()) {
-            out.raw(", ");
-            out.key("desc");
-            out.string(desc);
-        }
-        if (!units.empty()) {
-            out.raw(", ");
-            out.key("units");
-            out.string(units);
-        }
-        out.raw(" }");
-    }
-
-    void material(const std::string& id, const StreamState& s)
-    {
-        out.raw("    { ");
-        out.key("id");
-        out.string(id);
-        out.raw(", ");
-        out.key("type");
-        out.string("MATERIAL");
-        out.raw(", ");
-        out.key("properties");
-        out.raw("[");
-        bool first = true;
-        const std::size_t nc = comp_ids.size();
-        auto frac = [&](const std::vector<double>& v, std::size_t i) {
-            return i < v.size() ? v[i] : 0.0;
-        };
-        prop("TEMP", "TOTAL", "", "", s.temperature, "TEMPERATURE", "K", first);
-        prop("PRES", "TOTAL", "", "", s.pressure, "PRESSURE", "N/SQM", first);
-        prop("VFRAC", "TOTAL", "", "", s.vapour_fraction, "", "", first);
-        prop("LFRAC", "TOTAL", "", "", 1 - s.vapour_fraction, "", "", first);
-        prop("MOLEFLMX", "TOTAL", "", "", s.flow, "MOLE-FLOW", "KMOL/SEC", first);
-        prop("MOLEFLMX", "LIQUID", "", "", s.liquid_flow, "MOLE-FLOW", "KMOL/SEC", first);
-        prop("MOLEFLMX", "VAPOR", "", "", s.vapour_flow, "MOLE-FLOW", "KMOL/SEC", first);
-        for (std::size_t i = 0; i < nc; ++i)
-            prop("MOLEFLOW", "TOTAL", "", comp_ids[i], frac(s.z, i) * s.flow, "MOLE-FLOW",
-                 "KMOL/SEC", first);
-        for (std::size_t i = 0; i < nc; ++i)
-            prop("MOLEFLOW", "LIQUID", "", comp_ids[i], frac(s.x, i) * s.liquid_flow, "MOLE-FLOW",
-                 "KMOL/SEC", first);
-        for (std::size_t i = 0; i < nc; ++i)
-            prop("MOLEFLOW", "VAPOR", "", comp_ids[i], frac(s.y, i) * s.vapour_flow, "MOLE-FLOW",
-                 "KMOL/SEC", first);
-        for (std::size_t i = 0; i < nc; ++i)
-            prop("MOLEFRAC", "TOTAL", "", comp_ids[i], frac(s.z, i), "MOLE-FRAC", "", first);
-        for (std::size_t i = 0; i < nc; ++i)
-            prop("MOLEFRAC", "LIQUID", "", comp_ids[i], frac(s.x, i), "MOLE-FRAC", "", first);
-        for (std::size_t i = 0; i < nc; ++i)
-            prop("MOLEFRAC", "VAPOR", "", comp_ids[i], frac(s.y, i), "MOLE-FRAC", "", first);
-        prop("HMX", "TOTAL", "MOLE", "", s.enthalpy, "ENTHALPY", "J/KMOL", first);
-        prop("HMX", "LIQUID", "MOLE", "", s.liquid_enthalpy, "ENTHALPY", "J/KMOL", first);
-        prop("HMX", "VAPOR", "MOLE", "", s.vapour_enthalpy, "ENTHALPY", "J/KMOL", first);
-        prop("SMX", "TOTAL", "MOLE", "", s.entropy, "ENTROPY", "J/KMOL-K", first);
-        prop("SMX", "LIQUID", "MOLE", "", s.liquid_entropy, "ENTROPY", "J/KMOL-K", first);
-        prop("SMX", "VAPOR", "MOLE", "", s.vapour_entropy, "ENTROPY", "J/KMOL-K", first);
-        if (std::isfinite(s.molecular_weight))
-            prop("MW", "TOTAL", "", "", s.molecular_weight, "MOLE-WEIGHT", "", first);
-        out.raw(" ] }");
-    }
-
-    void heat(const std::string& id)
-    {
-        out.raw("    { ");
-        out.key("id");
-        out.string(id);
-        out.raw(", ");
-        out.key("type");
-        out.string("HEAT");
-        out.raw(", ");
-        out.key("properties");
-        out.raw("[] }");
-    }
-
-    void values(const std::vector<double>& v, std::string_view what)
-    {
-        out.raw("[");
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            if (i)
-                out.raw(", ");
-            out.number(v[i], what);
-        }
-        out.raw("]");
-    }
-
-    void profile(std::string_view id, std::string_view desc, std::string_view units,
-                 const std::vector<double>& v, bool last = false)
-    {
-        out.raw("      ");
-        out.key(id);
-        out.raw("{ ");
-        out.key("desc");
-        out.string(desc);
-        out.raw(", ");
-        out.key("units");
-        out.string(units);
-        out.raw(", ");
-        out.key("values");
-        values(v, id);
-        out.raw(last ? " }\n" : " },\n");
-    }
-
-    void composition(std::string_view id, const std::vector<std::vector<double>>& rows, bool last)
-    {
-        out.raw("      ");
-        out.key(id);
-        out.raw("{ ");
-        out.key("desc");
-        out.string("MOLE-FRAC");
-        out.raw(", ");
-        out.key("units");
-        out.string("");
-        out.raw(", ");
-        out.key("values");
-        out.raw("[");
-        for (std::size_t k = 0; k < rows.size(); ++k) {
-            out.raw(k ? ",\n        " : "\n        ");
-            values(rows[k], id);
-        }
-        out.raw(last ? " ] }\n" : " ] },\n");
-    }
-
-    void tray_set(std::string_view phase, const std::vector<double>& v, bool last)
-    {
-        out.raw("        { ");
-        out.key("name");
-        out.string("SMX");
-        out.raw(", ");
-        out.key("phase");
-        out.string(phase);
-        out.raw(", ");
-        out.key("basis");
-        out.string("MOLE");
-        out.raw(", ");
-        out.key("desc");
-        out.string("MOLE-ENTROPY");
-        out.raw(", ");
-        out.key("units");
-        out.string("J/KMOL-K");
-        out.raw(", ");
-        out.key("values");
-        values(v, "SMX");
-        out.raw(last ? " }\n" : " },\n");
-    }
-
-    void column(const ColumnResult& c)
-    {
-        const std::size_t n = c.temperature.size();
-        out.raw(",\n    ");
-        out.key("column");
-        out.raw("{ ");
-        out.key("stages");
-        out.integer(static_cast<long long>(n));
-        out.raw(", ");
-        out.key("components");
-        out.raw("[");
-        for (std::size_t i = 0; i < comp_ids.size(); ++i) {
-            if (i)
-                out.raw(", ");
-            out.string(comp_ids[i]);
-        }
-        out.raw("],\n    ");
-        out.key("property_catalogue");
-        out.raw("[");
-        static const char* const catalogue[] = {"B_TEMP",   "B_PRES",   "LIQ_FLOW", "VAP_FLOW",
-                                                "LIQ_ENTH", "VAP_ENTH", "DUTY",     "FEED_FLOW",
-                                                "X",        "Y"};
-        for (int i = 0; i < 10; ++i) {
-            out.raw(i ? ", { " : "{ ");
-            out.key("code");
-            out.integer(i + 1);
-            out.raw(", ");
-            out.key("name");
-            out.string(catalogue[i]);
-            out.raw(" }");
-        }
-        out.raw("],\n    ");
-        out.key("profiles");
-        out.raw("{\n");
-        profile("B_TEMP", "TEMPERATURE", "K", c.temperature);
-        profile("B_PRES", "PRESSURE", "N/SQM", c.pressure);
-        profile("LIQ_FLOW", "MOLE-FLOW", "KMOL/SEC", c.liquid_flow);
-        profile("VAP_FLOW", "MOLE-FLOW", "KMOL/SEC", c.vapour_flow);
-        profile("LIQ_ENTH", "MOLE-ENTHALP", "J/KMOL", c.liquid_enthalpy);
-        profile("VAP_ENTH", "MOLE-ENTHALP", "J/KMOL", c.vapour_enthalpy);
-        profile("DUTY", "HEAT", "WATT", c.duty);
-        profile("FEED_FLOW", "MOLE-FLOW", "KMOL/SEC", c.feed_flow, true);
-        out.raw("    },\n    ");
-        out.key("compositions");
-        out.raw("{\n");
-        composition("X", c.x, false);
-        composition("Y", c.y, true);
-        out.raw("    },\n    ");
-        out.key("tray_report");
-        out.raw("{ ");
-        out.key("stages");
-        out.raw("[");
-        for (std::size_t k = 0; k < n; ++k) {
-            if (k)
-                out.raw(", ");
-            out.integer(static_cast<long long>(k + 1));
-        }
-        out.raw("],\n      ");
-        out.key("sets");
-        out.raw("[\n");
-        tray_set("LIQUID", c.liquid_entropy, false);
-        tray_set("VAPOR", c.vapour_entropy, true);
-        out.raw("      ] } }");
-    }
-};
-
 /// `text` on one line (control characters as blanks), cut to at most `bytes`
 /// bytes without splitting a UTF-8 sequence.
 std::string one_line(const std::string& text, std::size_t bytes)
@@ -618,6 +378,180 @@ std::string one_line(const std::string& text, std::size_t bytes)
     }
     return t;
 }
+
+// --- the summary document -------------------------------------------------
+
+/// Thrown when a value for the document is not a finite number; what() names it.
+struct NotFinite : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+/// `value` for the document: never -0 (a plain 0), never anything not finite.
+double finite(double value, std::string_view what)
+{
+    if (!std::isfinite(value))
+        throw NotFinite(std::string(what));
+    return value == 0 ? 0.0 : value;
+}
+
+/// `s` as a field of the document. Every text the import makes fits its field;
+/// one that does not is the import's own fault, and said to be.
+template <std::size_t W> toolkit::Text<W> field(std::string_view s)
+{
+    toolkit::Text<W> t;
+    if (!t.assign(s))
+        fail("internal fault: the text \"" + one_line(std::string(s), 100) +
+             "\" does not fit the summary document's " + std::to_string(W) + "-character field");
+    return t;
+}
+
+using Id = toolkit::Text<simdata::kIdWidth>;
+using Name = toolkit::Text<simdata::kNameWidth>;
+using Units = toolkit::Text<simdata::kUnitsWidth>;
+using Short = toolkit::Text<simdata::kShortWidth>;
+
+struct DocumentBuilder {
+    toolkit::Document& doc;
+    toolkit::LabelTable labels;
+    const std::vector<std::string>& comp_ids;
+
+    void prop(toolkit::Stream& st, std::string_view name, std::string_view phase,
+              std::string_view basis, std::string_view component, double value,
+              std::string_view desc, std::string_view units)
+    {
+        toolkit::PropertyLabel l;
+        l.name = field<simdata::kNameWidth>(name);
+        l.phase = field<simdata::kIdWidth>(phase);
+        l.basis = field<simdata::kShortWidth>(basis);
+        l.component = field<simdata::kIdWidth>(component);
+        l.desc = field<simdata::kNameWidth>(desc);
+        l.units = field<simdata::kUnitsWidth>(units);
+        // Every stream lists the same properties in the same order.
+        const std::size_t k = st.properties.size();
+        const std::uint32_t hint =
+            doc.streams.size() > 1 && k < doc.streams[doc.streams.size() - 2].properties.size()
+                ? doc.streams[doc.streams.size() - 2].properties[k].label
+                : std::numeric_limits<std::uint32_t>::max();
+        st.properties.push_back({labels.index(l, hint), finite(value, name)});
+    }
+
+    void material(const std::string& id, const StreamState& s)
+    {
+        toolkit::Stream& st = doc.streams.emplace_back();
+        st.id = field<simdata::kIdWidth>(id);
+        st.type = field<simdata::kIdWidth>("MATERIAL");
+        const std::size_t nc = comp_ids.size();
+        auto frac = [&](const std::vector<double>& v, std::size_t i) {
+            return i < v.size() ? v[i] : 0.0;
+        };
+        prop(st, "TEMP", "TOTAL", "", "", s.temperature, "TEMPERATURE", "K");
+        prop(st, "PRES", "TOTAL", "", "", s.pressure, "PRESSURE", "N/SQM");
+        prop(st, "VFRAC", "TOTAL", "", "", s.vapour_fraction, "", "");
+        prop(st, "LFRAC", "TOTAL", "", "", 1 - s.vapour_fraction, "", "");
+        prop(st, "MOLEFLMX", "TOTAL", "", "", s.flow, "MOLE-FLOW", "KMOL/SEC");
+        prop(st, "MOLEFLMX", "LIQUID", "", "", s.liquid_flow, "MOLE-FLOW", "KMOL/SEC");
+        prop(st, "MOLEFLMX", "VAPOR", "", "", s.vapour_flow, "MOLE-FLOW", "KMOL/SEC");
+        for (std::size_t i = 0; i < nc; ++i)
+            prop(st, "MOLEFLOW", "TOTAL", "", comp_ids[i], frac(s.z, i) * s.flow, "MOLE-FLOW",
+                 "KMOL/SEC");
+        for (std::size_t i = 0; i < nc; ++i)
+            prop(st, "MOLEFLOW", "LIQUID", "", comp_ids[i], frac(s.x, i) * s.liquid_flow,
+                 "MOLE-FLOW", "KMOL/SEC");
+        for (std::size_t i = 0; i < nc; ++i)
+            prop(st, "MOLEFLOW", "VAPOR", "", comp_ids[i], frac(s.y, i) * s.vapour_flow,
+                 "MOLE-FLOW", "KMOL/SEC");
+        for (std::size_t i = 0; i < nc; ++i)
+            prop(st, "MOLEFRAC", "TOTAL", "", comp_ids[i], frac(s.z, i), "MOLE-FRAC", "");
+        for (std::size_t i = 0; i < nc; ++i)
+            prop(st, "MOLEFRAC", "LIQUID", "", comp_ids[i], frac(s.x, i), "MOLE-FRAC", "");
+        for (std::size_t i = 0; i < nc; ++i)
+            prop(st, "MOLEFRAC", "VAPOR", "", comp_ids[i], frac(s.y, i), "MOLE-FRAC", "");
+        prop(st, "HMX", "TOTAL", "MOLE", "", s.enthalpy, "ENTHALPY", "J/KMOL");
+        prop(st, "HMX", "LIQUID", "MOLE", "", s.liquid_enthalpy, "ENTHALPY", "J/KMOL");
+        prop(st, "HMX", "VAPOR", "MOLE", "", s.vapour_enthalpy, "ENTHALPY", "J/KMOL");
+        prop(st, "SMX", "TOTAL", "MOLE", "", s.entropy, "ENTROPY", "J/KMOL-K");
+        prop(st, "SMX", "LIQUID", "MOLE", "", s.liquid_entropy, "ENTROPY", "J/KMOL-K");
+        prop(st, "SMX", "VAPOR", "MOLE", "", s.vapour_entropy, "ENTROPY", "J/KMOL-K");
+        if (std::isfinite(s.molecular_weight))
+            prop(st, "MW", "TOTAL", "", "", s.molecular_weight, "MOLE-WEIGHT", "");
+    }
+
+    void heat(const std::string& id)
+    {
+        toolkit::Stream& st = doc.streams.emplace_back();
+        st.id = field<simdata::kIdWidth>(id);
+        st.type = field<simdata::kIdWidth>("HEAT");
+    }
+
+    static std::vector<double> values(const std::vector<double>& v, std::string_view what)
+    {
+        std::vector<double> out;
+        out.reserve(v.size());
+        for (const double x : v)
+            out.push_back(finite(x, what));
+        return out;
+    }
+
+    static toolkit::Profile profile(std::string_view id, std::string_view desc,
+                                    std::string_view units, const std::vector<double>& v)
+    {
+        return {field<simdata::kNameWidth>(id), field<simdata::kNameWidth>(desc),
+                field<simdata::kUnitsWidth>(units), values(v, id)};
+    }
+
+    /// Rows of one value per component, one row per stage, as stage-major values.
+    static toolkit::Profile composition(std::string_view id,
+                                        const std::vector<std::vector<double>>& rows)
+    {
+        toolkit::Profile p{
+            field<simdata::kNameWidth>(id), field<simdata::kNameWidth>("MOLE-FRAC"), {}, {}};
+        for (const auto& row : rows)
+            for (const double x : row)
+                p.values.push_back(finite(x, id));
+        return p;
+    }
+
+    static toolkit::TraySet tray_set(std::string_view phase, const std::vector<double>& v)
+    {
+        toolkit::TraySet t;
+        t.name = field<simdata::kNameWidth>("SMX");
+        t.phase = field<simdata::kIdWidth>(phase);
+        t.basis = field<simdata::kShortWidth>("MOLE");
+        t.desc = field<simdata::kNameWidth>("MOLE-ENTROPY");
+        t.units = field<simdata::kUnitsWidth>("J/KMOL-K");
+        t.values = values(v, "SMX");
+        return t;
+    }
+
+    toolkit::Column column(const ColumnResult& c) const
+    {
+        const std::size_t n = c.temperature.size();
+        toolkit::Column col;
+        col.stages = static_cast<simdata::i32>(n);
+        for (const std::string& id : comp_ids)
+            col.components.push_back(field<simdata::kIdWidth>(id));
+        static const char* const catalogue[] = {"B_TEMP",   "B_PRES",   "LIQ_FLOW", "VAP_FLOW",
+                                                "LIQ_ENTH", "VAP_ENTH", "DUTY",     "FEED_FLOW",
+                                                "X",        "Y"};
+        for (int i = 0; i < 10; ++i)
+            col.catalogue.push_back({i + 1, field<simdata::kNameWidth>(catalogue[i])});
+        col.profiles = {
+            profile("B_TEMP", "TEMPERATURE", "K", c.temperature),
+            profile("B_PRES", "PRESSURE", "N/SQM", c.pressure),
+            profile("LIQ_FLOW", "MOLE-FLOW", "KMOL/SEC", c.liquid_flow),
+            profile("VAP_FLOW", "MOLE-FLOW", "KMOL/SEC", c.vapour_flow),
+            profile("LIQ_ENTH", "MOLE-ENTHALP", "J/KMOL", c.liquid_enthalpy),
+            profile("VAP_ENTH", "MOLE-ENTHALP", "J/KMOL", c.vapour_enthalpy),
+            profile("DUTY", "HEAT", "WATT", c.duty),
+            profile("FEED_FLOW", "MOLE-FLOW", "KMOL/SEC", c.feed_flow),
+        };
+        col.compositions = {composition("X", c.x), composition("Y", c.y)};
+        for (std::size_t k = 0; k < n; ++k)
+            col.tray_stages.push_back(static_cast<simdata::i32>(k + 1));
+        col.tray_sets = {tray_set("LIQUID", c.liquid_entropy), tray_set("VAPOR", c.vapour_entropy)};
+        return col;
+    }
+};
 
 const char* port_label(PortKind k)
 {
@@ -637,8 +571,8 @@ const char* port_label(PortKind k)
     return "";
 }
 
-std::string build_document(const Flowsheet& fs, const std::vector<Block>& blocks,
-                           const std::vector<std::string>& block_ids, bool estimated)
+toolkit::Document build_document(const Flowsheet& fs, const std::vector<Block>& blocks,
+                                 const std::vector<std::string>& block_ids, bool estimated)
 {
     // The streams at column ports, each once, in order of first appearance.
     std::vector<std::string> stream_objects;
@@ -673,104 +607,52 @@ std::string build_document(const Flowsheet& fs, const std::vector<Block>& blocks
     }
     const std::vector<std::string> comp_ids = component_ids(names, formulas, cas);
 
-    Writer w{JsonOut{}, comp_ids};
-    JsonOut& o = w.out;
-    o.text.reserve(1 << 20);
-    o.raw("{\n  ");
-    o.key("summary_format");
-    o.raw("1,\n  ");
-    o.key("run_id");
-    o.string(fs.source);
-    o.raw(",\n  ");
-    o.key("date");
-    o.string(printable_ascii(child_text(fs.root.child("GeneralInfo"), "SavedOn"), 19));
-    o.raw(",\n  ");
-    o.key("title");
-    o.string(printable_ascii(fs.source + (fs.version.empty() ? "" : " " + fs.version), 20));
-    o.raw(",\n  ");
-    o.key("description");
+    toolkit::Document doc;
+    DocumentBuilder w{doc, toolkit::LabelTable(doc.labels), comp_ids};
+    doc.run_id = field<simdata::kIdWidth>(fs.source);
+    doc.date = field<80>(printable_ascii(child_text(fs.root.child("GeneralInfo"), "SavedOn"), 19));
+    doc.title =
+        field<20>(printable_ascii(fs.source + (fs.version.empty() ? "" : " " + fs.version), 20));
     const std::string kind = fs.source == "DWSIM" ? "DWSIM flowsheet" : "ChemSep column file";
-    o.string(estimated ? kind + "; stage enthalpies and entropies estimated (ideal model)" : kind);
-    o.raw(",\n  ");
-    o.key("streams");
-    o.raw("[");
+    doc.description = field<80>(
+        estimated ? kind + "; stage enthalpies and entropies estimated (ideal model)" : kind);
+    doc.streams.reserve(stream_objects.size());
     for (std::size_t i = 0; i < stream_objects.size(); ++i) {
-        o.raw(i ? ",\n" : "\n");
         if (stream_states[i])
             w.material(stream_ids[i], *stream_states[i]);
         else
             w.heat(stream_ids[i]);
     }
-    o.raw(" ],\n  ");
-    o.key("blocks");
-    o.raw("[");
+    doc.blocks.reserve(blocks.size());
     for (std::size_t bi = 0; bi < blocks.size(); ++bi) {
         const Block& b = blocks[bi];
-        o.raw(bi ? ",\n  " : "\n  ");
-        o.raw("  { ");
-        o.key("id");
-        o.string(block_ids[bi]);
-        o.raw(", ");
-        o.key("type");
-        o.string(b.type);
-        if (const std::string name = one_line(b.name, 200); !name.empty()) {
-            o.raw(", ");
-            o.key("name");
-            o.string(name);
-        }
-        if (!b.column) {
-            o.raw(", ");
-            o.key("inlets");
-            o.raw("[], ");
-            o.key("outlets");
-            o.raw("[] }");
+        toolkit::Block& out = doc.blocks.emplace_back();
+        out.id = field<simdata::kIdWidth>(block_ids[bi]);
+        out.type = field<simdata::kNameWidth>(b.type);
+        out.name = one_line(b.name, 200);
+        if (!b.column)
             continue;
-        }
         int info = 0;
-        auto port = [&](const std::string& object, std::string_view label, int stage, bool& first) {
-            o.raw(first ? "\n      { " : ",\n      { ");
-            first = false;
-            o.key("stream");
-            o.string(stream_ids[stream_index.at(object)]);
-            o.raw(", ");
-            o.key("port");
-            o.string(label);
-            o.raw(", ");
-            o.key("stage");
-            o.integer(stage);
-            o.raw(", ");
-            o.key("info");
-            o.integer(++info);
-            o.raw(" }");
+        auto port = [&](std::vector<toolkit::Port>& list, const std::string& object,
+                        std::string_view label, int stage) {
+            list.push_back(
+                {stream_index.at(object), field<simdata::kShortWidth>(label), stage, ++info});
         };
-        o.raw(",\n    ");
-        o.key("inlets");
-        o.raw("[");
-        bool first = true;
         for (const Port& p : b.column->ports)
             if (p.kind == PortKind::Feed)
-                port(p.stream.id, port_label(p.kind), p.stage, first);
+                port(out.inlets, p.stream.id, port_label(p.kind), p.stage);
         for (const EnergyPort& e : b.energy)
             if (e.inlet)
-                port(e.stream, "QR(I", e.stage, first);
-        o.raw(" ],\n    ");
-        o.key("outlets");
-        o.raw("[");
-        first = true;
+                port(out.inlets, e.stream, "QR(I", e.stage);
         for (const Port& p : b.column->ports)
             if (p.kind != PortKind::Feed)
-                port(p.stream.id, port_label(p.kind), p.stage, first);
+                port(out.outlets, p.stream.id, port_label(p.kind), p.stage);
         for (const EnergyPort& e : b.energy)
             if (!e.inlet)
-                port(e.stream, "", e.stage, first);
-        o.raw(" ],\n    ");
-        o.key("pumparounds");
-        o.raw("0");
-        w.column(*b.column);
-        o.raw(" }");
+                port(out.outlets, e.stream, "", e.stage);
+        out.column = w.column(*b.column);
     }
-    o.raw(" ]\n}\n");
-    return std::move(o.text);
+    return doc;
 }
 
 /// The material streams attached to the graphic object of `id`: inlets first.

@@ -10,7 +10,7 @@ void FlowsheetToolkit::TKOPEN(i32, std::string_view path, std::string_view, std:
                               std::string_view, std::string_view, i32& status)
 {
     warnings_.clear();
-    document_.clear();
+    document_.reset();
     while (!path.empty() && path.back() == ' ')
         path.remove_suffix(1);
     const std::filesystem::path file(std::u8string(path.begin(), path.end()));
@@ -19,7 +19,8 @@ void FlowsheetToolkit::TKOPEN(i32, std::string_view path, std::string_view, std:
         status = fail(r.reason);
         return;
     }
-    status = open_from_memory(r.document);
+    // The toolkit's copy takes the faults; this one stays as the import built it.
+    status = open_document(r.document);
     for (const UnitFault& f : r.faults)
         if (status == 0)
             set_fault(f.id, f.mark, f.reason, f.pumparounds);

@@ -76,7 +76,7 @@ TEST_P(Hostile, IsRefusedWithAReason)
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.reason.find(GetParam().reason), std::string::npos) << r.reason;
     EXPECT_EQ(r.reason.find('\n'), std::string::npos) << r.reason;
-    EXPECT_TRUE(r.document.empty());
+    EXPECT_EQ(r.document, toolkit::Document{});
 
     Scratch s;
     const fs::path input = s.dir / (bytes.starts_with("PK") ? "in.dwxmz" : "in.dwxml");
@@ -196,9 +196,9 @@ TEST(HostileNames, InvalidUtf8BecomesReplacementCharacters)
     ASSERT_TRUE(r.ok) << r.reason;
     EXPECT_EQ(r.blocks[0].name, "Column \xEF\xBF\xBD"
                                 "12");
-    EXPECT_NE(r.document.find("\"Column \xEF\xBF\xBD"
-                              "12\""),
-              std::string::npos);
+    ASSERT_EQ(r.document.blocks.size(), 1u);
+    EXPECT_EQ(r.document.blocks[0].name, "Column \xEF\xBF\xBD"
+                                         "12");
 }
 
 // A flowsheet saved as UTF-16 opens as the same flowsheet.
@@ -218,7 +218,7 @@ TEST(HostileEncoding, Utf16FlowsheetOpens)
     }
     const auto r = dwsim::import_flowsheet(utf16);
     ASSERT_TRUE(r.ok) << r.reason;
-    EXPECT_EQ(r.document, dwsim::import_flowsheet(xml).document);
+    EXPECT_TRUE(toolkit::identical(r.document, dwsim::import_flowsheet(xml).document));
 }
 
 class HostileUnit : public ::testing::TestWithParam<Case> {};

@@ -5,6 +5,7 @@
 
 #include "dwsim/import.h"
 #include "dwsim_fixture.h"
+#include "toolkit/document.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -56,7 +57,7 @@ TEST_P(Fixtures, ConvertToTheirGoldenFiles)
         EXPECT_EQ(r.blocks[i].name, f.blocks[i].name);
     }
     const fs::path doc = s.dir / "summary.json";
-    spit(doc, r.document);
+    spit(doc, toolkit::write_document(r.document));
     const std::string stem = fs::path(f.file).stem().string();
     for (const auto& b : f.blocks) {
         // The column beside, never solved, is listed and refused alone.
@@ -133,7 +134,7 @@ TEST_P(Versions, ReadTheSameColumn)
     const auto r = dwsim::import_flowsheet(fixture::flowsheet_xml(spec));
     ASSERT_TRUE(r.ok) << r.reason;
     rapidjson::Document d;
-    d.Parse(r.document.c_str());
+    d.Parse(toolkit::write_document(r.document).c_str());
     ASSERT_FALSE(d.HasParseError());
 
     const auto& inlets = d["blocks"][0]["inlets"];
@@ -155,7 +156,7 @@ TEST_P(Versions, ReadTheSameColumn)
     v8.version = fixture::Version::V8;
     const auto r8 = dwsim::import_flowsheet(fixture::flowsheet_xml(v8));
     rapidjson::Document d8;
-    d8.Parse(r8.document.c_str());
+    d8.Parse(toolkit::write_document(r8.document).c_str());
     EXPECT_EQ(profile(d, "B_TEMP", 4), profile(d8, "B_TEMP", 4)); // full precision in all
     EXPECT_NEAR(profile(d, "VAP_ENTH", 4), profile(d8, "VAP_ENTH", 4),
                 1e-6 * std::fabs(profile(d8, "VAP_ENTH", 4)));
@@ -190,7 +191,7 @@ TEST(Mapping, UnitsSignsAndSideDraws)
     const auto r = dwsim::import_flowsheet(xml);
     ASSERT_TRUE(r.ok) << r.reason;
     rapidjson::Document d;
-    d.Parse(r.document.c_str());
+    d.Parse(toolkit::write_document(r.document).c_str());
     auto saved = [&](const std::string& element) {
         const auto b = xml.find("<" + element + ">"), e = xml.find("</" + element + ">");
         return xml.substr(b + element.size() + 2, e - b - element.size() - 2);
@@ -204,7 +205,7 @@ TEST(Mapping, UnitsSignsAndSideDraws)
     const auto& outlets = d["blocks"][0]["outlets"];
     bool side = false;
     for (const auto& o : outlets.GetArray())
-        if (std::string(o["port"].GetString()) == "SP(O") {
+        if (o.HasMember("port") && std::string(o["port"].GetString()) == "SP(O") {
             side = true;
             EXPECT_EQ(o["stage"].GetInt(), 11);
         }
@@ -229,7 +230,7 @@ TEST(Document, NumbersRoundTrip)
     const auto r = dwsim::import_flowsheet(xml);
     ASSERT_TRUE(r.ok) << r.reason;
     rapidjson::Document d;
-    d.Parse<rapidjson::kParseFullPrecisionFlag>(r.document.c_str());
+    d.Parse<rapidjson::kParseFullPrecisionFlag>(toolkit::write_document(r.document).c_str());
     ASSERT_FALSE(d.HasParseError());
     // Stage 4's temperature as saved (Stage/T, 15 digits).
     std::size_t at = xml.find("<Stages>");

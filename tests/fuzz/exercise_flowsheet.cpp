@@ -1,6 +1,7 @@
 // The DWSIM flowsheet import on fuzzed bytes: a refusal is one line that says
-// why; an accepted flowsheet gives a summary document that the built-in
-// toolkit opens and answers every request on.
+// why; an accepted flowsheet gives a summary document model that holds to the
+// rules of a document read from text, that the built-in toolkit opens, whose
+// text reads back as the same model and answers every request.
 
 #include "exercise.h"
 
@@ -10,7 +11,9 @@
 #include "dwsim/toolkit.h"
 #include "simdata/messages.h"
 #include "simdata/simdata.h"
+#include "summary_document.h"
 #include "toolkit/builtin.h"
+#include "toolkit/document.h"
 
 #include <fstream>
 
@@ -22,20 +25,37 @@ std::string exercise_flowsheet(std::string_view data)
     if (!r.ok) {
         if (r.reason.empty() || r.reason.find('\n') != std::string::npos)
             return "a refused flowsheet's reason is not one line: \"" + r.reason + "\"\n";
+        // A text the import made too long for its field is the import's fault.
+        if (r.reason.starts_with("internal fault"))
+            return "the import built a document it cannot hold: " + r.reason + "\n";
         return {};
     }
-    if (r.blocks.empty() && r.document.find("\"blocks\"") == std::string::npos)
-        return "an accepted flowsheet gave no document\n";
-    // The import's own document must open: a refusal is the import's fault, not a fine outcome.
+    if (r.blocks.size() != r.document.blocks.size())
+        return "the import's block list and its document differ\n";
+    // The import's own document must hold to the rules of a document read
+    // from text: a refusal is the import's fault, not a fine outcome.
+    std::string why;
+    if (!toolkit::check_document(r.document, why))
+        return "the import built a document the toolkit refuses: " + why + "\n";
     {
         toolkit::BuiltinToolkit tk;
-        if (tk.open_from_memory(r.document) != 0)
+        if (tk.open_document(r.document) != 0)
             return "the toolkit refused the document the import built: " + tk.reason() + "\n";
     }
     for (const auto& f : r.faults)
         if (f.reason.empty() || f.reason.find('\n') != std::string::npos || f.mark.empty())
             return "a column's fault is not a mark and one line: \"" + f.reason + "\"\n";
-    std::string problems = exercise_toolkit(r.document);
+    // Its text (what --export-summary writes) reads back as the same model,
+    // and answers every request as the text of any document does.
+    const std::string text = toolkit::write_document(r.document);
+    {
+        toolkit::detail::Document back;
+        if (!toolkit::detail::parse_document(text, back, why))
+            return "the written document does not read back: " + why + "\n";
+        if (!toolkit::identical(back, r.document))
+            return "the written document reads back as another model\n";
+    }
+    std::string problems = exercise_toolkit(text);
     if (!problems.empty())
         return "the summary document of an accepted flowsheet: " + problems;
     return {};

@@ -19,8 +19,6 @@
 
 namespace toolkit {
 
-using detail::Block;
-using detail::Column;
 using detail::trim_blanks;
 using simdata::i32;
 
@@ -197,6 +195,16 @@ i32 BuiltinToolkit::open_from_memory(std::string_view text)
 {
     return open_with([&](detail::Document& doc, std::string& why) {
         return detail::parse_document(text, doc, why);
+    });
+}
+
+i32 BuiltinToolkit::open_document(Document model)
+{
+    return open_with([&](detail::Document& doc, std::string& why) {
+        if (!check_document(model, why))
+            return false;
+        doc = std::move(model);
+        return true;
     });
 }
 

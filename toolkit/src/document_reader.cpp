@@ -961,7 +961,7 @@ void Reader::properties(Stream& s, const JsonPath& at)
         const std::uint32_t hint =
             i < likely ? before_->properties[i].label : std::numeric_limits<std::uint32_t>::max();
         static_assert(sizeof(PropertyLabel) == 12 + 8 + 8 + 8 + 4 + 4 + 12 + 16, "texts only");
-        std::memset(&p.label, ' ', sizeof p.label);
+        p.label = PropertyLabel{}; // every text blank
         p.value = 0;
         object(kProperty, p, e);
         s.properties.push_back({labels_->index(p.label, hint), p.value});

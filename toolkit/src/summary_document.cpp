@@ -1,10 +1,10 @@
-#include "summary_document.h"
+#include "toolkit/document.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-namespace toolkit::detail {
+namespace toolkit {
 
 std::uint32_t LabelTable::index(const PropertyLabel& label, std::uint32_t hint)
 {
@@ -57,4 +57,4 @@ bool identical(const Document& a, const Document& b)
     return true;
 }
 
-} // namespace toolkit::detail
+} // namespace toolkit

@@ -1,9 +1,11 @@
 #pragma once
-// Reads a DWSIM flowsheet (.dwxmz archive or .dwxml text) and builds the open
-// summary document that the built-in toolkit reads: every unit operation as a
-// block, every rigorous column with its stage profiles, the column's streams.
+// Reads a DWSIM flowsheet (.dwxmz archive or .dwxml text) and builds the
+// summary document model that the built-in toolkit answers from: every unit
+// operation as a block, every rigorous column with its stage profiles, the
+// column's streams.
 
 #include "simdata/warnings.h"
+#include "toolkit/document.h"
 
 #include <filesystem>
 #include <string>
@@ -29,8 +31,8 @@ struct UnitFault {
 
 struct ImportResult {
     bool ok = false;
-    std::string reason;   ///< one line, when !ok: the file as a whole cannot be read
-    std::string document; ///< the summary document (JSON), when ok
+    std::string reason;         ///< one line, when !ok: the file as a whole cannot be read
+    toolkit::Document document; ///< the summary document, when ok
     std::vector<simdata::Warning> warnings; ///< estimated quantities and failed checks, by block
     std::vector<BlockName> blocks;          ///< in the document's order
     std::vector<UnitFault> faults;          ///< the columns that cannot be converted

@@ -1,12 +1,13 @@
 #pragma once
 // The toolkit that reads DWSIM flowsheets: the built-in toolkit, whose open
-// request first builds the flowsheet's summary document and then opens it
-// from memory. Every other request is the built-in toolkit's.
+// request builds the flowsheet's summary document model and opens it
+// directly. Every other request is the built-in toolkit's.
 
 #include "dwsim/import.h"
 #include "toolkit/builtin.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,12 +29,13 @@ class FlowsheetToolkit : public toolkit::BuiltinToolkit {
     /// The warnings of the latest successful open: estimated quantities and
     /// failed checks, each with the block it concerns.
     std::vector<simdata::Warning> warnings() const override { return warnings_; }
-    /// The summary document of the latest successful open.
-    const std::string& document() const { return document_; }
+    /// The summary document of the latest successful open, as the import built
+    /// it (toolkit::write_document gives its text); null when none is open.
+    const toolkit::Document* document() const { return document_ ? &*document_ : nullptr; }
 
   private:
     std::vector<simdata::Warning> warnings_;
-    std::string document_;
+    std::optional<toolkit::Document> document_;
 };
 
 } // namespace dwsim

@@ -10,16 +10,14 @@
 
 namespace toolkit {
 
-namespace detail {
 struct Document;
 struct Block;
 struct Column;
-} // namespace detail
 
 /// Reads the open summary document whole at TKOPEN and answers from memory.
 /// A reader of another file format derives from it and overrides TKOPEN (and
-/// recognises) to turn its file into a summary document, opened with
-/// open_from_memory.
+/// recognises) to turn its file into a summary document model
+/// (toolkit/document.h), opened with open_document.
 ///
 /// Output arrays are filled for the count the caller passes: entries the
 /// document lacks come back as blank fields and zeros. A span too small for
@@ -105,6 +103,10 @@ class BuiltinToolkit : public simdata::Toolkit {
     /// read from a file; returns TKOPEN's status. For tools that have the
     /// document already, and for fuzzing the reader without a file system.
     i32 open_from_memory(std::string_view text);
+    /// Opens a document model filled in memory, held to the rules of a
+    /// document read from text (check_document): a model that breaks them is
+    /// refused with check_document's reason. Returns TKOPEN's status.
+    i32 open_document(Document doc);
 
   protected:
     /// Keeps `why` as the reason and returns a failure status.
@@ -118,18 +120,18 @@ class BuiltinToolkit : public simdata::Toolkit {
                    i32 pumparounds = 0);
 
   private:
-    std::unique_ptr<detail::Document> doc_;
+    std::unique_ptr<Document> doc_;
     std::unordered_map<std::string, std::size_t> block_index_; ///< block id -> index
     std::string reason_;
 
     /// Replaces the open document by what `read` produces; the TKOPEN status.
     template <class Read> i32 open_with(Read read);
     /// The block whose identifier is `block_id` (trailing blanks aside), or null.
-    const detail::Block* block_at(std::string_view block_id) const;
+    const Block* block_at(std::string_view block_id) const;
     /// The block named `name`, or null with the reason set.
-    const detail::Block* find_block(std::string_view name);
+    const Block* find_block(std::string_view name);
     /// Column `column` of `block`, or null with `status` set to a failure.
-    const detail::Column* find_column(std::string_view block, i32 column, i32& status);
+    const Column* find_column(std::string_view block, i32 column, i32& status);
 };
 
 } // namespace toolkit
