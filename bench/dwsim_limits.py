@@ -8,7 +8,9 @@ column-v4.dwxml). From it, in a temporary folder, this makes:
 
   units-N      N extra valves whose names all shorten to the same identifier,
                for N = 7,000 and 20,000, listed with --list;
-  compounds    100,000 extra compound records, listed with --list;
+  compounds-N  N extra compound records, listed with --list, for N = 9,990
+               (just under the 10,000 a flowsheet may hold) and 100,000
+               (refused);
   empty        an archive whose flowsheet carries 100 MB of 4-byte empty
                elements (far under the archive's expansion limit);
   empty-8      the same with 8-byte elements, just under 6 million of them;
@@ -100,7 +102,7 @@ def main():
     with open(a.flowsheet, encoding="utf-8-sig") as f:
         xml = f.read()
     extra = ["--data-dir", a.data_dir] if a.data_dir else []
-    print(f"{'case':<12} {'size':>9} {'wall ms':>9} {'CPU ms':>9} {'peak MB':>8}  exit  first line")
+    print(f"{'case':<16} {'size':>9} {'wall ms':>9} {'CPU ms':>9} {'peak MB':>8}  exit  first line")
     with tempfile.TemporaryDirectory() as tmp:
         cases = []
         for n in (7000, 20000):
@@ -108,10 +110,11 @@ def main():
             with open(path, "w", encoding="utf-8") as f:
                 f.write(valves(xml, n))
             cases.append((f"units-{n}", path))
-        path = os.path.join(tmp, "compounds.dwxml")
-        with open(path, "w", encoding="utf-8") as f:
-            f.write(compounds(xml, 100000))
-        cases.append(("compounds", path))
+        for n in (9990, 100000):
+            path = os.path.join(tmp, f"compounds-{n}.dwxml")
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(compounds(xml, n))
+            cases.append((f"compounds-{n}", path))
         # 100 MB of 4-byte elements; then as many 8-byte ones as the tag
         # count allows (just under 6 million).
         cases.append(("empty", empty_archive(xml, tmp, "empty", 100 * 1024 * 1024, 4)))
@@ -121,7 +124,7 @@ def main():
             wall, cpu, peak, status, said = measure([a.converter, path, "--list"] + extra, a.runs,
                                                     tmp)
             size = os.path.getsize(path) / 1e6
-            print(f"{name:<12} {size:>7.1f}MB {wall * 1e3:>9.1f} {cpu * 1e3:>9.1f} "
+            print(f"{name:<16} {size:>7.1f}MB {wall * 1e3:>9.1f} {cpu * 1e3:>9.1f} "
                   f"{peak / 1024:>8.1f}  {status:>4}  {said[:70]}")
             sys.stdout.flush()
 

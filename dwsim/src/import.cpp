@@ -935,6 +935,12 @@ constexpr std::size_t max_markup = 6'000'000;
 constexpr std::size_t min_bytes_per_markup = 8;
 constexpr std::size_t markup_floor = 100'000; // small texts may be dense
 
+/// Every compound is a component of every column and of every stream the document holds, with
+/// a description of its own for each property: about 4 KB of model apiece. DWSIM's databases
+/// together offer a few thousand compounds, and a flowsheet uses tens; a list longer than this
+/// is refused before anything is built for it.
+constexpr std::size_t max_compounds = 10'000;
+
 ImportResult import_xml(std::string& xml)
 {
     ImportResult result;
@@ -967,6 +973,11 @@ ImportResult import_xml(std::string& xml)
              std::string(root_name));
     fs.version = std::string(child_text(fs.root.child("GeneralInfo"), "BuildVersion"));
     const pugi::xml_node compounds = fs.root.child("Compounds");
+    if (const auto n = static_cast<std::size_t>(std::distance(
+            compounds.children("Compound").begin(), compounds.children("Compound").end()));
+        n > max_compounds)
+        fail("Compounds lists " + std::to_string(n) + " compounds, more than the " +
+             std::to_string(max_compounds) + " a flowsheet this program reads may hold");
     for (pugi::xml_node c : compounds.children("Compound")) {
         Compound k{valid_utf8(child_text(c, "Name")), valid_utf8(child_text(c, "Formula")),
                    valid_utf8(child_text(c, "CAS_Number"))};

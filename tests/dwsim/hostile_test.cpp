@@ -166,7 +166,19 @@ INSTANTIATE_TEST_SUITE_P(
                      many += "<a/>";
                  return replaced(xml, "<GeneralInfo>", many + "<GeneralInfo>");
              },
-             "denser than any flowsheet"}));
+             "denser than any flowsheet"},
+        // More compounds than any flowsheet holds, each as short as a record may be: refused
+        // before a description is built for each.
+        Case{"compounds_by_the_ten_thousand",
+             [] {
+                 std::string many;
+                 for (int i = 0; i < 10001; ++i)
+                     many += "<Compound><Name>C" + std::to_string(i) + "</Name></Compound>";
+                 // The flowsheet's own list follows the graphic objects.
+                 const auto at = xml.find("<Compounds>", xml.find("</GraphicObjects>")) + 11;
+                 return std::string(xml).insert(at, many);
+             },
+             "compounds, more than the 10000 a flowsheet"}));
 
 /// The ChemSep fixture's flowsheet with `from` replaced by `to` in its unit's .sep text.
 std::string chemsep_edited(const std::string& from, const std::string& to)
