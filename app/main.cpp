@@ -2,9 +2,7 @@
 #include "app/datafolder.h"
 #include "app/mainwindow.h"
 
-#include "dwsim/toolkit.h"
-#include "simdata/paths.h"
-#include "toolkit/routing.h"
+#include "conversion/session.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -22,14 +20,10 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Tessaline"));
     QApplication::setApplicationVersion(QStringLiteral(TESSALINE_VERSION));
 
-    // The toolkit every conversion of this run reads through: summary
-    // documents and DWSIM flowsheets by the built-in toolkit, the simulator's own files by the
-    // vendor's library, which is also looked for in the data directory.
-    toolkit::RoutingToolkit toolkit;
-    toolkit.add_reader(std::make_unique<dwsim::FlowsheetToolkit>());
-    const auto before_open = [&toolkit](std::string_view datdir) {
-        toolkit.vendor().set_search_dirs({simdata::path_from_utf8(datdir)});
-    };
+    // Every conversion of this run reads through one session: summary documents and DWSIM
+    // flowsheets by the built-in readers, the simulator's own files by the vendor's library,
+    // which is also looked for in the data directory.
+    conversion::Session session;
 
     // tessaline [FILE]: a column data file opens in the viewer, a simulation
     // file starts a conversion with it.
@@ -50,6 +44,5 @@ int main(int argc, char* argv[])
     // start, or else the folder confirmed in an earlier session, settled by
     // the first conversion and kept for the next ones.
     std::string datdir = app::remembered_datdir(".");
-    return app::MAIN_WINDOW(toolkit, datdir, before_open,
-                            files.isEmpty() ? QString() : files.front());
+    return app::MAIN_WINDOW(session, datdir, files.isEmpty() ? QString() : files.front());
 }

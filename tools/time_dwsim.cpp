@@ -1,14 +1,11 @@
 // Prints how long converting a column of a DWSIM flowsheet takes, from the
-// file to the column data file, through the routing toolkit with the
-// flowsheet reader: the best and the median of a number of conversions, and
+// file to the column data file, through the conversion session every program
+// uses: the best and the median of a number of conversions, and
 // the process's peak resident memory.
 //
 //   time-dwsim <flowsheet> <block> <data folder> [repeats]
 
-#include "colfile/colfile.h"
-#include "dwsim/toolkit.h"
-#include "simdata/simdata.h"
-#include "toolkit/routing.h"
+#include "conversion/session.h"
 
 #include <algorithm>
 #include <chrono>
@@ -34,20 +31,16 @@ int main(int argc, char** argv)
     std::vector<double> ms;
     for (int i = 0; i < repeats; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
-        toolkit::RoutingToolkit tk(toolkit::RoutingToolkit::Mode::Builtin);
-        tk.add_reader(std::make_unique<dwsim::FlowsheetToolkit>());
-        simdata::SimData data(tk, colfile::save_file);
-        simdata::i32 count = 0;
-        std::vector<std::string> names, types;
-        simdata::i32 e = data.getblocks(path, data_dir, count, names, types);
+        conversion::Session session(conversion::Session::Mode::Builtin);
+        simdata::i32 e = session.open(path, data_dir);
         std::string target = out;
         if (e == 0)
-            e = data.getdata(block, target);
+            e = session.convert(block, target);
         if (e != 0) {
-            std::fprintf(stderr, "time-dwsim: error %d: %s\n", e, data.toolkit_reason().c_str());
+            std::fprintf(stderr, "time-dwsim: error %d: %s\n", e, session.reason().c_str());
             return 1;
         }
-        data.tkclose();
+        session.close();
         const auto t1 = std::chrono::steady_clock::now();
         ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     }

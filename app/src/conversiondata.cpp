@@ -1,6 +1,6 @@
 #include "app/conversiondata.h"
 
-#include "simdata/simdata.h"
+#include "conversion/session.h"
 
 namespace app {
 
@@ -8,44 +8,54 @@ std::int32_t SimDataConversion::getblocks(std::string_view path, std::string_vie
                                           std::int32_t& count, std::vector<std::string>& names,
                                           std::vector<std::string>& types)
 {
-    if (before_open_)
-        before_open_(datdir);
-    return data_.getblocks(path, datdir, count, names, types);
+    names.clear();
+    types.clear();
+    const std::int32_t e = session_.open(path, datdir);
+    count = session_.data().siminfo().nblocks;
+    for (const conversion::Block& b : session_.blocks()) {
+        names.push_back(b.name);
+        types.push_back(b.type);
+    }
+    return e;
 }
 
 std::int32_t SimDataConversion::getdata(std::string_view block, std::string& outpath)
 {
-    return data_.getdata(block, outpath);
+    return session_.convert(block, outpath);
 }
 
 std::string SimDataConversion::block_name(std::string_view id) const
 {
-    return data_.toolkit().block_name(id);
+    const conversion::Block* b = session_.find(id);
+    return b ? b->full_name : std::string();
 }
 
 std::string SimDataConversion::block_mark(std::string_view id) const
 {
-    return data_.toolkit().block_fault(id).mark;
+    const conversion::Block* b = session_.find(id);
+    return b ? b->mark : std::string();
 }
 
 std::vector<simdata::Warning> SimDataConversion::warnings(std::string_view block) const
 {
-    return simdata::warnings_of(data_.toolkit().warnings(), block);
+    return session_.warnings(block);
 }
 
 std::int32_t SimDataConversion::tkclose()
 {
-    return data_.tkclose();
+    session_.close();
+    return 0;
 }
 
 std::string SimDataConversion::reason() const
 {
-    return data_.toolkit_reason();
+    return session_.reason();
 }
 
 bool SimDataConversion::is_column(std::string_view block)
 {
-    return !count_columns_ || count_columns_(block) > 0;
+    const conversion::Block* b = session_.find(block);
+    return b == nullptr || b->column;
 }
 
 } // namespace app

@@ -7,9 +7,7 @@
 #include "app/qtconversionui.h"
 #include "app/viewing.h"
 
-#include "colfile/colfile.h"
 #include "resources/images.h"
-#include "simdata/simdata.h"
 #include "ui/aboutbox.h"
 #include "ui/helpwindow.h"
 
@@ -206,17 +204,11 @@ void when_on_screen(QWidget& window, std::function<void()> then)
 
 } // namespace
 
-int MAIN_WINDOW(simdata::Toolkit& toolkit, std::string& datdir, BeforeOpen before_open,
-                const QString& file)
+int MAIN_WINDOW(conversion::Session& session, std::string& datdir, const QString& file)
 {
     resources::register_hyper_help();
     QApplication::setWindowIcon(resources::PROG_ICON());
-    simdata::SimData data(toolkit, colfile::save_file);
-    SimDataConversion conversion(data, std::move(before_open), [&toolkit](std::string_view block) {
-        simdata::i32 ncolumns = 0;
-        toolkit.TKNCOL(block, ncolumns);
-        return int(ncolumns);
-    });
+    SimDataConversion conversion(session);
     MainWindow window(conversion, datdir);
     window.show();
     if (!file.isEmpty())

@@ -4,15 +4,13 @@
 #include "colfile/atomic_write.h"
 
 #include "colfile/colfile.h"
-#include "dwsim/toolkit.h"
+#include "conversion/session.h"
 #include "simdata/blockentry.h"
 #include "simdata/messages.h"
 #include "simdata/paths.h"
-#include "simdata/simdata.h"
 #include "simdata/text.h"
 #include "simdata/warnings.h"
 #include "toolkit/document.h"
-#include "toolkit/routing.h"
 
 #include <CLI/CLI.hpp>
 
@@ -31,17 +29,6 @@ using simdata::i32;
 
 using simdata::path_from_utf8;
 using simdata::utf8_from_path;
-using simdata::without_trailing_blanks;
-
-// A blank-padded field up to its last character that is neither blank nor NUL;
-// an all-blank field keeps one blank, as the block list shows it.
-std::string_view shown(std::string_view field)
-{
-    std::size_t n = field.size();
-    while (n > 0 && (field[n - 1] == ' ' || field[n - 1] == '\0'))
-        --n;
-    return field.substr(0, n == 0 ? std::min<std::size_t>(1, field.size()) : n);
-}
 
 void report_error(std::ostream& err, i32 number, const std::string& reason)
 {
@@ -163,115 +150,91 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         }
     }
 
-    const std::map<std::string, toolkit::RoutingToolkit::Mode> modes = {
-        {"auto", toolkit::RoutingToolkit::Mode::Auto},
-        {"builtin", toolkit::RoutingToolkit::Mode::Builtin},
-        {"vendor", toolkit::RoutingToolkit::Mode::Vendor}};
-    toolkit::RoutingToolkit tk(modes.at(toolkit_name), {path_from_utf8(data_dir)});
-    auto flowsheet_reader = std::make_unique<dwsim::FlowsheetToolkit>();
-    const dwsim::FlowsheetToolkit& flowsheets = *flowsheet_reader;
-    tk.add_reader(std::move(flowsheet_reader));
-    simdata::SimData data(tk, colfile::save_file);
-
-    i32 count = 0;
-    std::vector<std::string> names, types;
-    if (const i32 e = data.getblocks(summary, data_dir, count, names, types); e != 0) {
-        report_error(err, e, data.toolkit_reason());
-        data.tkclose();
+    const std::map<std::string, conversion::Session::Mode> modes = {
+        {"auto", conversion::Session::Mode::Auto},
+        {"builtin", conversion::Session::Mode::Builtin},
+        {"vendor", conversion::Session::Mode::Vendor}};
+    conversion::Session session(modes.at(toolkit_name), {path_from_utf8(data_dir)});
+    if (const i32 e = session.open(summary, data_dir); e != 0) {
+        report_error(err, e, session.reason());
         return kFailure;
     }
 
     // A DWSIM flowsheet: its document can be kept, and what was estimated or
     // failed a check is said, one line each.
-    const bool from_flowsheet = flowsheets.document() != nullptr;
     if (!export_path.empty()) {
-        if (!from_flowsheet) {
+        if (session.document() == nullptr) {
             err << "tessaline-convert: --export-summary needs a DWSIM flowsheet\n";
-            data.tkclose();
             return kUsage;
         }
-        const std::string doc = toolkit::write_document(*flowsheets.document());
+        const std::string doc = toolkit::write_document(*session.document());
         if (colfile::atomic_write(path_from_utf8(export_path), doc) != colfile::kWritten) {
             err << "tessaline-convert: cannot write " << export_path << '\n';
-            data.tkclose();
             return kFailure;
         }
     }
     // Every column's warnings when all are converted; one block's own with --block.
     const auto warn = [&](std::string_view of_block) {
-        for (const simdata::Warning& w : simdata::warnings_of(tk.warnings(), of_block))
+        for (const simdata::Warning& w : session.warnings(of_block))
             err << "warning: " << w.text << '\n';
     };
     if (!list && block.empty())
         warn({});
 
-    int status = kSuccess;
     if (list) {
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            const std::string id = without_trailing_blanks(names[i]);
-            out << simdata::block_entry(names[i], types[i], tk.block_name(id),
-                                        tk.block_fault(id).mark)
-                << '\n';
-        }
-    } else if (!block.empty()) {
-        auto it = std::find_if(names.begin(), names.end(), [&](const std::string& n) {
-            return without_trailing_blanks(n) == block;
-        });
-        if (it == names.end())
-            it = std::find_if(names.begin(), names.end(), [&](const std::string& n) {
-                return tk.block_name(without_trailing_blanks(n)) == block;
-            });
-        if (it == names.end()) {
+        for (const conversion::Block& b : session.blocks())
+            out << b.entry() << '\n';
+        return kSuccess;
+    }
+    if (!block.empty()) {
+        const conversion::Block* b = session.find(block);
+        if (b == nullptr) {
             err << "tessaline-convert: the simulation has no block \"" << block
                 << "\"; --list shows its blocks\n";
-            status = kUsage;
-        } else {
-            warn(without_trailing_blanks(*it));
-            std::string path = output.empty() ? default_file_name(block) : output;
-            if (const i32 e = data.getdata(without_trailing_blanks(*it), path); e != 0) {
-                report_error(err, e, data.toolkit_reason());
-                status = kFailure;
-            } else {
-                out << path << '\n';
-            }
+            return kUsage;
         }
-    } else {
+        warn(b->id);
+        std::string path = output.empty() ? default_file_name(block) : output;
+        if (const i32 e = session.convert(b->id, path); e != 0) {
+            report_error(err, e, session.reason());
+            return kFailure;
+        }
+        out << path << '\n';
+        return kSuccess;
+    }
+    if (all) {
         int converted = 0, failed = 0;
         if (!output_dir.empty()) {
             std::error_code ec;
             fs::create_directories(path_from_utf8(output_dir),
                                    ec); // a failure shows as 30115 below
         }
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            const std::string name = without_trailing_blanks(names[i]);
-            i32 ncolumns = 0;
-            tk.TKNCOL(names[i].substr(0, name.size()), ncolumns);
-            if (ncolumns < 1) {
-                out << name << ": skipped, not a column (" << shown(types[i]) << ")\n";
+        for (const conversion::Block& b : session.blocks()) {
+            if (!b.column) {
+                out << b.id << ": skipped, not a column (" << simdata::shown_field(b.type) << ")\n";
                 continue;
             }
-            fs::path target = path_from_utf8(default_file_name(name));
+            fs::path target = path_from_utf8(default_file_name(b.id));
             if (!output_dir.empty())
                 target = path_from_utf8(output_dir) / target;
             std::string path = utf8_from_path(target);
-            if (const i32 e = data.getdata(name, path); e != 0) {
-                out << name << ": failed\n";
-                err << name << ": ";
-                report_error(err, e, data.toolkit_reason());
+            if (const i32 e = session.convert(b.id, path); e != 0) {
+                out << b.id << ": failed\n";
+                err << b.id << ": ";
+                report_error(err, e, session.reason());
                 ++failed;
             } else {
-                out << name << ": " << path << '\n';
+                out << b.id << ": " << path << '\n';
                 ++converted;
             }
         }
         if (failed > 0 || converted == 0) {
             if (converted == 0 && failed == 0)
                 err << "tessaline-convert: the simulation has no column block\n";
-            status = kFailure;
+            return kFailure;
         }
     }
-    data.tkclose();
-    return status;
+    return kSuccess;
 }
 
 } // namespace cli

@@ -2,9 +2,7 @@
 
 namespace simdata {
 
-namespace {
-
-std::string_view shown(std::string_view field)
+std::string_view shown_field(std::string_view field)
 {
     std::size_t n = field.size();
     while (n > 0 && (field[n - 1] == ' ' || field[n - 1] == '\0'))
@@ -12,13 +10,12 @@ std::string_view shown(std::string_view field)
     return n == 0 ? std::string_view(" ") : field.substr(0, n);
 }
 
-} // namespace
-
 std::string block_entry(std::string_view name, std::string_view type, std::string_view full_name,
                         std::string_view mark)
 {
-    std::string entry = std::string(shown(name)) + " (" + std::string(shown(type)) + ")";
-    if (!full_name.empty() && full_name != shown(name))
+    std::string entry =
+        std::string(shown_field(name)) + " (" + std::string(shown_field(type)) + ")";
+    if (!full_name.empty() && full_name != shown_field(name))
         entry += " \"" + std::string(full_name) + "\"";
     if (!mark.empty())
         entry += " [" + std::string(mark) + "]";

@@ -9,6 +9,7 @@
 #include "app/convert.h"
 #include "cli/convert.h"
 #include "colfile/colfile.h"
+#include "conversion/session.h"
 #include "dwsim/toolkit.h"
 #include "simdata/simdata.h"
 #include "toolkit/routing.h"
@@ -78,10 +79,8 @@ void TestDwsim::converts()
         printed.push_back(line.substr(9));
     }
 
-    toolkit::RoutingToolkit tk(toolkit::RoutingToolkit::Mode::Builtin);
-    tk.add_reader(std::make_unique<dwsim::FlowsheetToolkit>());
-    simdata::SimData data(tk, colfile::save_file);
-    app::SimDataConversion conversion(data);
+    conversion::Session session(conversion::Session::Mode::Builtin);
+    app::SimDataConversion conversion(session);
     Log calls;
     ScriptedUi ui(calls);
     ui.sumpath = flowsheet;

@@ -8,6 +8,7 @@
 #include "app/conversiondata.h"
 #include "app/mainwindow.h"
 #include "colfile/colfile.h"
+#include "conversion/session.h"
 #include "simdata/simdata.h"
 #include "toolkit/builtin.h"
 #include "ui/blockdialog.h"
@@ -105,8 +106,8 @@ void TestEndToEnd::conversion()
     QFETCH(QStringList, listed);
 
     toolkit::BuiltinToolkit toolkit;
-    simdata::SimData data(toolkit, colfile::save_file);
-    app::SimDataConversion conversion(data);
+    conversion::Session session(toolkit);
+    app::SimDataConversion conversion(session);
     std::string datdir = ".";
     app::MainWindow window(conversion, datdir);
     // In a corner, so that a dialog centred on the screen is not centred on

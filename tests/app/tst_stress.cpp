@@ -8,6 +8,7 @@
 #include "app/conversionui.h"
 #include "app/convert.h"
 #include "colfile/colfile.h"
+#include "conversion/session.h"
 #include "documents.h"
 #include "simdata/simdata.h"
 #include "test_support.h"
@@ -128,8 +129,8 @@ void StressTest::twoHundredConversions()
     };
 
     toolkit::BuiltinToolkit tk;
-    simdata::SimData layer(tk, colfile::save_file);
-    app::SimDataConversion real(layer);
+    conversion::Session session(tk);
+    app::SimDataConversion real(session);
     CountingData counted(real);
     StressUi ui;
     std::string datdir = TOOLKIT_DATA;

@@ -1,10 +1,7 @@
 #include "support.h"
 
 #include "cli/convert.h"
-#include "colfile/colfile.h"
-#include "dwsim/toolkit.h"
-#include "simdata/simdata.h"
-#include "toolkit/routing.h"
+#include "conversion/session.h"
 
 #include <gtest/gtest.h>
 
@@ -65,20 +62,15 @@ Outcome convert(std::vector<std::string> args)
 
 Direct convert_direct(const fs::path& input, const std::string& block, const fs::path& output)
 {
-    toolkit::RoutingToolkit tk(toolkit::RoutingToolkit::Mode::Builtin);
-    tk.add_reader(std::make_unique<dwsim::FlowsheetToolkit>());
-    simdata::SimData data(tk, colfile::save_file);
+    conversion::Session session(conversion::Session::Mode::Builtin);
     Direct d;
-    simdata::i32 count = 0;
-    std::vector<std::string> names, types;
-    d.error = data.getblocks(input.string(), DATA_DIR, count, names, types);
+    d.error = session.open(input.string(), DATA_DIR);
     if (d.error == 0) {
         std::string path = output.string();
-        d.error = data.getdata(block, path);
+        d.error = session.convert(block, path);
     }
     if (d.error != 0)
-        d.reason = data.toolkit_reason();
-    data.tkclose();
+        d.reason = session.reason();
     return d;
 }
 

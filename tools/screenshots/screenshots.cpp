@@ -12,12 +12,9 @@
 #include "app/conversiondata.h"
 #include "app/mainwindow.h"
 
-#include "colfile/colfile.h"
-#include "dwsim/toolkit.h"
+#include "conversion/session.h"
 #include "resources/images.h"
 #include "simdata/paths.h"
-#include "simdata/simdata.h"
-#include "toolkit/routing.h"
 #include "ui/aboutbox.h"
 #include "ui/blockdialog.h"
 #include "ui/datdirdialog.h"
@@ -61,58 +58,49 @@ QPixmap settle_and_grab(QWidget& w)
 // The block list of `flowsheet`, or the success message of converting its
 // first column, as the desktop program shows them.
 std::unique_ptr<QWidget> flowsheet_window(const QString& which, const std::string& flowsheet,
-                                          simdata::Toolkit& toolkit)
+                                          conversion::Session& session)
 {
-    simdata::SimData data(toolkit, colfile::save_file);
-    app::SimDataConversion conversion(data, {}, [&toolkit](std::string_view block) {
-        simdata::i32 ncolumns = 0;
-        toolkit.TKNCOL(block, ncolumns);
-        return int(ncolumns);
-    });
-    std::int32_t count = 0;
-    std::vector<std::string> names, types;
-    if (conversion.getblocks(flowsheet, ".", count, names, types) != 0) {
-        qWarning("%s", conversion.reason().c_str());
+    if (session.open(flowsheet, ".") != 0) {
+        qWarning("%s", session.reason().c_str());
         return nullptr;
     }
-    std::vector<std::string> full_names;
+    std::vector<std::string> names, types, full_names;
     int first_column = 0;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const std::string id = simdata::without_trailing_blanks(names[i]);
-        full_names.push_back(conversion.block_name(id));
-        if (first_column == 0 && conversion.is_column(id))
-            first_column = int(i) + 1;
+    for (const conversion::Block& b : session.blocks()) {
+        names.push_back(b.name);
+        types.push_back(b.type);
+        full_names.push_back(b.full_name);
+        if (first_column == 0 && b.column)
+            first_column = int(names.size());
     }
     std::unique_ptr<QWidget> window;
     if (which == QStringLiteral("flowsheet-block")) {
-        window = std::make_unique<ui::BlockDialog>(count, names, types, nullptr, full_names,
-                                                   first_column);
-    } else {
-        const std::string block =
-            simdata::without_trailing_blanks(names[std::size_t(std::max(first_column, 1) - 1)]);
+        window = std::make_unique<ui::BlockDialog>(int(names.size()), names, types, nullptr,
+                                                   full_names, first_column);
+    } else if (!names.empty()) {
+        const std::string block = session.blocks()[std::size_t(std::max(first_column, 1) - 1)].id;
         std::string out =
             (QDir::temp().filePath(QStringLiteral("tessaline-screenshot.COL"))).toStdString();
-        if (conversion.getdata(block, out) == 0) {
+        if (session.convert(block, out) == 0) {
             std::vector<std::string> warnings;
-            for (const simdata::Warning& w : conversion.warnings(block))
+            for (const simdata::Warning& w : session.warnings(block))
                 warnings.push_back(w.text);
             window = std::make_unique<ui::MessageBox>(warnings);
         }
         QFile::remove(QString::fromStdString(out));
     }
-    conversion.tkclose();
+    session.close();
     return window;
 }
 
-int screenshot(const QString& which, const QString& file, simdata::Toolkit& toolkit,
+int screenshot(const QString& which, const QString& file, conversion::Session& session,
                const QString& flowsheet)
 {
     if (which.startsWith(QStringLiteral("flowsheet-"))) {
-        auto window = flowsheet_window(which, flowsheet.toStdString(), toolkit);
+        auto window = flowsheet_window(which, flowsheet.toStdString(), session);
         return window && settle_and_grab(*window).save(file, "PNG") ? 0 : 1;
     }
-    simdata::SimData data(toolkit, colfile::save_file);
-    app::SimDataConversion conversion(data);
+    app::SimDataConversion conversion(session);
     std::string datdir = ".";
     std::unique_ptr<QWidget> window;
 
@@ -161,7 +149,6 @@ int main(int argc, char* argv[])
     }
     resources::register_hyper_help();
     QApplication::setWindowIcon(resources::PROG_ICON());
-    toolkit::RoutingToolkit toolkit;
-    toolkit.add_reader(std::make_unique<dwsim::FlowsheetToolkit>());
-    return screenshot(args.at(1), args.at(2), toolkit, args.value(3));
+    conversion::Session session;
+    return screenshot(args.at(1), args.at(2), session, args.value(3));
 }

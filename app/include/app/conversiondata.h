@@ -5,13 +5,12 @@
 #include "simdata/warnings.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace simdata {
-class SimData;
+namespace conversion {
+class Session;
 }
 
 namespace app {
@@ -56,20 +55,10 @@ class ConversionData {
     }
 };
 
-/// Told the data directory in use just before a simulation file is opened
-/// (the vendor's library is looked for there).
-using BeforeOpen = std::function<void(std::string_view datdir)>;
-
-/// The data layer proper.
+/// The conversion session of the core.
 class SimDataConversion final : public ConversionData {
   public:
-    /// `count_columns` asks the toolkit how many columns a block has.
-    explicit SimDataConversion(simdata::SimData& data, BeforeOpen before_open = {},
-                               std::function<int(std::string_view)> count_columns = {})
-        : data_(data), before_open_(std::move(before_open)),
-          count_columns_(std::move(count_columns))
-    {
-    }
+    explicit SimDataConversion(conversion::Session& session) : session_(session) {}
 
     std::int32_t getblocks(std::string_view path, std::string_view datdir, std::int32_t& count,
                            std::vector<std::string>& names,
@@ -83,9 +72,7 @@ class SimDataConversion final : public ConversionData {
     std::vector<simdata::Warning> warnings(std::string_view block) const override;
 
   private:
-    simdata::SimData& data_;
-    BeforeOpen before_open_;
-    std::function<int(std::string_view)> count_columns_;
+    conversion::Session& session_;
 };
 
 } // namespace app

@@ -66,11 +66,10 @@ class MainWindow : public QMainWindow {
     QToolButton* help_button_;
 };
 
-/// Builds and shows the main window over `toolkit`, its conversions keeping the
+/// Builds and shows the main window over `session`, its conversions keeping the
 /// data directory in `datdir`, and runs it until it is closed; returns the
 /// event loop's result. `file`, when given, is opened as by
 /// MainWindow::openFile once the window shows.
-int MAIN_WINDOW(simdata::Toolkit& toolkit, std::string& datdir, BeforeOpen before_open = {},
-                const QString& file = {});
+int MAIN_WINDOW(conversion::Session& session, std::string& datdir, const QString& file = {});
 
 } // namespace app

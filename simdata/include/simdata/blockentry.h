@@ -7,6 +7,10 @@
 
 namespace simdata {
 
+/// A blank-padded field as the block list shows it: up to its last character that is neither
+/// blank nor NUL; an all-blank field gives one blank.
+std::string_view shown_field(std::string_view field);
+
 /// "NAME (TYPE)", each field up to its last character that is neither blank
 /// nor NUL (an all-blank field gives one blank), then the block's full name in
 /// the file in double quotes where it has one that differs from NAME, then

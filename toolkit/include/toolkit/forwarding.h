@@ -80,6 +80,9 @@ class ForwardingToolkit : public simdata::Toolkit {
     }
     std::vector<simdata::Warning> warnings() const override { return target_->warnings(); }
 
+    /// Whether `toolkit` is the one requests go to now.
+    bool forwards_to(const simdata::Toolkit& toolkit) const { return target_ == &toolkit; }
+
   protected:
     /// For a toolkit that chooses its target itself: it must set one before the
     /// first request.

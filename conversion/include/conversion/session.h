@@ -1,0 +1,90 @@
+#pragma once
+// One conversion session: opens a simulation file through the toolkit, lists
+// its blocks as every front end shows them, tells which are columns and which
+// cannot convert, converts one block into a column data file and says what was
+// estimated or doubtful. The desktop program, tessaline-convert and the tools
+// are front ends over it.
+
+#include "simdata/simdata.h"
+#include "simdata/warnings.h"
+#include "toolkit/routing.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dwsim {
+class FlowsheetToolkit;
+}
+namespace toolkit {
+struct Document;
+}
+
+namespace conversion {
+
+/// One block of the open simulation.
+struct Block {
+    std::string name;      ///< as the toolkit lists it: an 8-wide field (longer names whole)
+    std::string type;      ///< a 12-wide field
+    std::string id;        ///< the name without its trailing blanks: what converts it
+    std::string full_name; ///< the block's full name in the file; empty when it gives none
+    std::string mark;      ///< what keeps it from converting ("no results"); empty if nothing
+    bool column = false;   ///< whether the toolkit counts a column in it
+
+    /// How the block list and --list show it: `DC-02 (CHEMSEP) "Column 2" [no results]`.
+    std::string entry() const;
+};
+
+class Session {
+  public:
+    using Mode = toolkit::RoutingToolkit::Mode;
+
+    /// Reads through the toolkit every program uses: summary documents and DWSIM flowsheets
+    /// by the built-in readers, the simulator's own files by the vendor's library, looked
+    /// for in `vendor_dirs` and in the data directory of each open.
+    explicit Session(Mode mode = Mode::Auto, std::vector<std::filesystem::path> vendor_dirs = {});
+    /// Reads through `toolkit`, which must outlive the session.
+    explicit Session(simdata::Toolkit& toolkit);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    /// Opens the simulation at `path` (UTF-8) with the data files of `datdir` and lists its
+    /// blocks. 0, or the error number (30111, 30112, 30113); reason() may say more.
+    simdata::i32 open(std::string_view path, std::string_view datdir);
+    /// The blocks of the open simulation, in the file's order; none before an open.
+    const std::vector<Block>& blocks() const { return blocks_; }
+    /// The block called `name` (its id, else its full name); null when there is none.
+    const Block* find(std::string_view name) const;
+    /// Converts block `id` into the column data file `path` (which may get ".COL"
+    /// appended). 0 or the error number; reason() may say more.
+    simdata::i32 convert(std::string_view id, std::string& path);
+    /// The open simulation's warnings for block `id` and for the whole file; every
+    /// block's when `id` is empty.
+    std::vector<simdata::Warning> warnings(std::string_view id = {}) const;
+    /// Whether any number of block `id` (every block's when empty) was estimated.
+    bool estimated(std::string_view id = {}) const;
+    /// The one-line reason of the latest failure; empty when none was given.
+    std::string reason() const { return data_.toolkit_reason(); }
+    /// The summary document the open DWSIM flowsheet became; null for any other file.
+    const toolkit::Document* document() const;
+    /// Closes the simulation file, if one is open.
+    void close();
+
+    /// The data layer, for the steps a test runs on their own.
+    simdata::SimData& data() { return data_; }
+    simdata::Toolkit& toolkit() { return toolkit_; }
+
+  private:
+    std::unique_ptr<toolkit::RoutingToolkit> routing_; // when the session owns its toolkit
+    const dwsim::FlowsheetToolkit* flowsheets_ = nullptr;
+    std::vector<std::filesystem::path> vendor_dirs_;
+    simdata::Toolkit& toolkit_;
+    simdata::SimData data_;
+    std::vector<Block> blocks_;
+    bool open_ = false;
+};
+
+} // namespace conversion

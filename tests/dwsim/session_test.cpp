@@ -1,0 +1,80 @@
+// The conversion session every front end uses: its block list, which blocks
+// are columns, what was estimated, and the flowsheet's document only while a
+// flowsheet is open.
+
+#include "support.h"
+
+#include "conversion/session.h"
+
+#include <gtest/gtest.h>
+
+namespace dwsim_test {
+namespace {
+
+using conversion::Session;
+
+TEST(Session, ListsEveryUnitWithItsEntryAndWhetherItConverts)
+{
+    Session s(Session::Mode::Builtin);
+    ASSERT_EQ(s.open(fixture_path("chemsep-beside-v8.dwxmz").string(), DATA_DIR), 0) << s.reason();
+    struct Expected {
+        const char* id;
+        const char* entry;
+        bool column;
+    };
+    const Expected expected[] = {{"DC-03", "DC-03 (CHEMSEP)", true},
+                                 {"FLASH-DR", "FLASH-DR (FLASH) \"Flash Drum\"", false},
+                                 {"DC-02", "DC-02 (CHEMSEP) [no results]", true}};
+    ASSERT_EQ(s.blocks().size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(expected[i].id);
+        EXPECT_EQ(s.blocks()[i].id, expected[i].id);
+        EXPECT_EQ(s.blocks()[i].entry(), expected[i].entry);
+        EXPECT_EQ(s.blocks()[i].column, expected[i].column);
+    }
+    // A block is found by its identifier or by its full name.
+    ASSERT_NE(s.find("Flash Drum"), nullptr);
+    EXPECT_EQ(s.find("Flash Drum")->id, "FLASH-DR");
+    EXPECT_EQ(s.find("FLASH"), nullptr);
+    EXPECT_EQ(s.find(""), nullptr);
+
+    Scratch scratch;
+    std::string out = (scratch.dir / "DC-02.COL").string();
+    EXPECT_NE(s.convert("DC-02", out), 0);
+    EXPECT_NE(s.reason().find("no results"), std::string::npos) << s.reason();
+    EXPECT_FALSE(fs::exists(out));
+}
+
+TEST(Session, SaysWhichColumnHadNumbersEstimated)
+{
+    Session s(Session::Mode::Builtin);
+    ASSERT_EQ(s.open(fixture_path("chemsep-enthalpy-none-v8.dwxmz").string(), DATA_DIR), 0);
+    EXPECT_TRUE(s.estimated("DC-04"));
+    EXPECT_TRUE(s.estimated());
+    // A summary document carries every number itself.
+    ASSERT_EQ(s.open(EXAMPLES "/debutaniser.json", DATA_DIR), 0) << s.reason();
+    EXPECT_FALSE(s.estimated());
+}
+
+TEST(Session, HoldsTheFlowsheetDocumentOnlyWhileTheFlowsheetIsOpen)
+{
+    Session s(Session::Mode::Builtin);
+    ASSERT_EQ(s.open(fixture_path("column-v8.dwxmz").string(), DATA_DIR), 0);
+    EXPECT_NE(s.document(), nullptr);
+    // A summary document opened next has no document of a flowsheet, although the
+    // flowsheet reader still holds the one it built.
+    ASSERT_EQ(s.open(EXAMPLES "/debutaniser.json", DATA_DIR), 0) << s.reason();
+    EXPECT_EQ(s.document(), nullptr);
+    EXPECT_FALSE(s.blocks().empty());
+    s.close();
+    EXPECT_TRUE(s.blocks().empty());
+
+    // A file that does not open leaves no blocks of the last one.
+    ASSERT_EQ(s.open(fixture_path("column-v8.dwxmz").string(), DATA_DIR), 0);
+    EXPECT_EQ(s.open(EXAMPLES "/no-such-file.json", DATA_DIR), 30111);
+    EXPECT_TRUE(s.blocks().empty());
+    EXPECT_EQ(s.document(), nullptr);
+}
+
+} // namespace
+} // namespace dwsim_test
