@@ -18,8 +18,7 @@ std::string Block::entry() const
 
 Session::Session(Mode mode, std::vector<std::filesystem::path> vendor_dirs)
     : routing_(std::make_unique<toolkit::RoutingToolkit>(mode, vendor_dirs)),
-      vendor_dirs_(std::move(vendor_dirs)), toolkit_(*routing_),
-      data_(toolkit_, colfile::save_file)
+      vendor_dirs_(std::move(vendor_dirs)), toolkit_(*routing_), data_(toolkit_, colfile::save_file)
 {
     // Every built-in reader, in the order they are asked; the summary document reader
     // is the routing's own first.
@@ -71,8 +70,8 @@ i32 Session::open(std::string_view path, std::string_view datdir)
 
 const Block* Session::find(std::string_view name) const
 {
-    auto it = std::find_if(blocks_.begin(), blocks_.end(),
-                           [&](const Block& b) { return b.id == name; });
+    auto it =
+        std::find_if(blocks_.begin(), blocks_.end(), [&](const Block& b) { return b.id == name; });
     if (it == blocks_.end())
         it = std::find_if(blocks_.begin(), blocks_.end(),
                           [&](const Block& b) { return !name.empty() && b.full_name == name; });
@@ -92,7 +91,8 @@ std::vector<simdata::Warning> Session::warnings(std::string_view id) const
 bool Session::estimated(std::string_view id) const
 {
     const auto all = warnings(id);
-    return std::any_of(all.begin(), all.end(), [](const simdata::Warning& w) { return w.estimated; });
+    return std::any_of(all.begin(), all.end(),
+                       [](const simdata::Warning& w) { return w.estimated; });
 }
 
 const toolkit::Document* Session::document() const
