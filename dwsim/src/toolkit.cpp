@@ -1,6 +1,7 @@
 #include "dwsim/toolkit.h"
 
 #include "simdata/paths.h"
+#include "simdata/text.h"
 
 #include <cctype>
 
@@ -11,8 +12,7 @@ void FlowsheetToolkit::TKOPEN(i32, std::string_view path, std::string_view, std:
 {
     warnings_.clear();
     document_.reset();
-    while (!path.empty() && path.back() == ' ')
-        path.remove_suffix(1);
+    path = simdata::trim_blanks(path);
     const std::filesystem::path file(std::u8string(path.begin(), path.end()));
     ImportResult r = import_flowsheet_file(file);
     if (!r.ok) {

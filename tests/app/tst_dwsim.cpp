@@ -69,7 +69,7 @@ void TestDwsim::converts()
     // What the converter says, one "warning:" line each.
     std::ostringstream cli_out, cli_err;
     QCOMPARE(cli::run({flowsheet, "--block", block.toStdString(), "--output", out.string(),
-                       "--data-dir", TOOLKIT_DATA},
+                       "--data-dir", tsupport::utf8(tsupport::toolkit_data())},
                       cli_out, cli_err),
              0);
     std::vector<std::string> printed;
@@ -85,7 +85,7 @@ void TestDwsim::converts()
     ScriptedUi ui(calls);
     ui.sumpath = flowsheet;
     ui.colpath = out.string();
-    std::string datdir = TOOLKIT_DATA;
+    std::string datdir = tsupport::utf8(tsupport::toolkit_data());
     app::CONVERT_FILE(ui, conversion, datdir);
     std::filesystem::remove(out);
     const auto has = [&](const QString& entry) {

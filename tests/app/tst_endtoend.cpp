@@ -146,7 +146,8 @@ void TestEndToEnd::conversion()
     dialogs::when_shown<ui::DatDirDialog>(
         [&](ui::DatDirDialog* d) {
             check_centred(d);
-            d->field()->setText(QDir::toNativeSeparators(QStringLiteral(TOOLKIT_DATA)));
+            d->field()->setText(QDir::toNativeSeparators(
+                QString::fromStdString(tsupport::utf8(tsupport::toolkit_data()))));
             d->okButton()->click();
         },
         &missed);
@@ -188,8 +189,8 @@ void TestEndToEnd::conversion()
     QVERIFY(window.isVisible());
     // Every dialog of the conversion opens over the window.
     QVERIFY2(off_centre.isEmpty(), qPrintable(off_centre.join(QStringLiteral("; "))));
-    QCOMPARE(QString::fromStdString(datdir),
-             QDir::toNativeSeparators(QStringLiteral(TOOLKIT_DATA)));
+    QCOMPARE(QString::fromStdString(datdir), QDir::toNativeSeparators(QString::fromStdString(
+                                                 tsupport::utf8(tsupport::toolkit_data()))));
     if (!listed.isEmpty())
         QCOMPARE(entries, listed);
     QCOMPARE(shown, message);

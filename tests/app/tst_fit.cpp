@@ -15,7 +15,6 @@
 #include "ui/messagebox.h"
 #include "viewer/columnviewer.h"
 
-#include <QDirIterator>
 #include <QFileDialog>
 #include <QScreen>
 #include <QStandardPaths>
@@ -29,8 +28,7 @@ namespace {
 // The kept conversion of the debutaniser example.
 QString kept_column()
 {
-    return QString::fromStdString(
-        tsupport::utf8(tsupport::test_data() / "conversions" / "debutaniser" / "expected.COL"));
+    return QString::fromStdString(tsupport::utf8(tsupport::kept_conversion("debutaniser")));
 }
 
 } // namespace

@@ -9,7 +9,6 @@
 #include "viewer/columnviewer.h"
 
 #include <QAction>
-#include <QDirIterator>
 #include <QDropEvent>
 #include <QLabel>
 #include <QMenu>
@@ -48,8 +47,7 @@ QStringList entries(const QMenu* menu)
 // The kept conversion of the debutaniser example.
 QString kept_column()
 {
-    return QString::fromStdString(
-        tsupport::utf8(tsupport::test_data() / "conversions" / "debutaniser" / "expected.COL"));
+    return QString::fromStdString(tsupport::utf8(tsupport::kept_conversion("debutaniser")));
 }
 
 QList<viewer::ColumnViewer*> viewers(const QWidget& w)

@@ -133,7 +133,7 @@ void StressTest::twoHundredConversions()
     app::SimDataConversion real(session);
     CountingData counted(real);
     StressUi ui;
-    std::string datdir = TOOLKIT_DATA;
+    std::string datdir = tsupport::utf8(tsupport::toolkit_data());
     const std::string settled = datdir;
 
     // What each kind of conversion must show: the success line or an error number.

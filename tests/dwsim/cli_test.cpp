@@ -37,16 +37,17 @@ TEST(Converter, ListsFullNames)
 // every estimated quantity and failed check is one warning line.
 TEST(Converter, TakesEitherNameAndWarns)
 {
-    Scratch s;
+    tsupport::TempFolder s("dwsim");
     const std::string flowsheet = fixture_path("column-v8.dwxmz").string();
     const Outcome by_id =
-        convert({flowsheet, "--block", "COLUNA-D", "--output", (s.dir / "a.COL").string()});
+        convert({flowsheet, "--block", "COLUNA-D", "--output", (s.path() / "a.COL").string()});
     ASSERT_EQ(by_id.status, 0) << by_id.err;
     const Outcome by_name = convert({flowsheet, "--block", "Coluna de Destila\xC3\xA7\xC3\xA3o",
-                                     "--output", (s.dir / "b.COL").string()});
+                                     "--output", (s.path() / "b.COL").string()});
     ASSERT_EQ(by_name.status, 0) << by_name.err;
-    EXPECT_EQ(slurp(s.dir / "a.COL"), slurp(fixture_path("column-v8-COLUNA-D.COL")));
-    EXPECT_EQ(slurp(s.dir / "b.COL"), slurp(s.dir / "a.COL"));
+    EXPECT_EQ(tsupport::read_file(s.path() / "a.COL"),
+              tsupport::read_file(fixture_path("column-v8-COLUNA-D.COL")));
+    EXPECT_EQ(tsupport::read_file(s.path() / "b.COL"), tsupport::read_file(s.path() / "a.COL"));
     // Stage enthalpies, stage entropies, the distillate's and the bottoms' vapour.
     EXPECT_EQ(count_lines(by_id.err, "warning: "), 4) << by_id.err;
     EXPECT_EQ(count_lines(by_id.err, ""), 4) << by_id.err;
@@ -55,36 +56,38 @@ TEST(Converter, TakesEitherNameAndWarns)
 // The exported document converts to the same bytes as the flowsheet.
 TEST(Converter, ExportsTheSummaryDocument)
 {
-    Scratch s;
+    tsupport::TempFolder s("dwsim");
     const std::string flowsheet = fixture_path("sidedraw-v8.dwxmz").string();
-    const fs::path doc = s.dir / "out.json";
+    const fs::path doc = s.path() / "out.json";
     const Outcome e = convert({flowsheet, "--export-summary", doc.string()});
     ASSERT_EQ(e.status, 0) << e.err;
     const Outcome c =
-        convert({doc.string(), "--block", "ALCOHOL3", "--output", (s.dir / "x.COL").string()});
+        convert({doc.string(), "--block", "ALCOHOL3", "--output", (s.path() / "x.COL").string()});
     ASSERT_EQ(c.status, 0) << c.err;
-    EXPECT_EQ(slurp(s.dir / "x.COL"), slurp(fixture_path("sidedraw-v8-ALCOHOL3.COL")));
+    EXPECT_EQ(tsupport::read_file(s.path() / "x.COL"),
+              tsupport::read_file(fixture_path("sidedraw-v8-ALCOHOL3.COL")));
     EXPECT_EQ(c.err, ""); // a summary document warns of nothing
     // Only a flowsheet has a document to export.
-    const Outcome again = convert({doc.string(), "--export-summary", (s.dir / "y.json").string()});
+    const Outcome again =
+        convert({doc.string(), "--export-summary", (s.path() / "y.json").string()});
     EXPECT_EQ(again.status, 2);
-    EXPECT_FALSE(fs::exists(s.dir / "y.json"));
+    EXPECT_FALSE(fs::exists(s.path() / "y.json"));
 }
 
 TEST(Converter, RefusesABrokenFlowsheetWith30111)
 {
-    Scratch s;
-    const std::string bytes = slurp(fixture_path("column-v6.dwxmz"));
-    spit(s.dir / "cut.dwxmz", bytes.substr(0, bytes.size() / 2));
+    tsupport::TempFolder s("dwsim");
+    const std::string bytes = tsupport::read_file(fixture_path("column-v6.dwxmz"));
+    tsupport::write_file(s.path() / "cut.dwxmz", bytes.substr(0, bytes.size() / 2));
     const Outcome r = convert(
-        {(s.dir / "cut.dwxmz").string(), "--all", "--output-dir", (s.dir / "out").string()});
+        {(s.path() / "cut.dwxmz").string(), "--all", "--output-dir", (s.path() / "out").string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("30111"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("the file is damaged or incomplete (the zip archive has no readable "
                          "central directory); save it again from DWSIM"),
               std::string::npos)
         << r.err;
-    EXPECT_TRUE(!fs::exists(s.dir / "out") || fs::is_empty(s.dir / "out"));
+    EXPECT_TRUE(!fs::exists(s.path() / "out") || fs::is_empty(s.path() / "out"));
 }
 
 // A file that no reader takes is told what it is not; only a file named as
@@ -100,10 +103,10 @@ class NoReaderTakes : public testing::TestWithParam<Unread> {};
 
 TEST_P(NoReaderTakes, SaysWhatTheFileIsNot)
 {
-    Scratch s;
+    tsupport::TempFolder s("dwsim");
     const Unread& u = GetParam();
-    spit(s.dir / u.file, u.bytes);
-    const Outcome r = convert({(s.dir / u.file).string(), "--list"});
+    tsupport::write_file(s.path() / u.file, u.bytes);
+    const Outcome r = convert({(s.path() / u.file).string(), "--list"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find(std::string("reason: ") + u.reason), std::string::npos) << r.err;
     const bool vendor = std::string(u.reason).find("simulator, which only") != std::string::npos;

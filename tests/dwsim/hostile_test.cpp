@@ -78,17 +78,17 @@ TEST_P(Hostile, IsRefusedWithAReason)
     EXPECT_EQ(r.reason.find('\n'), std::string::npos) << r.reason;
     EXPECT_EQ(r.document, toolkit::Document{});
 
-    Scratch s;
-    const fs::path input = s.dir / (bytes.starts_with("PK") ? "in.dwxmz" : "in.dwxml");
-    spit(input, bytes);
-    spit(s.dir / "keep.COL", "old contents\r\n");
-    const Direct d = convert_direct(input, "COLUMN12", s.dir / "keep.COL");
+    tsupport::TempFolder s("dwsim");
+    const fs::path input = s.path() / (bytes.starts_with("PK") ? "in.dwxmz" : "in.dwxml");
+    tsupport::write_file(input, bytes);
+    tsupport::write_file(s.path() / "keep.COL", "old contents\r\n");
+    const Direct d = convert_direct(input, "COLUMN12", s.path() / "keep.COL");
     EXPECT_EQ(d.error, 30111);
     // Routed to the flowsheet reader by its content, which says why.
     if (bytes.starts_with("PK") || bytes.find("DWSIM_Simulation_Data") != std::string::npos) {
         EXPECT_EQ(d.reason, r.reason);
     }
-    EXPECT_EQ(slurp(s.dir / "keep.COL"), "old contents\r\n");
+    EXPECT_EQ(tsupport::read_file(s.path() / "keep.COL"), "old contents\r\n");
 }
 
 const std::string xml = good_xml();
@@ -251,15 +251,15 @@ TEST_P(HostileUnit, StopsOnlyItsColumn)
     EXPECT_NE(r.faults[0].reason.find(GetParam().reason), std::string::npos) << r.faults[0].reason;
     EXPECT_EQ(r.faults[0].reason.find('\n'), std::string::npos);
 
-    Scratch s;
-    const fs::path input = s.dir / "in.dwxml";
-    spit(input, bytes);
-    spit(s.dir / "keep.COL", "old contents\r\n");
-    const Direct d = convert_direct(input, "COLUMN12", s.dir / "keep.COL");
+    tsupport::TempFolder s("dwsim");
+    const fs::path input = s.path() / "in.dwxml";
+    tsupport::write_file(input, bytes);
+    tsupport::write_file(s.path() / "keep.COL", "old contents\r\n");
+    const Direct d = convert_direct(input, "COLUMN12", s.path() / "keep.COL");
     // Pump-arounds are told as for every column.
     EXPECT_EQ(d.error, r.faults[0].mark == "pump-arounds" ? 30152 : 30114);
     EXPECT_EQ(d.reason, r.faults[0].reason);
-    EXPECT_EQ(slurp(s.dir / "keep.COL"), "old contents\r\n");
+    EXPECT_EQ(tsupport::read_file(s.path() / "keep.COL"), "old contents\r\n");
 
     const Outcome list = convert({input.string(), "--list"});
     EXPECT_EQ(list.status, 0) << list.err;

@@ -47,7 +47,7 @@ std::string fault_of(const dwsim::ImportResult& r, const std::string& id)
 TEST_P(Fixtures, ConvertToTheirGoldenFiles)
 {
     const Fixture& f = GetParam();
-    Scratch s;
+    tsupport::TempFolder s("dwsim");
     const auto r = dwsim::import_flowsheet_file(fixture_path(f.file));
     ASSERT_TRUE(r.ok) << r.reason;
     ASSERT_EQ(r.blocks.size(), f.blocks.size());
@@ -56,26 +56,26 @@ TEST_P(Fixtures, ConvertToTheirGoldenFiles)
         EXPECT_EQ(r.blocks[i].type, f.blocks[i].type);
         EXPECT_EQ(r.blocks[i].name, f.blocks[i].name);
     }
-    const fs::path doc = s.dir / "summary.json";
-    spit(doc, toolkit::write_document(r.document));
+    const fs::path doc = s.path() / "summary.json";
+    tsupport::write_file(doc, toolkit::write_document(r.document));
     const std::string stem = fs::path(f.file).stem().string();
     for (const auto& b : f.blocks) {
         // The column beside, never solved, is listed and refused alone.
         EXPECT_EQ(fault_of(r, b.id), b.id == "DC-02" ? "no results" : "") << b.id;
         if (!is_column(b.type) || !fault_of(r, b.id).empty())
             continue;
-        const fs::path out = s.dir / (b.id + ".COL");
+        const fs::path out = s.path() / (b.id + ".COL");
         const Outcome run = convert({doc.string(), "--block", b.id, "--output", out.string()});
         ASSERT_EQ(run.status, 0) << run.err;
         const fs::path golden = fixture_path(stem + "-" + b.id + ".COL");
         if (std::getenv("DWSIM_UPDATE_GOLDEN"))
-            spit(golden, slurp(out));
-        EXPECT_EQ(slurp(out), slurp(golden)) << golden;
+            tsupport::write_file(golden, tsupport::read_file(out));
+        EXPECT_EQ(tsupport::read_file(out), tsupport::read_file(golden)) << golden;
         // The flowsheet itself, through the routing toolkit: the same bytes.
-        const fs::path direct = s.dir / (b.id + "-direct.COL");
+        const fs::path direct = s.path() / (b.id + "-direct.COL");
         const Direct d = convert_direct(fixture_path(f.file), b.id, direct);
         ASSERT_EQ(d.error, 0) << d.reason;
-        EXPECT_EQ(slurp(direct), slurp(golden)) << golden;
+        EXPECT_EQ(tsupport::read_file(direct), tsupport::read_file(golden)) << golden;
     }
 }
 

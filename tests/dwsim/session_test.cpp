@@ -13,10 +13,23 @@ namespace {
 
 using conversion::Session;
 
+std::string data_dir()
+{
+    return tsupport::utf8(tsupport::toolkit_data());
+}
+std::string fixture(const char* name)
+{
+    return tsupport::utf8(fixture_path(name));
+}
+std::string example(const char* name)
+{
+    return tsupport::utf8(tsupport::examples() / name);
+}
+
 TEST(Session, ListsEveryUnitWithItsEntryAndWhetherItConverts)
 {
     Session s(Session::Mode::Builtin);
-    ASSERT_EQ(s.open(fixture_path("chemsep-beside-v8.dwxmz").string(), DATA_DIR), 0) << s.reason();
+    ASSERT_EQ(s.open(fixture("chemsep-beside-v8.dwxmz"), data_dir()), 0) << s.reason();
     struct Expected {
         const char* id;
         const char* entry;
@@ -38,8 +51,8 @@ TEST(Session, ListsEveryUnitWithItsEntryAndWhetherItConverts)
     EXPECT_EQ(s.find("FLASH"), nullptr);
     EXPECT_EQ(s.find(""), nullptr);
 
-    Scratch scratch;
-    std::string out = (scratch.dir / "DC-02.COL").string();
+    tsupport::TempFolder scratch("dwsim");
+    std::string out = tsupport::utf8(scratch / "DC-02.COL");
     EXPECT_NE(s.convert("DC-02", out), 0);
     EXPECT_NE(s.reason().find("no results"), std::string::npos) << s.reason();
     EXPECT_FALSE(fs::exists(out));
@@ -48,30 +61,30 @@ TEST(Session, ListsEveryUnitWithItsEntryAndWhetherItConverts)
 TEST(Session, SaysWhichColumnHadNumbersEstimated)
 {
     Session s(Session::Mode::Builtin);
-    ASSERT_EQ(s.open(fixture_path("chemsep-enthalpy-none-v8.dwxmz").string(), DATA_DIR), 0);
+    ASSERT_EQ(s.open(fixture("chemsep-enthalpy-none-v8.dwxmz"), data_dir()), 0);
     EXPECT_TRUE(s.estimated("DC-04"));
     EXPECT_TRUE(s.estimated());
     // A summary document carries every number itself.
-    ASSERT_EQ(s.open(EXAMPLES "/debutaniser.json", DATA_DIR), 0) << s.reason();
+    ASSERT_EQ(s.open(example("debutaniser.json"), data_dir()), 0) << s.reason();
     EXPECT_FALSE(s.estimated());
 }
 
 TEST(Session, HoldsTheFlowsheetDocumentOnlyWhileTheFlowsheetIsOpen)
 {
     Session s(Session::Mode::Builtin);
-    ASSERT_EQ(s.open(fixture_path("column-v8.dwxmz").string(), DATA_DIR), 0);
+    ASSERT_EQ(s.open(fixture("column-v8.dwxmz"), data_dir()), 0);
     EXPECT_NE(s.document(), nullptr);
     // A summary document opened next has no document of a flowsheet, although the
     // flowsheet reader still holds the one it built.
-    ASSERT_EQ(s.open(EXAMPLES "/debutaniser.json", DATA_DIR), 0) << s.reason();
+    ASSERT_EQ(s.open(example("debutaniser.json"), data_dir()), 0) << s.reason();
     EXPECT_EQ(s.document(), nullptr);
     EXPECT_FALSE(s.blocks().empty());
     s.close();
     EXPECT_TRUE(s.blocks().empty());
 
     // A file that does not open leaves no blocks of the last one.
-    ASSERT_EQ(s.open(fixture_path("column-v8.dwxmz").string(), DATA_DIR), 0);
-    EXPECT_EQ(s.open(EXAMPLES "/no-such-file.json", DATA_DIR), 30111);
+    ASSERT_EQ(s.open(fixture("column-v8.dwxmz"), data_dir()), 0);
+    EXPECT_EQ(s.open(example("no-such-file.json"), data_dir()), 30111);
     EXPECT_TRUE(s.blocks().empty());
     EXPECT_EQ(s.document(), nullptr);
 }

@@ -1,6 +1,8 @@
 #pragma once
-// Shared helpers of the DWSIM tests: scratch folders, files, and the
-// converter run in process.
+// Shared helpers of the DWSIM tests: the fixtures and the converter run in
+// process. Folders and files come from the test-support library.
+
+#include "test_support.h"
 
 #include <filesystem>
 #include <string>
@@ -9,16 +11,6 @@
 namespace dwsim_test {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& p);
-void spit(const fs::path& p, const std::string& bytes);
-
-/// A fresh folder for the running test, removed when it goes out of scope.
-struct Scratch {
-    fs::path dir;
-    Scratch();
-    ~Scratch();
-};
 
 struct Outcome {
     int status = -1;

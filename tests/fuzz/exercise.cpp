@@ -2,6 +2,7 @@
 
 #include "oracle.h"
 #include "summary_document.h"
+#include "test_support.h"
 
 #include "colfile/colfile.h"
 #include "simdata/messages.h"
@@ -162,7 +163,7 @@ std::string exercise_toolkit(std::string_view data)
         return problems;
     }
     i32 status = 0;
-    const std::string dir = DATA_DIR;
+    const std::string dir = tsupport::utf8(tsupport::toolkit_data());
     tk.TKINIT("SI", 2, 3, 4, dir + "/RCPROPNU.DAT", 5, dir + "/RCUNITS.DAT", simdata::kMissingValue,
               status);
     if (status != 0)
@@ -198,7 +199,8 @@ std::string exercise_conversion(std::string_view data, const fs::path& scratch)
     simdata::SimData layer(tk, colfile::save_file);
     i32 count = 0;
     std::vector<std::string> names, types;
-    const i32 opened = layer.getblocks(input.string(), DATA_DIR, count, names, types);
+    const i32 opened = layer.getblocks(input.string(), tsupport::utf8(tsupport::toolkit_data()),
+                                       count, names, types);
     if (opened != 0) {
         if (opened != 30111)
             problems += "getblocks returned " + std::to_string(opened) + "\n";

@@ -4,6 +4,7 @@
 // text reads back as the same model and answers every request.
 
 #include "exercise.h"
+#include "test_support.h"
 
 #include "colfile/colfile.h"
 #include "colfile/reader.h"
@@ -75,7 +76,8 @@ std::string exercise_flowsheet_conversion(std::string_view data,
     simdata::SimData layer(tk, colfile::save_file);
     simdata::i32 count = 0;
     std::vector<std::string> names, types;
-    const simdata::i32 opened = layer.getblocks(input.string(), DATA_DIR, count, names, types);
+    const simdata::i32 opened = layer.getblocks(
+        input.string(), tsupport::utf8(tsupport::toolkit_data()), count, names, types);
     if (opened != 0) {
         if (opened != 30111)
             problems += "getblocks returned " + std::to_string(opened) + "\n";

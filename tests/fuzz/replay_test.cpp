@@ -17,8 +17,9 @@ namespace {
 std::vector<fs::path> inputs()
 {
     std::vector<fs::path> all;
-    for (const char* dir :
-         {REGRESSIONS_DIR, FAULT_DOCUMENTS, TEST_DATA "/vendor", TEST_DATA "/dwsim", EXAMPLES}) {
+    for (const fs::path& dir : {tsupport::test_data() / "fuzz-regressions",
+                                tsupport::fault_documents(), tsupport::test_data() / "vendor",
+                                tsupport::test_data() / "dwsim", tsupport::examples()}) {
         std::error_code ec;
         for (const auto& e : fs::directory_iterator(dir, ec))
             if (e.is_regular_file())

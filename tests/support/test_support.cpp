@@ -94,6 +94,21 @@ fs::path toolkit_data()
     return from_utf8(TSUPPORT_TOOLKIT_DATA);
 }
 
+fs::path toolkit_data_source()
+{
+    return from_utf8(TSUPPORT_TOOLKIT_DATA_SOURCE);
+}
+
+fs::path fault_documents()
+{
+    return from_utf8(TSUPPORT_FAULT_DOCUMENTS);
+}
+
+fs::path kept_conversion(std::string_view name)
+{
+    return test_data() / "conversions" / from_utf8(name) / "expected.COL";
+}
+
 fs::path converter()
 {
     return from_utf8(TSUPPORT_CONVERTER);

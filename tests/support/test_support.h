@@ -45,10 +45,15 @@ class TempFolder {
 };
 
 /// The project's folders as the build knows them.
-fs::path test_data();    ///< tests/data
-fs::path examples();     ///< examples
-fs::path toolkit_data(); ///< the built-in toolkit's data files in the build tree
-fs::path converter();    ///< the built command-line converter (empty when not built)
+fs::path test_data();           ///< tests/data
+fs::path examples();            ///< examples
+fs::path toolkit_data();        ///< the built-in toolkit's data files in the build tree
+fs::path toolkit_data_source(); ///< the same files where they are kept, toolkit/data
+fs::path fault_documents();     ///< the faulty documents as files, written by the build
+fs::path converter();           ///< the built command-line converter (empty when not built)
+/// The kept conversion of the document `name` (debutaniser, plant, column) under
+/// tests/data/conversions: the column data file it must convert to.
+fs::path kept_conversion(std::string_view name);
 
 #ifndef _WIN32
 /// How a child process ended, with everything it wrote.

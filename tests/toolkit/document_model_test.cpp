@@ -294,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, WrittenText, testing::ValuesIn(texts),
 
 TEST(WrittenDocument, OfTheExamplesReadsBackAsTheirModels)
 {
-    for (const auto& entry : std::filesystem::directory_iterator(TESSALINE_EXAMPLES_DIR)) {
+    for (const auto& entry : std::filesystem::directory_iterator(tsupport::examples())) {
         if (entry.path().extension() != ".json")
             continue;
         SCOPED_TRACE(entry.path().filename().string());

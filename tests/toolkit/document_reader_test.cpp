@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(Documents, DocumentReader, testing::ValuesIn(variants),
 
 TEST(DocumentReader, ReadsTheExamplesAsAnIndependentReadingDoes)
 {
-    for (const auto& entry : std::filesystem::directory_iterator(TESSALINE_EXAMPLES_DIR)) {
+    for (const auto& entry : std::filesystem::directory_iterator(tsupport::examples())) {
         if (entry.path().extension() != ".json")
             continue;
         SCOPED_TRACE(entry.path().filename().string());

@@ -77,7 +77,7 @@ class Example : public testing::TestWithParam<const char*> {};
 TEST_P(Example, IsAConsistentSimulation)
 {
     toolkit::BuiltinToolkit tk;
-    const std::string path = std::string(TESSALINE_EXAMPLES_DIR) + "/" + GetParam();
+    const std::string path = tsupport::utf8(tsupport::examples() / GetParam());
     i32 st = -1;
     tk.TKOPEN(3, path, "SEQUENTIAL", "FORMATTED", 80, "OLD", "READ", st);
     ASSERT_EQ(st, 0) << tk.reason();

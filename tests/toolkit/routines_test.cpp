@@ -412,8 +412,7 @@ TEST_P(Init, NeedsSiAnOpenDocumentAndReadableDataFiles)
     tsupport::TempFolder folder{"toolkit"};
     std::filesystem::create_directory(folder.path() / "data");
     for (const char* f : {"RCPROPNU.DAT", "RCUNITS.DAT"})
-        std::filesystem::copy_file(std::filesystem::path(TESSALINE_SOURCE_DATA_DIR) / f,
-                                   folder.path() / "data" / f);
+        std::filesystem::copy_file(tsupport::toolkit_data_source() / f, folder.path() / "data" / f);
     toolkit::BuiltinToolkit tk;
     if (c.open) {
         ASSERT_EQ(open_text(tk, folder, small_document), 0);

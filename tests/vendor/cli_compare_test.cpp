@@ -53,10 +53,10 @@ Outcome convert(const std::string& doc, const char* toolkit_name, const std::str
 std::vector<std::string> documents()
 {
     std::set<std::string> docs;
-    for (const char* root : {TESSALINE_EXAMPLES_DIR, TESSALINE_TEST_DATA_DIR, FAULT_DOCUMENTS}) {
+    for (const fs::path& root :
+         {tsupport::examples(), tsupport::test_data(), tsupport::fault_documents()}) {
         std::error_code ec;
-        for (fs::recursive_directory_iterator it(from_utf8(root), ec), end; !ec && it != end;
-             it.increment(ec))
+        for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
             if (it->path().extension() == ".json")
                 docs.insert(utf8(it->path()));
     }

@@ -41,11 +41,11 @@ inline fs::path lacking_dir()
 /// The built-in toolkit's data files.
 inline std::string data_dir()
 {
-    return TOOLKIT_DATA_DIR;
+    return tsupport::utf8(tsupport::toolkit_data());
 }
 inline std::string test_document()
 {
-    return VENDOR_TEST_DATA "/column.json";
+    return tsupport::utf8(tsupport::test_data() / "vendor" / "column.json");
 }
 
 inline void set_env(const char* name, const std::string& value)

@@ -2,6 +2,8 @@
 // conversion, the component chooser, and exports checked against tables
 // computed here from the file's own lines.
 
+#include "test_support.h"
+
 #include "colfile/tables.h"
 #include "viewer/axis.h"
 #include "viewer/columnviewer.h"
@@ -9,7 +11,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDirIterator>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
@@ -44,17 +45,10 @@ using viewer::PlotWidget;
 
 namespace {
 
-// A kept conversion of an example, wherever the test data keeps it.
+// The kept conversion of an example.
 QString kept_column(const QString& example)
 {
-    QDirIterator it(QStringLiteral(TEST_DATA), {QStringLiteral("*.COL")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString p = it.next();
-        if (p.contains(example, Qt::CaseInsensitive))
-            return p;
-    }
-    return {};
+    return QString::fromStdString(tsupport::utf8(tsupport::kept_conversion(example.toStdString())));
 }
 
 // The value lines of a .COL file, read here field by field: key -> rows of numbers.
