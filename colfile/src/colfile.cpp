@@ -1,6 +1,7 @@
 #include "colfile/colfile.h"
 
 #include "colfile/atomic_write.h"
+#include "colfile/column.h"
 #include "colfile/printf_format.h"
 #include "number_formats.h"
 #include "simdata/paths.h"
@@ -39,14 +40,6 @@ constexpr std::string_view kMiscellaneous = "[### Miscellaneous Information]\r\n
                                             "CSM_PPDataPres = 0   \r\n"
                                             "CSM_FFDataPres = 0   \r\n"
                                             "\r\n";
-
-std::size_t count_material(const std::vector<STREAM>& streams, int n)
-{
-    std::size_t m = 0;
-    for (int i = 0; i < n; ++i)
-        m += is_material(streams[static_cast<std::size_t>(i)]) ? 1 : 0;
-    return m;
-}
 
 bool counts_fit(const COLUMN& col)
 {
@@ -144,67 +137,59 @@ constexpr StreamSection kProducts{
     "CSM_ProdCompn = ",
 };
 
-void write_streams(Lines& out, const StreamSection& sec, const std::vector<STREAM>& streams,
-                   const std::vector<simdata::i32>& stages, int n, int ncomp)
+void write_streams(Lines& out, const StreamSection& sec, const std::vector<Stream>& streams)
 {
     out.line(sec.heading);
-    for (int i = 0; i < n; ++i) {
-        const STREAM& s = streams[static_cast<std::size_t>(i)];
-        if (!is_material(s))
-            continue;
-        const int num = i + 1;
-        const int stage = stages[static_cast<std::size_t>(i)];
-        out.text(sec.name_key).d(num, 2).text(", ").text(s.id).end();
+    for (const Stream& s : streams) {
+        out.text(sec.name_key).d(s.number, 2).text(", ").text(s.name).end();
         out.text(sec.temp_key)
-            .d(num, 2)
+            .d(s.number, 2)
             .text(", ")
-            .d(stage, 3)
+            .d(s.stage, 3)
             .text(",  ")
             .g(s.temp, formats::kStreamTemp);
         out.text(",  ").g(s.pres, formats::kStreamPres).end();
-        out.text(sec.flow_key).d(num, 2).text(", ").d(stage, 3).text(",  ");
-        out.g((1.0 - s.vfrac) * s.flow, formats::kStreamFlow)
+        out.text(sec.flow_key).d(s.number, 2).text(", ").d(s.stage, 3).text(",  ");
+        out.g(s.liq_flow, formats::kStreamFlow)
             .text(",  ")
-            .g(s.vfrac * s.flow, formats::kStreamFlow)
+            .g(s.vap_flow, formats::kStreamFlow)
             .end();
         out.text(sec.enth_key)
-            .d(num, 2)
+            .d(s.number, 2)
             .text(", ")
-            .d(stage, 3)
+            .d(s.stage, 3)
             .text(",  ")
             .g(s.liq_enth, formats::kStreamEnergy);
         out.text(",  ").g(s.vap_enth, formats::kStreamEnergy).end();
         out.text(sec.entr_key)
-            .d(num, 2)
+            .d(s.number, 2)
             .text(", ")
-            .d(stage, 3)
+            .d(s.stage, 3)
             .text(",  ")
             .g(s.liq_entr, formats::kStreamEnergy);
         out.text(",  ").g(s.vap_entr, formats::kStreamEnergy).end();
     }
     out.line(sec.comp_heading);
-    for (int i = 0; i < n; ++i) {
-        const STREAM& s = streams[static_cast<std::size_t>(i)];
-        if (!is_material(s))
-            continue;
+    for (const Stream& s : streams) {
         out.line(sec.comp_subheading);
-        for (int c = 0; c < ncomp; ++c) {
-            out.text(sec.comp_key).d(i + 1, 3).text(", ").d(c + 1, 2).text(",  ");
-            out.g(s.x[static_cast<std::size_t>(c)], formats::kStreamFraction).text(",  ");
-            out.g(s.y[static_cast<std::size_t>(c)], formats::kStreamFraction).end();
+        for (std::size_t c = 0; c < s.x.size(); ++c) {
+            out.text(sec.comp_key).d(s.number, 3).text(", ").d(int(c) + 1, 2).text(",  ");
+            out.g(s.x[c], formats::kStreamFraction).text(",  ");
+            out.g(s.y[c], formats::kStreamFraction).end();
         }
     }
     out.end();
 }
 
 template <class Value>
-void write_stage_pairs(Lines& out, const std::vector<TRAY>& trays, int nstages,
-                       std::string_view key, formats::NumberFormat f, Value first, Value second)
+void write_stage_pairs(Lines& out, const std::vector<Stage>& stages, std::string_view key,
+                       formats::NumberFormat f, Value first, Value second)
 {
-    for (int k = 1; k <= nstages; ++k) {
-        const TRAY& t = trays[static_cast<std::size_t>(k - 1)];
-        out.text(key).d(k, 3).text(", ").d(k, 3).text(",  ").g(t.*first, f);
-        out.text(",  ").g(t.*second, f).end();
+    int k = 0;
+    for (const Stage& s : stages) {
+        ++k;
+        out.text(key).d(k, 3).text(", ").d(k, 3).text(",  ").g(s.*first, f);
+        out.text(",  ").g(s.*second, f).end();
     }
 }
 
@@ -225,13 +210,9 @@ void add_extension(std::string& path)
 
 namespace {
 
-/// The whole text of the file, into `out`; the counts already checked.
-void write_text(Lines& out, const COLUMN& col, const simdata::ASPSIMINFO& info,
-                const simdata::UNITS& units)
+/// The whole text of the file, into `out`; `col` already checked.
+void write_text(Lines& out, const ColumnFile& col)
 {
-    const int C = col.ncomponents > 0 ? col.ncomponents : 0;
-    const int N = col.nstages > 0 ? col.nstages : 0;
-
     out.line(" 4.0 [BRAXE COL Data File Version Number 02/02/1998  10:52:28]");
     out.line("");
     out.line("[COUNTERS]");
@@ -239,106 +220,197 @@ void write_text(Lines& out, const COLUMN& col, const simdata::ASPSIMINFO& info,
     out.line("");
     out.line("[DATA]");
     out.line("[### Project Description]");
-    out.text("Proj_Descript=    1, Run ID : ").text(info.runid).end();
-    out.text("Proj_Descript=    2, Date : ").text(info.date).end();
-    out.text("Proj_Descript=    3, Number of blocks/streams : ").d(info.nblocks);
-    out.text(" / ").d(info.nstreams).end();
+    out.text("Proj_Descript=    1, Run ID : ").text(col.run_id).end();
+    out.text("Proj_Descript=    2, Date : ").text(col.date).end();
+    out.text("Proj_Descript=    3, Number of blocks/streams : ").d(col.nblocks);
+    out.text(" / ").d(col.nstreams).end();
     out.line("");
     out.line("[### CSM - SIMULATOR DATA]");
     out.line("CSM_VersNo = 2.1");
     out.line("CSM_Date = 25/Sep/1997");
     out.text("CSM_ColName = ").text(col.name).end();
-    out.text("CSM_NumComponents = ").d(col.ncomponents).end();
-    out.text("CSM_NumStages = ").d(col.nstages).end();
+    out.text("CSM_NumComponents = ").d(int(col.components.size())).end();
+    out.text("CSM_NumStages = ").d(int(col.stages.size())).end();
     out.text("CSM_NumFeeds = ").d(col.nfeeds).end();
     out.text("CSM_NumProducts = ").d(col.nproducts).end();
     out.text("CSM_NumPumpArounds = ").d(col.npumparounds).end();
     out.line("");
 
     out.line("[### Component Names]");
-    for (int c = 0; c < C; ++c)
-        out.text("CSM_CompName = ")
-            .d(c + 1, 2)
-            .text(", ")
-            .text(col.comp_names[std::size_t(c)])
-            .end();
+    for (std::size_t c = 0; c < col.components.size(); ++c)
+        out.text("CSM_CompName = ").d(int(c) + 1, 2).text(", ").text(col.components[c]).end();
     out.line("");
 
     out.line("[### Unit Names]");
-    out.text("CSM_FlowUnit = ").text(units.flow.label).end();
-    out.text("CSM_TempUnit = ").text(units.temp.label).end();
-    out.text("CSM_PressureUnit = ").text(units.pres.label).end();
-    out.text("CSM_EnthalpyUnit = ").text(units.enth.label).end();
-    out.text("CSM_EntropyUnit = ").text(units.entr.label).end();
-    out.text("CSM_HeatFlowUnit = ").text(units.heat.label).end();
+    out.text("CSM_FlowUnit = ").text(col.units.flow).end();
+    out.text("CSM_TempUnit = ").text(col.units.temp).end();
+    out.text("CSM_PressureUnit = ").text(col.units.pres).end();
+    out.text("CSM_EnthalpyUnit = ").text(col.units.enth).end();
+    out.text("CSM_EntropyUnit = ").text(col.units.entr).end();
+    out.text("CSM_HeatFlowUnit = ").text(col.units.heat).end();
     out.line("");
 
     out.text(kConversions);
 
     out.line("[### Heat Flow / Duty Per Stage]");
     out.line("[###          Stage  Heat Flow/Duty]");
-    for (int k = 1; k <= N; ++k)
+    for (std::size_t k = 0; k < col.stages.size(); ++k)
         out.text("CSM_HeatDuty = ")
-            .d(k, 3)
+            .d(int(k) + 1, 3)
             .text(",  ")
-            .g(col.trays[std::size_t(k - 1)].duty, formats::kDuty)
+            .g(col.stages[k].duty, formats::kDuty)
             .end();
     out.line("");
 
     out.line("[### Stage by Stage Information]");
     out.line("[###                  Stage No.     Temperature       Pressure]");
-    write_stage_pairs(out, col.trays, N, "CSM_StgByStgTempPress = ", formats::kStageTempPres,
-                      &TRAY::temp, &TRAY::pres);
+    write_stage_pairs(out, col.stages, "CSM_StgByStgTempPress = ", formats::kStageTempPres,
+                      &Stage::temp, &Stage::pres);
     out.line("[###                  Stage No.     Liquid Flow    Vapour Flow]");
-    write_stage_pairs(out, col.trays, N, "CSM_StgByStgLFlowVFlow = ", formats::kStageFlow,
-                      &TRAY::liq_flow, &TRAY::vap_flow);
+    write_stage_pairs(out, col.stages, "CSM_StgByStgLFlowVFlow = ", formats::kStageFlow,
+                      &Stage::liq_flow, &Stage::vap_flow);
     out.line("[###                  Stage No.     Liq. Enthalpy   Vap. Enthalpy]");
-    write_stage_pairs(out, col.trays, N, "CSM_StgByStgLVEnthalpy = ", formats::kStageEnergy,
-                      &TRAY::liq_enth, &TRAY::vap_enth);
+    write_stage_pairs(out, col.stages, "CSM_StgByStgLVEnthalpy = ", formats::kStageEnergy,
+                      &Stage::liq_enth, &Stage::vap_enth);
     out.line("[###                  Stage No.  Liq. Entropy    Vap. Entropy]");
-    write_stage_pairs(out, col.trays, N, "CSM_StgByStgLVEntropy = ", formats::kStageEnergy,
-                      &TRAY::liq_entr, &TRAY::vap_entr);
+    write_stage_pairs(out, col.stages, "CSM_StgByStgLVEntropy = ", formats::kStageEnergy,
+                      &Stage::liq_entr, &Stage::vap_entr);
     out.line("");
 
     out.line("[### Stage by Stage Composition (Molar Fraction)]");
     out.line("[###              Stage    Compn   Liquid    Vapour]");
-    for (int k = 1; k <= N; ++k) {
-        const TRAY& t = col.trays[std::size_t(k - 1)];
-        for (int c = 0; c < C; ++c) {
-            out.text("CSM_StageComposition = ").d(k, 3).text(", ").d(c + 1, 3).text(",  ");
-            out.g(t.x[std::size_t(c)], formats::kStageFraction)
+    for (std::size_t k = 0; k < col.stages.size(); ++k) {
+        const Stage& t = col.stages[k];
+        for (std::size_t c = 0; c < t.x.size(); ++c) {
+            out.text("CSM_StageComposition = ")
+                .d(int(k) + 1, 3)
+                .text(", ")
+                .d(int(c) + 1, 3)
+                .text(",  ");
+            out.g(t.x[c], formats::kStageFraction)
                 .text(",  ")
-                .g(t.y[std::size_t(c)], formats::kStageFraction)
+                .g(t.y[c], formats::kStageFraction)
                 .end();
         }
     }
     out.line("");
 
-    write_streams(out, kFeeds, col.feeds, col.feed_stage, col.nfeeds, C);
-    write_streams(out, kProducts, col.products, col.product_stage, col.nproducts, C);
+    write_streams(out, kFeeds, col.feeds);
+    write_streams(out, kProducts, col.products);
 
     out.text(kMiscellaneous);
 }
 
+// Whether every stage and stream has one fraction of each phase per component
+// and the streams are numbered upwards within their counts: what the writer
+// relies on.
+bool consistent(const ColumnFile& col)
+{
+    const std::size_t C = col.components.size();
+    for (const Stage& s : col.stages)
+        if (s.x.size() != C || s.y.size() != C)
+            return false;
+    const auto numbered = [C](const std::vector<Stream>& streams, int count) {
+        int last = 0;
+        for (const Stream& s : streams) {
+            if (s.number <= last || s.number > count || s.x.size() != C || s.y.size() != C)
+                return false;
+            last = s.number;
+        }
+        return true;
+    };
+    return numbered(col.feeds, col.nfeeds) && numbered(col.products, col.nproducts);
+}
+
+std::vector<Stream> material_streams(const std::vector<STREAM>& streams,
+                                     const std::vector<simdata::i32>& stages, int n, int ncomp)
+{
+    std::vector<Stream> out;
+    for (int i = 0; i < n; ++i) {
+        const STREAM& r = streams[std::size_t(i)];
+        if (!is_material(r))
+            continue;
+        Stream& s = out.emplace_back();
+        s.number = i + 1;
+        s.stage = stages[std::size_t(i)];
+        s.name = r.id;
+        s.temp = r.temp;
+        s.pres = r.pres;
+        s.liq_flow = (1.0 - r.vfrac) * r.flow;
+        s.vap_flow = r.vfrac * r.flow;
+        s.liq_enth = r.liq_enth;
+        s.vap_enth = r.vap_enth;
+        s.liq_entr = r.liq_entr;
+        s.vap_entr = r.vap_entr;
+        s.x.assign(r.x.begin(), r.x.begin() + ncomp);
+        s.y.assign(r.y.begin(), r.y.begin() + ncomp);
+    }
+    return out;
+}
+
 } // namespace
 
-std::string format_file(const COLUMN& col, const simdata::ASPSIMINFO& info,
+ColumnFile from_records(const COLUMN& col, const simdata::ASPSIMINFO& info,
                         const simdata::UNITS& units)
 {
-    if (!counts_fit(col))
+    const int C = std::max(col.ncomponents, 0);
+    const int N = std::max(col.nstages, 0);
+    ColumnFile file;
+    file.run_id = info.runid;
+    file.date = info.date;
+    file.nblocks = info.nblocks;
+    file.nstreams = info.nstreams;
+    file.name = col.name;
+    file.nfeeds = col.nfeeds;
+    file.nproducts = col.nproducts;
+    file.npumparounds = col.npumparounds;
+    file.components.assign(col.comp_names.begin(), col.comp_names.begin() + C);
+    file.units = {units.flow.label, units.temp.label, units.pres.label,
+                  units.enth.label, units.entr.label, units.heat.label};
+    file.stages.resize(std::size_t(N));
+    for (int k = 0; k < N; ++k) {
+        const TRAY& t = col.trays[std::size_t(k)];
+        Stage& s = file.stages[std::size_t(k)];
+        s.duty = t.duty;
+        s.temp = t.temp;
+        s.pres = t.pres;
+        s.liq_flow = t.liq_flow;
+        s.vap_flow = t.vap_flow;
+        s.liq_enth = t.liq_enth;
+        s.vap_enth = t.vap_enth;
+        s.liq_entr = t.liq_entr;
+        s.vap_entr = t.vap_entr;
+        s.x.assign(t.x.begin(), t.x.begin() + C);
+        s.y.assign(t.y.begin(), t.y.begin() + C);
+    }
+    file.feeds = material_streams(col.feeds, col.feed_stage, col.nfeeds, C);
+    file.products = material_streams(col.products, col.product_stage, col.nproducts, C);
+    return file;
+}
+
+std::string format_file(const ColumnFile& column)
+{
+    if (!consistent(column))
         return {};
-    const auto C = static_cast<std::size_t>(std::max(col.ncomponents, 0));
-    const auto N = static_cast<std::size_t>(std::max(col.nstages, 0));
-    const std::size_t material =
-        count_material(col.feeds, col.nfeeds) + count_material(col.products, col.nproducts);
+    const std::size_t C = column.components.size();
+    const std::size_t N = column.stages.size();
+    const std::size_t material = column.feeds.size() + column.products.size();
     const std::size_t lines = 64 + C + 5 * N + N * C + material * (6 + C);
     std::string text;
     // The longest line with all numbers in their fields is under 80 bytes; a
     // number wider than its field only costs one reallocation.
     text.reserve(lines * 80 + 4096);
     Lines out(text);
-    write_text(out, col, info, units);
+    write_text(out, column);
     return text;
+}
+
+std::string format_file(const COLUMN& col, const simdata::ASPSIMINFO& info,
+                        const simdata::UNITS& units)
+{
+    if (!counts_fit(col))
+        return {};
+    return format_file(from_records(col, info, units));
 }
 
 int save_file(std::string& path, const COLUMN& column, const simdata::ASPSIMINFO& info,
@@ -347,11 +419,12 @@ int save_file(std::string& path, const COLUMN& column, const simdata::ASPSIMINFO
     add_extension(path);
     if (!counts_fit(column))
         return kCountsExceedArrays;
+    const ColumnFile file = from_records(column, info, units);
     return atomic_write(simdata::path_from_utf8(path), [&](const ByteSink& sink) {
         std::string piece;
         piece.reserve(Lines::kPiece + 4096);
         Lines out(piece, &sink);
-        write_text(out, column, info, units);
+        write_text(out, file);
         return out.finish();
     });
 }

@@ -1,10 +1,5 @@
 #include "colfile/reader.h"
 
-#include "colfile/colfile.h"
-#include "colfile/printf_format.h"
-#include "number_formats.h"
-#include "simdata/records.h"
-
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -554,36 +549,6 @@ bool Parser::read(ColumnFile& col)
     return true;
 }
 
-// The writer stores a stream's flow as a total and a vapour fraction and
-// splits it again when writing. Find the pair that gives back the two printed
-// flows: the plain quotient does for almost every stream; signed zeros and a
-// phase without flow need the pair chosen by hand.
-void split_flows(const Stream& s, simdata::STREAM& out)
-{
-    const auto printed = [](double v) {
-        std::string t;
-        append_g(t, v, formats::kStreamFlow.width, formats::kStreamFlow.precision);
-        return t;
-    };
-    const std::string want_l = printed(s.liq_flow), want_v = printed(s.vap_flow);
-    const double total = s.liq_flow + s.vap_flow;
-    const bool opposite = std::signbit(s.liq_flow) != std::signbit(s.vap_flow);
-    const std::pair<double, double> candidates[] = {
-        {total, s.vap_flow / total},
-        {s.liq_flow, opposite ? -0.0 : 0.0},
-        {s.vap_flow, 1.0},
-    };
-    for (const auto& [flow, vfrac] : candidates) {
-        if (printed((1.0 - vfrac) * flow) == want_l && printed(vfrac * flow) == want_v) {
-            out.flow = flow;
-            out.vfrac = vfrac;
-            return;
-        }
-    }
-    out.flow = total;
-    out.vfrac = s.vap_flow / total;
-}
-
 } // namespace
 
 ReadResult read_column_file(std::string_view text)
@@ -620,81 +585,6 @@ bool is_column_file(const std::filesystem::path& path)
     std::ifstream in(path, std::ios::binary);
     std::string first;
     return in && std::getline(in, first) && first.find(kFormatName) != std::string::npos;
-}
-
-std::string format_file(const ColumnFile& file)
-{
-    const std::size_t C = file.components.size();
-    if (C > std::size_t(simdata::MAXCOMPONENTS))
-        return {};
-    simdata::COLUMN col;
-    col.name = file.name;
-    col.ncomponents = static_cast<int>(C);
-    col.nstages = static_cast<int>(file.stages.size());
-    col.npumparounds = file.npumparounds;
-    for (std::size_t c = 0; c < C; ++c)
-        col.comp_names[c] = file.components[c];
-    col.trays.resize(file.stages.size());
-    for (std::size_t k = 0; k < file.stages.size(); ++k) {
-        const Stage& s = file.stages[k];
-        simdata::TRAY& t = col.trays[k];
-        if (s.x.size() != C || s.y.size() != C)
-            return {};
-        t.duty = s.duty;
-        t.temp = s.temp;
-        t.pres = s.pres;
-        t.liq_flow = s.liq_flow;
-        t.vap_flow = s.vap_flow;
-        t.liq_enth = s.liq_enth;
-        t.vap_enth = s.vap_enth;
-        t.liq_entr = s.liq_entr;
-        t.vap_entr = s.vap_entr;
-        std::copy(s.x.begin(), s.x.end(), t.x.begin());
-        std::copy(s.y.begin(), s.y.end(), t.y.begin());
-    }
-    const auto fill = [C](const std::vector<Stream>& from, int count,
-                          std::vector<simdata::STREAM>& to, std::vector<simdata::i32>& stages) {
-        to.assign(std::size_t(count > 0 ? count : 0), simdata::STREAM{});
-        stages.assign(to.size(), 0);
-        for (const Stream& s : from) {
-            if (s.number < 1 || std::size_t(s.number) > to.size() || s.x.size() != C ||
-                s.y.size() != C)
-                return false;
-            simdata::STREAM& t = to[std::size_t(s.number - 1)];
-            stages[std::size_t(s.number - 1)] = s.stage;
-            t.id = s.name;
-            t.type = "MATERIAL";
-            t.temp = s.temp;
-            t.pres = s.pres;
-            split_flows(s, t);
-            t.liq_enth = s.liq_enth;
-            t.vap_enth = s.vap_enth;
-            t.liq_entr = s.liq_entr;
-            t.vap_entr = s.vap_entr;
-            std::copy(s.x.begin(), s.x.end(), t.x.begin());
-            std::copy(s.y.begin(), s.y.end(), t.y.begin());
-        }
-        return true;
-    };
-    col.nfeeds = file.nfeeds;
-    col.nproducts = file.nproducts;
-    if (!fill(file.feeds, file.nfeeds, col.feeds, col.feed_stage) ||
-        !fill(file.products, file.nproducts, col.products, col.product_stage))
-        return {};
-
-    simdata::ASPSIMINFO info;
-    info.runid = file.run_id;
-    info.date = file.date;
-    info.nblocks = file.nblocks;
-    info.nstreams = file.nstreams;
-    simdata::UNITS units;
-    units.flow.label = file.units.flow;
-    units.temp.label = file.units.temp;
-    units.pres.label = file.units.pres;
-    units.enth.label = file.units.enth;
-    units.entr.label = file.units.entr;
-    units.heat.label = file.units.heat;
-    return format_file(col, info, units);
 }
 
 } // namespace colfile

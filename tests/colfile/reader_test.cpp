@@ -300,6 +300,57 @@ TEST(ReadColumnFile, NonMaterialStreamsLeaveGapsInTheNumbers)
     EXPECT_EQ(r.column->feeds[1].number, 3);
 }
 
+// The writer takes the column as the file holds it: a column the records could
+// not hold (more components than an extraction takes) is written whole, and a
+// column the file could not state is refused.
+TEST(FormatFile, WritesAnyConsistentColumnAndRefusesTheRest)
+{
+    const auto r = read_column_file(tsupport::test_data() / "colfile/mixed_streams/expected.COL");
+    ASSERT_TRUE(r) << r.error.message();
+    const ColumnFile& base = *r.column;
+
+    ColumnFile wide = base;
+    const std::size_t extra = 101 - wide.components.size();
+    for (std::size_t c = 0; c < extra; ++c)
+        wide.components.push_back("X" + std::to_string(c));
+    const auto widen = [extra](std::vector<double>& v) { v.resize(v.size() + extra, 0.0); };
+    for (auto& s : wide.stages) {
+        widen(s.x);
+        widen(s.y);
+    }
+    for (auto* list : {&wide.feeds, &wide.products})
+        for (auto& s : *list) {
+            widen(s.x);
+            widen(s.y);
+        }
+    const std::string text = colfile::format_file(wide);
+    ASSERT_FALSE(text.empty());
+    const auto again = read_column_file(std::string_view(text));
+    ASSERT_TRUE(again) << again.error.message();
+    EXPECT_EQ(again.column->components.size(), 101u);
+    EXPECT_EQ(colfile::format_file(*again.column), text);
+
+    struct Fault {
+        const char* name;
+        void (*apply)(ColumnFile&);
+    };
+    const Fault faults[] = {
+        {"a stage short of a vapour fraction", [](ColumnFile& c) { c.stages[1].y.pop_back(); }},
+        {"a feed with a liquid fraction too many",
+         [](ColumnFile& c) { c.feeds[0].x.push_back(0); }},
+        {"feeds out of order", [](ColumnFile& c) { std::swap(c.feeds[0], c.feeds[1]); }},
+        {"a feed numbered twice", [](ColumnFile& c) { c.feeds[1].number = c.feeds[0].number; }},
+        {"a product beyond the count",
+         [](ColumnFile& c) { c.products.back().number = c.nproducts + 1; }},
+        {"a product numbered 0", [](ColumnFile& c) { c.products.front().number = 0; }},
+    };
+    for (const Fault& f : faults) {
+        ColumnFile col = base;
+        f.apply(col);
+        EXPECT_EQ(colfile::format_file(col), "") << f.name;
+    }
+}
+
 TEST(ReadColumnFile, AMissingFileIsReportedWithoutALine)
 {
     const auto r = read_column_file(tsupport::test_data() / "no-such-file.COL");

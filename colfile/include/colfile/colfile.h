@@ -2,6 +2,7 @@
 // The column data file (.COL) that the column-design program ZORVA reads.
 
 #include "colfile/atomic_write.h"
+#include "colfile/column.h"
 #include "simdata/records.h"
 
 #include <string>
