@@ -1,134 +1,19 @@
+// The fixture flowsheets' XML, written from a made-up column of the compound table's
+// compounds, and their .dwxmz archives (dwsim_fixture.h).
+
 #include "dwsim_fixture.h"
 
+#include "compound_table.h"
 #include "dwsim/chemsep.h"
 #include "sep_writer.h"
-
-#include <minizip/zip.h>
+#include "zip_writer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <stdexcept>
 
 namespace fixture {
 namespace {
-
-// Pure-component data of a few common compounds (ideal-gas heat capacity and
-// heat of vaporisation as DIPPR equations 16 and 106, J/kmol units), as a
-// DWSIM flowsheet carries them from its compound database.
-struct CompoundData {
-    const char* name;
-    const char* formula;
-    const char* cas;
-    double mw, tc, pc, tb, omega;
-    double cp[6];   // equation number, A..E
-    double hvap[6]; // equation number, A..E
-};
-
-const CompoundData table[] = {
-    {"Carbon dioxide",
-     "CO2",
-     "124-38-9",
-     44.0095,
-     304.21,
-     7383000,
-     194.686,
-     0.223621,
-     {16, 28933, -494.28, 10.658, -0.000027375, 3.3268E-09},
-     {106, 2.1092E+07, 0.35366, -0.46134, 0.43554, 0.037671}},
-    {"Water",
-     "H2O",
-     "7732-18-5",
-     18.01528,
-     647.14,
-     2.2064E+07,
-     373.15,
-     0.344,
-     {16, 33200, -878.9001, 8.436956, 0.00207627, -6.467085E-07},
-     {106, 5.964E+07, 0.86515, -1.1134, 0.67764, -0.026925}},
-    {"Nitrogen",
-     "N2",
-     "7727-37-9",
-     28.0134,
-     126.2,
-     3398000,
-     77.35,
-     0.037,
-     {16, 29103.63, -2305.946, 11.31935, -0.00100557, 1.706099E-07},
-     {106, 2.7284E+07, 7.8021, -19.125, 19.518, -7.5428}},
-    {"Methanol",
-     "CH4O",
-     "67-56-1",
-     32.04186,
-     512.64,
-     8097000,
-     337.69,
-     0.565,
-     {16, 36313.16, -680.4577, 11.10203, 0.000756766, -2.902645E-07},
-     {106, 5.8058E+07, 0.87168, -0.81501, 0.1695, 0.17846}},
-    {"Ethanol",
-     "C2H6O",
-     "64-17-5",
-     46.06844,
-     513.92,
-     6148000,
-     351.8,
-     0.649,
-     {16, 44530, -660.89, 12.153, 0.000019532, -1.5636E-08},
-     {106, 6.3899E+07, 1.2782, -2.673, 2.7973, -1.0209}},
-    {"Acetone",
-     "C3H6O",
-     "67-64-1",
-     58.07914,
-     508.1,
-     4700000,
-     329.22,
-     0.307,
-     {16, 52915, -669.27, 12.201, 0.00012839, -5.8844E-08},
-     {106, 6.6943E+07, 3.4736, -8.9271, 10.062, -4.1656}},
-    {"1,4-Dioxane",
-     "C4H8O2",
-     "123-91-1",
-     88.10513,
-     587,
-     5170000,
-     374.5,
-     0.279262,
-     {16, 46250, -613.41, 12.822, 0.000004782, -2.2238E-08},
-     {106, 2.1367E+08, 9.1812, -22.992, 23.854, -9.34}},
-    {"N-butane",
-     "C4H10",
-     "106-97-8",
-     58.1222,
-     425.12,
-     3796000,
-     272.66,
-     0.199,
-     {16, 44749.95, -338.1412, 11.81452, 0.00097744, -3.359129E-07},
-     {106, 3.6258E+07, 0.83741, -0.83676, 0.41526, -0.007606}},
-    {"N-pentane",
-     "C5H12",
-     "109-66-0",
-     72.14878,
-     469.7,
-     3370000,
-     309.22,
-     0.251,
-     {16, 81062, -706.86, 12.962, -0.000049298, 2.8357E-09},
-     {106, 4.0854E+07, 0.25483, 0.96045, -1.5349, 0.72504}},
-    {"N-hexane",
-     "C6H14",
-     "110-54-3",
-     86.17536,
-     507.6,
-     3025000,
-     341.88,
-     0.297,
-     {16, 94649, -698.41, 13.164, -0.00011992, 2.9719E-08},
-     {106, 4.086241E+07, -1.014854, 4.97802, -6.266175, 2.685532}},
-};
-constexpr int table_size = static_cast<int>(sizeof table / sizeof table[0]);
 
 struct Comp {
     std::string name;
@@ -819,93 +704,12 @@ std::string Writer::run_chemsep()
     return std::move(x.text);
 }
 
-// --- zip archives in memory -------------------------------------------------
-
-struct Sink {
-    std::string bytes;
-    ZPOS64_T pos = 0;
-};
-
-voidpf sink_open(voidpf opaque, const void*, int)
-{
-    return opaque;
-}
-uLong sink_read(voidpf, voidpf s, void* buf, uLong size)
-{
-    auto* k = static_cast<Sink*>(s);
-    const auto n = static_cast<uLong>(
-        std::min<ZPOS64_T>(size, k->bytes.size() - std::min<ZPOS64_T>(k->pos, k->bytes.size())));
-    std::memcpy(buf, k->bytes.data() + k->pos, n);
-    k->pos += n;
-    return n;
-}
-uLong sink_write(voidpf, voidpf s, const void* buf, uLong size)
-{
-    auto* k = static_cast<Sink*>(s);
-    if (k->bytes.size() < k->pos + size)
-        k->bytes.resize(k->pos + size);
-    std::memcpy(k->bytes.data() + k->pos, buf, size);
-    k->pos += size;
-    return size;
-}
-ZPOS64_T sink_tell(voidpf, voidpf s)
-{
-    return static_cast<Sink*>(s)->pos;
-}
-long sink_seek(voidpf, voidpf s, ZPOS64_T off, int origin)
-{
-    auto* k = static_cast<Sink*>(s);
-    k->pos = origin == ZLIB_FILEFUNC_SEEK_SET   ? off
-             : origin == ZLIB_FILEFUNC_SEEK_CUR ? k->pos + off
-                                                : k->bytes.size() + off;
-    return 0;
-}
-int sink_close(voidpf, voidpf)
-{
-    return 0;
-}
-int sink_error(voidpf, voidpf)
-{
-    return 0;
-}
-
 } // namespace
 
 std::string flowsheet_xml(const Spec& spec)
 {
     Writer w(spec);
     return spec.kind == Kind::ChemSep ? w.run_chemsep() : w.run();
-}
-
-std::string zip(const std::vector<std::pair<std::string, std::string>>& members)
-{
-    Sink sink;
-    zlib_filefunc64_def io{};
-    io.zopen64_file = sink_open;
-    io.zread_file = sink_read;
-    io.zwrite_file = sink_write;
-    io.ztell64_file = sink_tell;
-    io.zseek64_file = sink_seek;
-    io.zclose_file = sink_close;
-    io.zerror_file = sink_error;
-    io.opaque = &sink;
-    zipFile z = zipOpen2_64("fixture", APPEND_STATUS_CREATE, nullptr, &io);
-    if (!z)
-        throw std::runtime_error("zip: cannot start the archive");
-    for (const auto& [name, bytes] : members) {
-        zip_fileinfo info{};
-        info.tmz_date.tm_year = 2026;
-        info.tmz_date.tm_mon = 11;
-        info.tmz_date.tm_mday = 1;
-        if (zipOpenNewFileInZip64(z, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                  Z_DEFLATED, Z_DEFAULT_COMPRESSION,
-                                  bytes.size() > 0xffffffffu) != ZIP_OK ||
-            zipWriteInFileInZip(z, bytes.data(), static_cast<unsigned>(bytes.size())) != ZIP_OK ||
-            zipCloseFileInZip(z) != ZIP_OK)
-            throw std::runtime_error("zip: cannot write " + name);
-    }
-    zipClose(z, nullptr);
-    return std::move(sink.bytes);
 }
 
 std::string flowsheet_archive(const Spec& spec)

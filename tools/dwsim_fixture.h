@@ -4,6 +4,8 @@
 // compound's balance, the stage profiles have the lengths DWSIM writes.
 // The shapes follow what DWSIM 4.x, 6.x and 8.x save.
 
+#include "zip_writer.h" // zip(), which the tests of damaged archives use too
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,9 +41,6 @@ struct Spec {
 
 /// The flowsheet's XML text: UTF-8 with a byte-order mark and CR LF.
 std::string flowsheet_xml(const Spec& spec);
-
-/// A zip archive of `members` (name, bytes), deflated, with fixed dates.
-std::string zip(const std::vector<std::pair<std::string, std::string>>& members);
 
 /// The .dwxmz archive of `spec`: its XML and, for 8.x, a small binary member.
 std::string flowsheet_archive(const Spec& spec);

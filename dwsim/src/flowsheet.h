@@ -17,6 +17,9 @@ namespace dwsim::detail {
 
 class Estimator;
 
+/// The root element of a flowsheet's XML.
+inline constexpr std::string_view root_name = "DWSIM_Simulation_Data";
+
 /// Why a flowsheet, or one of its units, cannot be read. `mark` is the few
 /// words a block list shows beside a unit that failed ("no results"); empty
 /// for the general "cannot be read".
