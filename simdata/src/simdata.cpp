@@ -86,8 +86,8 @@ i32 SimData::getblocks(std::string_view path, std::string_view datdir, i32& coun
     names.resize(n);
     types.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-        names[i] = fscnv(siminfo_.blocks[i].name, 8);
-        types[i] = fscnv(siminfo_.blocks[i].type, 12);
+        names[i] = fscnv(siminfo_.blocks[i].name, kIdWidth);
+        types[i] = fscnv(siminfo_.blocks[i].type, kNameWidth);
     }
     return 0;
 }
@@ -124,7 +124,7 @@ i32 SimData::tkinit(ASPSIMFILE& file, std::string_view datdir)
 
 i32 SimData::tkblockinfo(ASPSIMINFO& info)
 {
-    std::string text1 = blanks(20), runid = blanks(8), date = blanks(80), text4 = blanks(80);
+    std::string text1 = blanks(20), runid = blanks(kIdWidth), date = blanks(80), text4 = blanks(80);
     toolkit_.TKINFO(field(text1), field(runid), field(date), field(text4), info.value1, info.value2,
                     info.nblocks, info.nstreams, info.value5, info.value6);
     info.text1 = cscnv(text1);
@@ -135,17 +135,17 @@ i32 SimData::tkblockinfo(ASPSIMINFO& info)
     if (info.nblocks < 0)
         return code(Error::BlockInfo); // a count no catalogue can have
     const std::size_t n = count_of(info.nblocks);
-    std::string ids = blanks(8 * n), btypes = blanks(12 * n);
+    std::string ids = blanks(kIdWidth * n), btypes = blanks(kNameWidth * n);
     i32 status = 0;
     toolkit_.TKBIDS(info.nblocks, field(ids), field(btypes), status);
     if (status != 0)
         return status;
 
     ensure(info.blocks, n);
-    const auto names = acscnv(ids, 8, n);
+    const auto names = acscnv(ids, kIdWidth, n);
     for (std::size_t i = 0; i < n; ++i)
         info.blocks[i].name = names[i];
-    const auto typenames = acscnv(btypes, 12, n);
+    const auto typenames = acscnv(btypes, kNameWidth, n);
     for (std::size_t i = 0; i < n; ++i)
         info.blocks[i].type = typenames[i];
     return 0;
@@ -209,8 +209,8 @@ i32 SimData::tkgetcolinfo(COLUMN& col)
         return code(Error::ColumnStreams);
     const std::size_t nin = count_of(col.nfeeds), nout = count_of(col.nproducts);
 
-    std::string in_ids = blanks(8 * nin), in_types = blanks(8 * nin);
-    std::string out_ids = blanks(8 * nout), out_types = blanks(8 * nout);
+    std::string in_ids = blanks(kIdWidth * nin), in_types = blanks(kIdWidth * nin);
+    std::string out_ids = blanks(kIdWidth * nout), out_types = blanks(kIdWidth * nout);
     status = 0;
     toolkit_.TKCNCT(block, col.nfeeds, col.nproducts, field(in_ids), field(in_types),
                     field(out_ids), field(out_types), status);
@@ -227,7 +227,7 @@ i32 SimData::tkgetcolinfo(COLUMN& col)
         col.products[i].type = cscnv(std::string_view(out_types).substr(8 * i, 8));
     }
 
-    std::string in_ports = blanks(4 * nin), out_ports = blanks(4 * nout);
+    std::string in_ports = blanks(kShortWidth * nin), out_ports = blanks(kShortWidth * nout);
     ensure(col.feed_port, nin);
     ensure(col.feed_stage, nin);
     ensure(col.feed_port_info, nin);
@@ -286,11 +286,11 @@ i32 SimData::tkgetcolinfo(COLUMN& col)
 
     const std::size_t nprops = count_of(col.nprofprops);
     ensure(col.profprop_codes, nprops);
-    if (col.profprop_names.size() < 12 * nprops)
-        col.profprop_names.resize(12 * nprops, ' ');
+    if (col.profprop_names.size() < kNameWidth * nprops)
+        col.profprop_names.resize(kNameWidth * nprops, ' ');
     status = 0;
     toolkit_.TKPROP(block, kColumn, col.nprofprops, std::span(col.profprop_codes).first(nprops),
-                    std::span(col.profprop_names.data(), 12 * nprops), status);
+                    std::span(col.profprop_names.data(), kNameWidth * nprops), status);
     if (status != 0)
         return code(Error::ColumnProperties);
     return 0;
@@ -316,8 +316,8 @@ i32 SimData::tkgetunits(const COLUMN& col, UNITS& units)
         {"DUTY", &UNITS::heat, Error::UnitHeatDuty},
     };
     for (const Profile& p : kProfiles) {
-        text12 = blanks(12);
-        text16 = blanks(16);
+        text12 = blanks(kNameWidth);
+        text16 = blanks(kUnitsWidth);
         status = 0;
         toolkit_.TKPRO1(block, p.id, kColumn, col.nstages, values, field(text12), field(text16),
                         status);
@@ -336,12 +336,12 @@ i32 SimData::tkgetunits(const COLUMN& col, UNITS& units)
     // as long as the report says.
     values.resize(std::max(count_of(col.nstages), count_of(npoints)));
     std::vector<i32> stages(std::max<std::size_t>(MAXSTAGES, count_of(npoints)));
-    std::string prop = blanks(12), qual8 = blanks(8), phase = blanks(8), comp = blanks(8),
-                qual4 = blanks(4), basis = blanks(4);
+    std::string prop = blanks(kNameWidth), qual8 = blanks(kIdWidth), phase = blanks(kIdWidth),
+                comp = blanks(kIdWidth), qual4 = blanks(kShortWidth), basis = blanks(kShortWidth);
     bool found = false;
     for (i32 set = 1; set <= nsets; ++set) {
-        text12 = blanks(12);
-        text16 = blanks(16);
+        text12 = blanks(kNameWidth);
+        text16 = blanks(kUnitsWidth);
         status = 0;
         toolkit_.TKNTPR(block, kColumn, set, npoints, stages, field(prop), field(qual8),
                         field(phase), field(comp), field(qual4), field(basis), values,
@@ -354,8 +354,8 @@ i32 SimData::tkgetunits(const COLUMN& col, UNITS& units)
     if (!found)
         return code(Error::UnitMolarEntropy);
 
-    text12 = blanks(12);
-    text16 = blanks(16);
+    text12 = blanks(kNameWidth);
+    text16 = blanks(kUnitsWidth);
     status = 0;
     toolkit_.TKTPRP(block, kColumn, npoints, stages, prop, qual8, phase, comp, qual4, basis, values,
                     field(text12), field(text16), status);
@@ -372,8 +372,8 @@ i32 SimData::tktgetrayprops(COLUMN& col)
     const std::size_t n = count_of(col.nstages);
     const std::size_t c = count_of(col.ncomponents);
     std::vector<double> values(std::max(n, n * c));
-    col.prop_text12.resize(12, ' ');
-    col.prop_text16.resize(16, ' ');
+    col.prop_text12.resize(kNameWidth, ' ');
+    col.prop_text16.resize(kUnitsWidth, ' ');
     auto& trays = col.trays;
     i32 status = 0;
 
@@ -407,8 +407,9 @@ i32 SimData::tktgetrayprops(COLUMN& col)
     if (values.size() < npts)
         values.resize(npts);
     std::vector<i32> stages(std::max<std::size_t>(MAXSTAGES, npts));
-    std::string prop = blanks(12), qual8 = blanks(8), phase = blanks(8), comp = blanks(8),
-                qual4 = blanks(4), basis = blanks(4), desc12 = blanks(12), desc16 = blanks(16);
+    std::string prop = blanks(kNameWidth), qual8 = blanks(kIdWidth), phase = blanks(kIdWidth),
+                comp = blanks(kIdWidth), qual4 = blanks(kShortWidth), basis = blanks(kShortWidth),
+                desc12 = blanks(kNameWidth), desc16 = blanks(kUnitsWidth);
     status = 0;
     toolkit_.TKNTPR(block, kColumn, 1, npoints, stages, field(prop), field(qual8), field(phase),
                     field(comp), field(qual4), field(basis), std::span(values).first(npts),
@@ -433,7 +434,7 @@ i32 SimData::tktgetrayprops(COLUMN& col)
     if (!entropy("LIQUID", &TRAY::liq_entr) || !entropy("VAPOR", &TRAY::vap_entr))
         return code(Error::TrayEntropy);
 
-    std::string comp_ids = blanks(8 * c);
+    std::string comp_ids = blanks(kIdWidth * c);
     const auto composition = [&](std::string_view id) -> bool {
         status = 0;
         toolkit_.TKPRO2(block, id, kColumn, col.ncomponents, field(comp_ids), col.nstages,
@@ -444,7 +445,7 @@ i32 SimData::tktgetrayprops(COLUMN& col)
     if (!composition("X"))
         return code(Error::TrayLiquidComposition);
     for (std::size_t j = 0; j < c; ++j)
-        col.comp_names[j] = cscnv(std::string_view(comp_ids).substr(8 * j, 8));
+        col.comp_names[j] = cscnv(std::string_view(comp_ids).substr(kIdWidth * j, kIdWidth));
     for (std::size_t k = 0; k < n; ++k)
         for (std::size_t j = 0; j < c; ++j)
             trays[k].x[j] = values[k * c + j];
@@ -469,9 +470,10 @@ i32 SimData::tkgetstrprop(STREAM& stream, i32 ncomponents,
         return code(Error::StreamTooManyEntries);
 
     const std::size_t count = count_of(n);
-    std::string props = blanks(12 * count), qual8 = blanks(8 * count), phases = blanks(8 * count),
-                comps = blanks(8 * count), qual4 = blanks(4 * count), bases = blanks(4 * count),
-                text12 = blanks(12 * count), text16 = blanks(16 * count);
+    std::string props = blanks(kNameWidth * count), qual8 = blanks(kIdWidth * count),
+                phases = blanks(kIdWidth * count), comps = blanks(kIdWidth * count),
+                qual4 = blanks(kShortWidth * count), bases = blanks(kShortWidth * count),
+                text12 = blanks(kNameWidth * count), text16 = blanks(kUnitsWidth * count);
     std::vector<double> values(count);
     status = 0;
     toolkit_.TKSPRP(id, n, field(props), field(qual8), field(phases), field(comps), field(qual4),
@@ -483,9 +485,9 @@ i32 SimData::tkgetstrprop(STREAM& stream, i32 ncomponents,
     const auto find = [&](std::string_view name, std::string_view phase,
                           std::string_view basis) -> std::ptrdiff_t {
         for (std::size_t e = 0; e < count; ++e) {
-            if (begins(std::string_view(props).substr(12 * e, 12), name) &&
-                begins(std::string_view(phases).substr(8 * e, 8), phase) &&
-                begins(std::string_view(bases).substr(4 * e, 4), basis))
+            if (begins(std::string_view(props).substr(kNameWidth * e, kNameWidth), name) &&
+                begins(std::string_view(phases).substr(kIdWidth * e, kIdWidth), phase) &&
+                begins(std::string_view(bases).substr(kShortWidth * e, kShortWidth), basis))
                 return static_cast<std::ptrdiff_t>(e);
         }
         return -1;
@@ -516,8 +518,9 @@ i32 SimData::tkgetstrprop(STREAM& stream, i32 ncomponents,
         while (k < ncomp) {
             if (i + j >= count)
                 return false; // the run ended before every component was placed
-            const std::string wanted = cscnv(comp_names[k]).substr(0, 8);
-            const std::string got = cscnv(std::string_view(comps).substr(8 * j, 8)).substr(0, 8);
+            const std::string wanted = cscnv(comp_names[k]).substr(0, kIdWidth);
+            const std::string got =
+                cscnv(std::string_view(comps).substr(kIdWidth * j, kIdWidth)).substr(0, kIdWidth);
             if (wanted == got) {
                 frac[k] = values[i + j];
                 ++k;
