@@ -14,7 +14,9 @@ column-v4.dwxml). From it, in a temporary folder, this makes:
   empty        an archive whose flowsheet carries 100 MB of 4-byte empty
                elements (far under the archive's expansion limit);
   empty-8      the same with 8-byte elements, just under 6 million of them;
-               both listed with --list;
+  long         just under 6 million elements of 85 bytes: 500 MB of XML, near
+               the archive's 512 MB limit, the most memory a flowsheet that
+               passes both limits can ask for; all three listed with --list;
 
 and prints for each the median wall and CPU time (user + system) of the whole
 process, its peak resident size, and how it ended (exit status, first line of
@@ -119,6 +121,7 @@ def main():
         # count allows (just under 6 million).
         cases.append(("empty", empty_archive(xml, tmp, "empty", 100 * 1024 * 1024, 4)))
         cases.append(("empty-8", empty_archive(xml, tmp, "empty-8", 5_900_000 * 8, 8)))
+        cases.append(("long", empty_archive(xml, tmp, "long", 5_900_000 * 85, 85)))
         for name, path in cases:
             # One process at a time, so that each peak is its own.
             wall, cpu, peak, status, said = measure([a.converter, path, "--list"] + extra, a.runs,

@@ -322,13 +322,13 @@ ImportResult import_sep(std::string_view bytes, std::string_view file_stem)
     return result;
 }
 
-ImportResult import_flowsheet(std::string_view bytes)
+namespace {
+
+/// What `read` returns, or the reason it failed in one line.
+template <class Read> ImportResult reported(Read&& read)
 {
     try {
-        std::string xml, why;
-        if (!extract_xml(bytes, xml, why))
-            fail(why);
-        return import_xml(xml);
+        return read();
     } catch (const Failure& f) {
         ImportResult r;
         r.reason = one_line(f.why, 500);
@@ -342,6 +342,18 @@ ImportResult import_flowsheet(std::string_view bytes)
         r.reason = "not enough memory to read the flowsheet";
         return r;
     }
+}
+
+} // namespace
+
+ImportResult import_flowsheet(std::string_view bytes)
+{
+    return reported([bytes] {
+        std::string xml, why;
+        if (!extract_xml(bytes, xml, why))
+            fail(why);
+        return import_xml(xml);
+    });
 }
 
 ImportResult import_flowsheet_file(const std::filesystem::path& path)
@@ -364,7 +376,15 @@ ImportResult import_flowsheet_file(const std::filesystem::path& path)
     bytes.resize(static_cast<std::size_t>(in.gcount()));
     if (is_sep_text(bytes))
         return import_sep(bytes, path.stem().string());
-    return import_flowsheet(bytes);
+    return reported([&bytes] {
+        std::string xml, why;
+        if (!extract_xml(bytes, xml, why))
+            fail(why);
+        // The file's bytes are done with once the flowsheet is out of them: an archive near
+        // the size limit would otherwise stay beside the XML and its nodes.
+        std::string().swap(bytes);
+        return import_xml(xml);
+    });
 }
 
 } // namespace dwsim
