@@ -1,5 +1,7 @@
 #include "colfile/reader.h"
 
+#include "simdata/text.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -22,13 +24,10 @@ namespace {
 // What the first line of every column data file names.
 constexpr std::string_view kFormatName = "COL Data File";
 
+// A line's fields are padded with blanks and tabs.
 std::string_view trim(std::string_view s)
 {
-    const auto first = s.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = s.find_last_not_of(" \t");
-    return s.substr(first, last - first + 1);
+    return simdata::trim(s, " \t");
 }
 
 std::string show(std::string_view s)

@@ -4,6 +4,7 @@
 // reason that names the element.
 
 #include "dwsim/column.h"
+#include "simdata/text.h"
 #include "simdata/warnings.h"
 
 #include <pugixml.hpp>
@@ -59,7 +60,8 @@ struct Flowsheet {
     int compound_index(std::string_view name) const;
 };
 
-std::string_view trim(std::string_view s);
+/// A text without the blanks, tabs and line ends around it.
+using simdata::trim;
 /// `text` as valid UTF-8: each byte that does not belong to a well-formed sequence (a stray
 /// 0xFF, a cut sequence, an overlong form, a surrogate) becomes U+FFFD. Names go from the
 /// file to the document, the block list and the messages, all of which are UTF-8.

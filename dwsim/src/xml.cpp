@@ -26,15 +26,6 @@ int Flowsheet::compound_index(std::string_view name) const
     return it == compound_at.end() ? -1 : it->second;
 }
 
-std::string_view trim(std::string_view s)
-{
-    const auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string_view::npos)
-        return {};
-    const auto e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
-
 std::string_view child_text(pugi::xml_node node, const char* name)
 {
     return trim(node.child(name).text().get());

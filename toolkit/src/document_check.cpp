@@ -38,11 +38,7 @@ class Checker {
 
     [[noreturn]] void fail(const JsonPath& at, std::string_view problem)
     {
-        reason_ = at.text();
-        if (reason_.empty())
-            reason_ = "document";
-        reason_ += ": ";
-        reason_ += problem;
+        reason_ = at.reason(problem);
         throw Fault{};
     }
     void bytes(std::string_view s, const JsonPath& at)

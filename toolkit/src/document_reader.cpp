@@ -9,6 +9,7 @@
 
 #include "json_number.h"
 #include "reason_text.h"
+#include "utf8.h"
 
 #include "simdata/paths.h"
 
@@ -379,26 +380,14 @@ void Lexer::utf8_sequence(unsigned char lead)
 {
     // Well-formed UTF-8 only: no overlong forms, no surrogates, nothing past
     // U+10FFFF.
-    int tail = 0;
-    unsigned char low = 0x80, high = 0xBF; // the range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        tail = 1;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        tail = 2;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        tail = 3;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
+    const Utf8Lead sequence = utf8_lead(lead);
+    if (sequence.tail == 0)
         syntax("Invalid encoding in string.");
-    }
     scratch_ += static_cast<char>(lead);
     take();
-    for (int k = 1; k <= tail; ++k) {
+    for (int k = 1; k <= sequence.tail; ++k) {
         const int c = raw();
-        if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF))
+        if (c < 0 || !utf8_continues(sequence, k, static_cast<unsigned char>(c)))
             syntax("Invalid encoding in string.");
         scratch_ += static_cast<char>(c);
         take();
@@ -702,11 +691,7 @@ class Reader {
 
     [[noreturn]] void fail(const JsonPath& at, std::string_view problem)
     {
-        reason_ = at.text();
-        if (reason_.empty())
-            reason_ = "document";
-        reason_ += ": ";
-        reason_ += problem;
+        reason_ = at.reason(problem);
         throw Fault{};
     }
 

@@ -24,6 +24,16 @@ void append_path(std::string& out, const JsonPath* p)
 
 } // namespace
 
+std::string JsonPath::reason(std::string_view problem) const
+{
+    std::string r = text();
+    if (r.empty())
+        r = "document";
+    r += ": ";
+    r += problem;
+    return r;
+}
+
 std::string JsonPath::text() const
 {
     std::string out;

@@ -24,6 +24,8 @@ struct JsonPath {
     /// As a reason shows it: blocks[2].column.profiles.B_TEMP.values[3]; empty
     /// for the document itself.
     std::string text() const;
+    /// A refusal at this value: "PATH: problem" ("document: problem" for the document itself).
+    std::string reason(std::string_view problem) const;
 };
 
 /// A document text as a reason shows it: on one line (control characters

@@ -27,6 +27,15 @@ std::vector<std::string> acscnv(std::string_view fields, std::size_t w, std::siz
 /// would write NaN into the column data file.
 void normalise(std::span<double> values);
 
+/// `text` without the characters of `space` at either end.
+inline std::string_view trim(std::string_view text, std::string_view space = " \t\r\n")
+{
+    const auto first = text.find_first_not_of(space);
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(space) - first + 1);
+}
+
 /// `text` without its trailing blanks: a fixed-width field's text.
 inline std::string_view trim_blanks(std::string_view text)
 {
