@@ -202,8 +202,10 @@ void Checker::column(const Column& c, const JsonPath& at)
     }
     {
         const JsonPath list = at.member("property_catalogue");
-        for (std::size_t k = 0; k < c.catalogue.size(); ++k)
-            text(c.catalogue[k].name, list.element(k).member("name"));
+        for (std::size_t k = 0; k < c.catalogue.size(); ++k) {
+            const JsonPath entry = list.element(k);
+            text(c.catalogue[k].name, entry.member("name"));
+        }
     }
     {
         const JsonPath list = at.member("profiles");
@@ -248,7 +250,8 @@ void Checker::column(const Column& c, const JsonPath& at)
             expect_count(rows, stages, vat, "rows", "stages");
         }
     }
-    const JsonPath sets = at.member("tray_report").member("sets");
+    const JsonPath report = at.member("tray_report");
+    const JsonPath sets = report.member("sets");
     for (std::size_t i = 0; i < c.tray_sets.size(); ++i) {
         const TraySet& s = c.tray_sets[i];
         const JsonPath e = sets.element(i);

@@ -911,8 +911,10 @@ void Reader::document(Document& doc)
     for (const PortRef& r : port_refs_) {
         const auto it = stream_ids_.find(r.stream);
         if (it == stream_ids_.end()) {
-            const JsonPath block = root.member("blocks").element(r.block);
-            const JsonPath port = block.member(r.outlet ? "outlets" : "inlets").element(r.port);
+            const JsonPath blocks = root.member("blocks");
+            const JsonPath block = blocks.element(r.block);
+            const JsonPath ports = block.member(r.outlet ? "outlets" : "inlets");
+            const JsonPath port = ports.element(r.port);
             fail(port.member("stream"), "unknown stream " + detail::quoted(r.stream));
         }
         Block& b = doc.blocks[r.block];
@@ -1004,7 +1006,8 @@ void Reader::column(Block& b, const JsonPath& at)
     for (const ColumnState::Unchecked& u : column_state_.unchecked) {
         const Profile& p = (u.composition ? c.compositions : c.profiles)[u.profile];
         const JsonPath list = at.member(u.composition ? "compositions" : "profiles");
-        const JsonPath vat = list.member(p.id.trimmed()).member("values");
+        const JsonPath profile = list.member(p.id.trimmed());
+        const JsonPath vat = profile.member("values");
         if (u.stages)
             expect_count(u.count, stages, vat, u.composition ? "rows" : "values", "stages");
         if (u.widths)
@@ -1098,9 +1101,11 @@ void Reader::tray_report(Column& c, const JsonPath& at)
 {
     object(kTrayReport, c, at);
     const JsonPath sets = at.member("sets");
-    for (const std::size_t i : column_state_.unchecked_sets)
-        expect_count(c.tray_sets[i].values.size(), c.tray_stages.size(),
-                     sets.element(i).member("values"), "values", "tray report stages");
+    for (const std::size_t i : column_state_.unchecked_sets) {
+        const JsonPath set = sets.element(i);
+        expect_count(c.tray_sets[i].values.size(), c.tray_stages.size(), set.member("values"),
+                     "values", "tray report stages");
+    }
 }
 
 void Reader::tray_set(Column& c, const JsonPath& at)

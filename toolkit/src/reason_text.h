@@ -18,8 +18,12 @@ struct JsonPath {
     std::size_t index = 0;
     bool is_index = false;
 
-    JsonPath member(std::string_view name) const { return {this, name, 0, false}; }
-    JsonPath element(std::size_t i) const { return {this, {}, i, true}; }
+    /// A step below this path, which must outlive it: only a named path has
+    /// steps, so that no step points to a temporary that is gone.
+    JsonPath member(std::string_view name) const& { return {this, name, 0, false}; }
+    JsonPath element(std::size_t i) const& { return {this, {}, i, true}; }
+    JsonPath member(std::string_view name) const&& = delete;
+    JsonPath element(std::size_t i) const&& = delete;
 
     /// As a reason shows it: blocks[2].column.profiles.B_TEMP.values[3]; empty
     /// for the document itself.
