@@ -142,32 +142,16 @@ void write_streams(Lines& out, const StreamSection& sec, const std::vector<Strea
     out.line(sec.heading);
     for (const Stream& s : streams) {
         out.text(sec.name_key).d(s.number, 2).text(", ").text(s.name).end();
-        out.text(sec.temp_key)
-            .d(s.number, 2)
-            .text(", ")
-            .d(s.stage, 3)
-            .text(",  ")
-            .g(s.temp, formats::kStreamTemp);
-        out.text(",  ").g(s.pres, formats::kStreamPres).end();
-        out.text(sec.flow_key).d(s.number, 2).text(", ").d(s.stage, 3).text(",  ");
-        out.g(s.liq_flow, formats::kStreamFlow)
-            .text(",  ")
-            .g(s.vap_flow, formats::kStreamFlow)
-            .end();
-        out.text(sec.enth_key)
-            .d(s.number, 2)
-            .text(", ")
-            .d(s.stage, 3)
-            .text(",  ")
-            .g(s.liq_enth, formats::kStreamEnergy);
-        out.text(",  ").g(s.vap_enth, formats::kStreamEnergy).end();
-        out.text(sec.entr_key)
-            .d(s.number, 2)
-            .text(", ")
-            .d(s.stage, 3)
-            .text(",  ")
-            .g(s.liq_entr, formats::kStreamEnergy);
-        out.text(",  ").g(s.vap_entr, formats::kStreamEnergy).end();
+        // "KEY NN, SSS,  a,  b": the stream's number and stage, then a pair of values.
+        const auto pair = [&](std::string_view key, double a, formats::NumberFormat fa, double b,
+                              formats::NumberFormat fb) {
+            out.text(key).d(s.number, 2).text(", ").d(s.stage, 3).text(",  ").g(a, fa);
+            out.text(",  ").g(b, fb).end();
+        };
+        pair(sec.temp_key, s.temp, formats::kStreamTemp, s.pres, formats::kStreamPres);
+        pair(sec.flow_key, s.liq_flow, formats::kStreamFlow, s.vap_flow, formats::kStreamFlow);
+        pair(sec.enth_key, s.liq_enth, formats::kStreamEnergy, s.vap_enth, formats::kStreamEnergy);
+        pair(sec.entr_key, s.liq_entr, formats::kStreamEnergy, s.vap_entr, formats::kStreamEnergy);
     }
     out.line(sec.comp_heading);
     for (const Stream& s : streams) {
