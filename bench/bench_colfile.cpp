@@ -3,10 +3,14 @@
 
 #include "colfile/atomic_write.h"
 #include "colfile/colfile.h"
+#include "colfile/printf_format.h"
 
 #include <benchmark/benchmark.h>
 
+#include <charconv>
+#include <cmath>
 #include <filesystem>
+#include <vector>
 #include <random>
 #include <string>
 
@@ -143,5 +147,44 @@ void BM_AtomicWriteLargestColumn(benchmark::State& state)
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_AtomicWriteLargestColumn)->Unit(benchmark::kMillisecond);
+
+// One number of a stage line ("%12.8g"), magnitudes as a column holds them:
+// the formatter against std::to_chars with a precision, which it replaces for
+// these magnitudes.
+std::vector<double> ordinary_values()
+{
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> decade(-7.0, 9.0);
+    std::vector<double> v(4096);
+    for (double& x : v)
+        x = std::pow(10.0, decade(rng));
+    return v;
+}
+
+void BM_FormatNumber(benchmark::State& state)
+{
+    const auto values = ordinary_values();
+    std::string out;
+    std::size_t k = 0;
+    for (auto _ : state) {
+        out.clear();
+        colfile::append_g(out, values[k++ % values.size()], 12, 8);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_FormatNumber);
+
+void BM_FormatNumberToChars(benchmark::State& state)
+{
+    const auto values = ordinary_values();
+    char buf[64];
+    std::size_t k = 0;
+    for (auto _ : state) {
+        const auto r = std::to_chars(buf, buf + sizeof buf, values[k++ % values.size()],
+                                     std::chars_format::general, 8);
+        benchmark::DoNotOptimize(r.ptr);
+    }
+}
+BENCHMARK(BM_FormatNumberToChars);
 
 } // namespace
