@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -261,6 +266,63 @@ TEST(ExactNumbers, DecimalsReadAsTheNearestDouble)
     ASSERT_EQ(status, 0);
     for (std::size_t i = 0; i < n; ++i)
         EXPECT_EQ(v[i], std::strtod(texts[i], nullptr)) << texts[i];
+}
+
+// Decimals in every form a writer uses, most of them within the reach of a
+// single multiplication or division by a power of ten, some just past it (17
+// to 20 digits, exponents past 22): each must read as strtod reads it.
+TEST(ExactNumbers, EveryFormReadsAsStrtodReadsIt)
+{
+    std::mt19937_64 rng(1217);
+    std::uniform_int_distribution<int> length(1, 20);
+    std::uniform_int_distribution<int> digit(0, 9);
+    std::uniform_int_distribution<int> exponent(-40, 40);
+    std::uniform_int_distribution<int> form(0, 3);
+    std::vector<std::string> texts;
+    for (int k = 0; k < 20000; ++k) {
+        std::string t = k % 2 ? "-" : "";
+        const int n = length(rng);
+        std::string digits;
+        for (int i = 0; i < n; ++i)
+            digits += static_cast<char>('0' + digit(rng));
+        if (digits.size() > 1 && digits[0] == '0')
+            digits[0] = '1'; // no leading zero before more digits
+        const int f = form(rng);
+        if (f == 0 || digits.size() == 1) {
+            t += digits;
+        } else {
+            const std::size_t point = 1 + rng() % (digits.size() - 1);
+            t += digits.substr(0, point) + "." + digits.substr(point);
+        }
+        if (f >= 2)
+            t += (f == 2 ? "e" : "E") + std::to_string(exponent(rng));
+        texts.push_back(t);
+    }
+
+    tsupport::TempFolder folder{"toolkit"};
+    toolkit::BuiltinToolkit tk;
+    std::string doc = R"({"summary_format":1,"run_id":"","date":"","blocks":[],
+                          "streams":[{"id":"S","type":"MATERIAL","properties":[)";
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        doc += std::string(i == 0 ? "" : ",") + R"({"name":"P","value":)" + texts[i] + "}";
+    doc += "]}]}";
+    ASSERT_EQ(open_text(tk, folder, doc), 0) << tk.reason();
+
+    const std::size_t n = texts.size();
+    std::vector<char> a12(n * 12), a8(n * 8), a4(n * 4), a16(n * 16);
+    std::vector<double> v(n);
+    i32 status = -1;
+    tk.TKSPRP("S", i32(n), a12, a8, a8, a8, a4, a4, v, a12, a16, status);
+    ASSERT_EQ(status, 0);
+    int wrong = 0;
+    for (std::size_t i = 0; i < n && wrong < 10; ++i) {
+        // An integer keeps no sign of zero, as a parse tree keeps it.
+        const double expected = texts[i] == "-0" ? 0.0 : std::strtod(texts[i].c_str(), nullptr);
+        if (std::bit_cast<std::uint64_t>(v[i]) != std::bit_cast<std::uint64_t>(expected)) {
+            ADD_FAILURE() << texts[i] << " read as " << v[i];
+            ++wrong;
+        }
+    }
 }
 
 // Requests that name a block the document lacks, or a block without column

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -247,12 +248,39 @@ void Lexer::syntax_at(std::size_t offset, std::string_view problem)
     throw Fault{};
 }
 
+// The first byte of the eight in `w` (in memory order) that ends a plain
+// string: a quote, a backslash, a control character or a byte of a UTF-8
+// sequence; 8 if there is none. Each test flags its lowest matching byte
+// exactly (a borrow only reaches the bytes above it), so the lowest flag of
+// all is the first such byte.
+int first_special_byte(std::uint64_t w)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101;
+    constexpr std::uint64_t highs = 0x8080808080808080;
+    const auto zero_byte = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+    const std::uint64_t special = zero_byte(w ^ (ones * '"')) | zero_byte(w ^ (ones * '\\')) |
+                                  ((w - ones * 0x20) & ~w & highs) | (w & highs);
+    return special == 0 ? 8 : std::countr_zero(special) / 8;
+}
+
 std::string_view Lexer::string()
 {
     take(); // the opening quote
-    // Most texts are plain ASCII within the window: a view into it.
+    // Most texts are plain ASCII within the window: a view into it. Eight
+    // bytes are looked at at once while the window holds them.
     const char* const begin = in_.p_;
-    for (const char* q = begin; q != in_.end_; ++q) {
+    const char* q = begin;
+    if constexpr (std::endian::native == std::endian::little) {
+        while (in_.end_ - q >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, q, sizeof w);
+            const int k = first_special_byte(w);
+            q += k;
+            if (k < 8)
+                break;
+        }
+    }
+    for (; q != in_.end_; ++q) {
         const auto c = static_cast<unsigned char>(*q);
         if (c == '"') {
             in_.p_ = q + 1;
