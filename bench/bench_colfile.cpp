@@ -10,9 +10,9 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <vector>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
