@@ -73,11 +73,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
     }
     form.current().addLayout(grid);
 
-    form.empty_lines(2);
-    QHBoxLayout* buttons = form.centred_row();
-    ok_ = form.button(buttons, QStringLiteral("&OK"), 7);
-    ok_->setObjectName(QStringLiteral("ok"));
-    ok_->setDefault(true);
+    form.ok_row(ok_, 7);
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
 }
 

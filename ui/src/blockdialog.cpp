@@ -87,11 +87,7 @@ BlockDialog::BlockDialog(int count, const std::vector<std::string>& names,
     form.current().addWidget(list_);
     form.close_group();
 
-    form.empty_lines(2);
-    QHBoxLayout* buttons = form.centred_row();
-    ok_ = form.button(buttons, QStringLiteral("&OK"), 6);
-    ok_->setObjectName(QStringLiteral("ok"));
-    ok_->setDefault(true);
+    QHBoxLayout* buttons = form.ok_row(ok_, 6);
     form.blanks(buttons, 6);
     cancel_ = form.button(buttons, QStringLiteral("&Cancel"), 6);
     cancel_->setObjectName(QStringLiteral("cancel"));

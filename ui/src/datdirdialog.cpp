@@ -121,11 +121,7 @@ DatDirDialog::DatDirDialog(std::string& dir, QWidget* parent) : QDialog(parent),
         }
     }
 
-    form.empty_lines(2);
-    QHBoxLayout* buttons = form.centred_row();
-    ok_ = form.button(buttons, QStringLiteral("&OK"), 6);
-    ok_->setObjectName(QStringLiteral("ok"));
-    ok_->setDefault(true);
+    QHBoxLayout* buttons = form.ok_row(ok_, 6);
     form.blanks(buttons, 3);
     cancel_ = form.button(buttons, QStringLiteral("&Cancel"), 6);
     cancel_->setObjectName(QStringLiteral("cancel"));

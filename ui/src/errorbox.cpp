@@ -29,11 +29,7 @@ ErrorBox::ErrorBox(std::int32_t number, const QString& detail, QWidget* parent) 
         form.empty_lines(1);
         form.current().addWidget(reason);
     }
-    form.empty_lines(2);
-    QHBoxLayout* buttons = form.centred_row();
-    ok_ = form.button(buttons, QStringLiteral("&OK"), 6);
-    ok_->setObjectName(QStringLiteral("ok"));
-    ok_->setDefault(true);
+    form.ok_row(ok_, 6);
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
 }
 

@@ -71,6 +71,16 @@ QPushButton* Form::button(QHBoxLayout* r, const QString& text, int chars)
     return b;
 }
 
+QHBoxLayout* Form::ok_row(QPushButton*& ok, int chars)
+{
+    empty_lines(2);
+    QHBoxLayout* r = centred_row();
+    ok = button(r, QStringLiteral("&OK"), chars);
+    ok->setObjectName(QStringLiteral("ok"));
+    ok->setDefault(true);
+    return r;
+}
+
 void Form::blanks(QHBoxLayout* r, int n)
 {
     r->addSpacing(window_.fontMetrics().horizontalAdvance(QString(n, QLatin1Char(' '))));

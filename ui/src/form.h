@@ -35,6 +35,10 @@ class Form {
     QHBoxLayout* centred_row();
     /// A push button `chars` characters wide in `row`.
     QPushButton* button(QHBoxLayout* row, const QString& text, int chars);
+    /// The row every dialog ends with: after two empty lines, centred, the
+    /// default button "&OK" `chars` characters wide (object name "ok"), put in
+    /// `ok`. Further buttons go into the row returned.
+    QHBoxLayout* ok_row(QPushButton*& ok, int chars);
     /// Horizontal room for `n` blanks in `row`.
     void blanks(QHBoxLayout* row, int n);
 

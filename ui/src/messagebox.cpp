@@ -21,11 +21,7 @@ MessageBox::MessageBox(int count, std::string_view line1, std::string_view line2
     if (count >= 1 && count <= 3)
         form.icon_beside(count, all.mid(0, count));
 
-    form.empty_lines(2);
-    QHBoxLayout* buttons = form.centred_row();
-    ok_ = form.button(buttons, QStringLiteral("&OK"), 6);
-    ok_->setObjectName(QStringLiteral("ok"));
-    ok_->setDefault(true);
+    form.ok_row(ok_, 6);
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
 }
 
@@ -48,11 +44,7 @@ MessageBox::MessageBox(const std::vector<std::string>& warnings, QWidget* parent
         form.icon_beside(2, lines);
     }
 
-    form.empty_lines(2);
-    QHBoxLayout* buttons = form.centred_row();
-    ok_ = form.button(buttons, QStringLiteral("&OK"), 6);
-    ok_->setObjectName(QStringLiteral("ok"));
-    ok_->setDefault(true);
+    form.ok_row(ok_, 6);
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
 }
 
