@@ -165,11 +165,11 @@ toolkit::Document to_document(const SummaryDoc& doc)
         col.tray_stages = c.tray_stages;
         for (const TraySetDoc& s : c.tray_sets) {
             toolkit::TraySet& t = col.tray_sets.emplace_back();
-            t.name = field<name>(s.name);
-            t.phase = field<id>(s.phase);
-            t.basis = field<short_>(s.basis);
-            t.desc = field<name>(s.desc);
-            t.units = field<units>(s.units);
+            t.label.name = field<name>(s.name);
+            t.label.phase = field<id>(s.phase);
+            t.label.basis = field<short_>(s.basis);
+            t.label.desc = field<name>(s.desc);
+            t.label.units = field<units>(s.units);
             t.values = rounded(s.values);
         }
     }

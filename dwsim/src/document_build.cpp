@@ -154,11 +154,11 @@ struct DocumentBuilder {
     static toolkit::TraySet tray_set(std::string_view phase, const std::vector<double>& v)
     {
         toolkit::TraySet t;
-        t.name = field<simdata::kNameWidth>("SMX");
-        t.phase = field<simdata::kIdWidth>(phase);
-        t.basis = field<simdata::kShortWidth>("MOLE");
-        t.desc = field<simdata::kNameWidth>("MOLE-ENTROPY");
-        t.units = field<simdata::kUnitsWidth>("J/KMOL-K");
+        t.label.name = field<simdata::kNameWidth>("SMX");
+        t.label.phase = field<simdata::kIdWidth>(phase);
+        t.label.basis = field<simdata::kShortWidth>("MOLE");
+        t.label.desc = field<simdata::kNameWidth>("MOLE-ENTROPY");
+        t.label.units = field<simdata::kUnitsWidth>("J/KMOL-K");
         t.values = values(v, "SMX");
         return t;
     }

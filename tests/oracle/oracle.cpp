@@ -148,7 +148,7 @@ void column(Compare& c, const Value& v, const tk::Column& col)
         const Value& sets = (*tray)["sets"];
         c.size("tray sets", col.tray_sets.size(), sets.Size());
         for (rapidjson::SizeType i = 0; i < sets.Size() && i < col.tray_sets.size(); ++i) {
-            const tk::TraySet& s = col.tray_sets[i];
+            const tk::PropertyLabel& s = col.tray_sets[i].label;
             const Value& set = sets[i];
             c.text("name", member(set, "name"), s.name.view());
             c.text("qualifier", member(set, "qualifier"), s.qualifier.view());
@@ -158,8 +158,9 @@ void column(Compare& c, const Value& v, const tk::Column& col)
             c.text("basis", member(set, "basis"), s.basis.view());
             c.text("desc", member(set, "desc"), s.desc.view());
             c.text("units", member(set, "units"), s.units.view());
-            c.size("tray values", s.values.size(), set["values"].Size());
-            c.reals("tray values", set["values"], s.values);
+            const std::vector<double>& values = col.tray_sets[i].values;
+            c.size("tray values", values.size(), set["values"].Size());
+            c.reals("tray values", set["values"], values);
         }
     }
 }

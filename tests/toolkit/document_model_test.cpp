@@ -123,7 +123,8 @@ const Fault faults[] = {
      "blocks[0].column.tray_report.sets[3].values: 2 values, expected 3 (tray report stages)"},
     {"tray_set_value_nan", [](Document& d) { column(d).tray_sets[0].values[0] = nan; },
      "blocks[0].column.tray_report.sets[0].values[0]: non-finite number"},
-    {"tray_set_basis_control", [](Document& d) { set(column(d).tray_sets[2].basis, "\x1BM"); },
+    {"tray_set_basis_control",
+     [](Document& d) { set(column(d).tray_sets[2].label.basis, "\x1BM"); },
      "blocks[0].column.tray_report.sets[2].basis: control character in text"},
     // The first fault in the text's order is the one named.
     {"two_faults",
@@ -285,7 +286,7 @@ TEST_P(WrittenText, ReadsBackAsTheSameField)
     set(doc.blocks[0].outlets[0].label, t.substr(0, std::min<std::size_t>(t.size(), 4)));
     set(column(doc).profiles[1].id, t);
     set(column(doc).compositions[1].units, t);
-    set(column(doc).tray_sets[2].qualifier, t);
+    set(column(doc).tray_sets[2].label.qualifier, t);
     expect_round_trip(doc);
 }
 

@@ -342,19 +342,28 @@ void BuiltinToolkit::TKCNTN(std::string_view block, i32& ninlets, i32& noutlets,
     status = b ? 0 : 1;
 }
 
-void BuiltinToolkit::TKCNCT(std::string_view block, i32 ninlets, i32 noutlets,
-                            std::span<char> in_ids, std::span<char> in_types,
-                            std::span<char> out_ids, std::span<char> out_types, i32& status)
+const Block* BuiltinToolkit::find_ports(std::string_view block, i32 ninlets, i32 noutlets,
+                                        i32& status)
 {
     const Block* b = find_block(block);
     if (b == nullptr) {
         status = 1;
-        return;
+        return nullptr;
     }
     if (ninlets < 0 || noutlets < 0) {
         status = fail("negative stream count");
-        return;
+        return nullptr;
     }
+    return b;
+}
+
+void BuiltinToolkit::TKCNCT(std::string_view block, i32 ninlets, i32 noutlets,
+                            std::span<char> in_ids, std::span<char> in_types,
+                            std::span<char> out_ids, std::span<char> out_types, i32& status)
+{
+    const Block* b = find_ports(block, ninlets, noutlets, status);
+    if (b == nullptr)
+        return;
     const auto& streams = doc_->streams;
     bool ok = true;
     for (const auto& [ports, n, ids, types] :
@@ -374,15 +383,9 @@ void BuiltinToolkit::TKPORT(std::string_view block, i32 ninlets, i32 noutlets,
                             std::span<i32> in_infos, std::span<char> out_ports,
                             std::span<i32> out_stages, std::span<i32> out_infos, i32& status)
 {
-    const Block* b = find_block(block);
-    if (b == nullptr) {
-        status = 1;
+    const Block* b = find_ports(block, ninlets, noutlets, status);
+    if (b == nullptr)
         return;
-    }
-    if (ninlets < 0 || noutlets < 0) {
-        status = fail("negative stream count");
-        return;
-    }
     bool ok = true;
     for (const auto& [ports, n, labels, stages, infos] :
          {std::tuple{&b->inlets, ninlets, in_ports, in_stages, in_infos},
@@ -541,14 +544,15 @@ void BuiltinToolkit::TKNTPR(std::string_view block, i32 column, i32 set, i32 npo
     bool ok = fill_values(stages, n, c->tray_stages.size(),
                           [&](std::size_t i) { return c->tray_stages[i]; });
     ok &= fill_values(values, n, s.values.size(), [&](std::size_t i) { return s.values[i]; });
-    put_text(property, s.name.view());
-    put_text(qual8, s.qualifier.view());
-    put_text(phase, s.phase.view());
-    put_text(component, s.component.view());
-    put_text(qual4, s.qualifier4.view());
-    put_text(basis, s.basis.view());
-    put_text(text12, s.desc.view());
-    put_text(text16, s.units.view());
+    const detail::PropertyLabel& l = s.label;
+    put_text(property, l.name.view());
+    put_text(qual8, l.qualifier.view());
+    put_text(phase, l.phase.view());
+    put_text(component, l.component.view());
+    put_text(qual4, l.qualifier4.view());
+    put_text(basis, l.basis.view());
+    put_text(text12, l.desc.view());
+    put_text(text16, l.units.view());
     status = ok ? 0 : fail(std::string(too_small));
 }
 
@@ -567,9 +571,10 @@ void BuiltinToolkit::TKTPRP(std::string_view block, i32 column, i32 npoints, std
     };
     const auto it =
         std::find_if(c->tray_sets.begin(), c->tray_sets.end(), [&](const detail::TraySet& s) {
-            return wanted(property, s.name.trimmed()) && wanted(qual8, s.qualifier.trimmed()) &&
-                   wanted(phase, s.phase.trimmed()) && wanted(component, s.component.trimmed()) &&
-                   wanted(qual4, s.qualifier4.trimmed()) && wanted(basis, s.basis.trimmed());
+            const detail::PropertyLabel& l = s.label;
+            return wanted(property, l.name.trimmed()) && wanted(qual8, l.qualifier.trimmed()) &&
+                   wanted(phase, l.phase.trimmed()) && wanted(component, l.component.trimmed()) &&
+                   wanted(qual4, l.qualifier4.trimmed()) && wanted(basis, l.basis.trimmed());
         });
     if (it == c->tray_sets.end()) {
         status = fail("block " + quoted(block) + " has no tray property set " + quoted(property) +
@@ -582,8 +587,8 @@ void BuiltinToolkit::TKTPRP(std::string_view block, i32 column, i32 npoints, std
     }
     const bool ok = fill_values(values, static_cast<std::size_t>(npoints), it->values.size(),
                                 [&](std::size_t i) { return it->values[i]; });
-    put_text(text12, it->desc.view());
-    put_text(text16, it->units.view());
+    put_text(text12, it->label.desc.view());
+    put_text(text16, it->label.units.view());
     status = ok ? 0 : fail(std::string(too_small));
 }
 

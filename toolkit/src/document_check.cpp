@@ -255,14 +255,15 @@ void Checker::column(const Column& c, const JsonPath& at)
     for (std::size_t i = 0; i < c.tray_sets.size(); ++i) {
         const TraySet& s = c.tray_sets[i];
         const JsonPath e = sets.element(i);
-        text(s.name, e.member("name"));
-        text(s.qualifier, e.member("qualifier"));
-        text(s.phase, e.member("phase"));
-        text(s.component, e.member("component"));
-        text(s.qualifier4, e.member("qualifier4"));
-        text(s.basis, e.member("basis"));
-        text(s.desc, e.member("desc"));
-        text(s.units, e.member("units"));
+        const PropertyLabel& l = s.label;
+        text(l.name, e.member("name"));
+        text(l.qualifier, e.member("qualifier"));
+        text(l.phase, e.member("phase"));
+        text(l.component, e.member("component"));
+        text(l.qualifier4, e.member("qualifier4"));
+        text(l.basis, e.member("basis"));
+        text(l.desc, e.member("desc"));
+        text(l.units, e.member("units"));
         const JsonPath vat = e.member("values");
         for (std::size_t k = 0; k < s.values.size(); ++k)
             number(s.values[k], vat.element(k));

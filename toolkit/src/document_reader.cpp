@@ -800,9 +800,10 @@ template <auto F> void integer_member(Reader& r, ClassOf<F>& o, const JsonPath& 
 {
     o.*F = r.integer(at);
 }
-template <auto F> void label_member(Reader& r, PropertyRead& p, const JsonPath& at)
+// A member of the description of a stream property or a tray set.
+template <auto F, class Owner> void label_member(Reader& r, Owner& o, const JsonPath& at)
 {
-    r.text(p.label.*F, at);
+    r.text(o.label.*F, at);
 }
 
 constexpr std::array<Member<Document>, 7> kDocument{{
@@ -832,15 +833,15 @@ constexpr std::array<Member<Stream>, 3> kStream{{
 }};
 
 constexpr std::array<Member<PropertyRead>, 9> kProperty{{
-    {"name", true, label_member<&PropertyLabel::name>},
-    {"phase", false, label_member<&PropertyLabel::phase>},
-    {"basis", false, label_member<&PropertyLabel::basis>},
-    {"component", false, label_member<&PropertyLabel::component>},
-    {"qualifier", false, label_member<&PropertyLabel::qualifier>},
-    {"qualifier4", false, label_member<&PropertyLabel::qualifier4>},
+    {"name", true, label_member<&PropertyLabel::name, PropertyRead>},
+    {"phase", false, label_member<&PropertyLabel::phase, PropertyRead>},
+    {"basis", false, label_member<&PropertyLabel::basis, PropertyRead>},
+    {"component", false, label_member<&PropertyLabel::component, PropertyRead>},
+    {"qualifier", false, label_member<&PropertyLabel::qualifier, PropertyRead>},
+    {"qualifier4", false, label_member<&PropertyLabel::qualifier4, PropertyRead>},
     {"value", true, [](Reader& r, PropertyRead& p, const JsonPath& at) { p.value = r.number(at); }},
-    {"desc", false, label_member<&PropertyLabel::desc>},
-    {"units", false, label_member<&PropertyLabel::units>},
+    {"desc", false, label_member<&PropertyLabel::desc, PropertyRead>},
+    {"units", false, label_member<&PropertyLabel::units, PropertyRead>},
 }};
 
 constexpr std::array<Member<Block>, 7> kBlock{{
@@ -910,14 +911,14 @@ constexpr std::array<Member<Column>, 2> kTrayReport{{
 }};
 
 constexpr std::array<Member<TraySet>, 9> kTraySet{{
-    {"name", true, text_member<&TraySet::name>},
-    {"qualifier", false, text_member<&TraySet::qualifier>},
-    {"phase", false, text_member<&TraySet::phase>},
-    {"component", false, text_member<&TraySet::component>},
-    {"qualifier4", false, text_member<&TraySet::qualifier4>},
-    {"basis", false, text_member<&TraySet::basis>},
-    {"desc", false, text_member<&TraySet::desc>},
-    {"units", false, text_member<&TraySet::units>},
+    {"name", true, label_member<&PropertyLabel::name, TraySet>},
+    {"qualifier", false, label_member<&PropertyLabel::qualifier, TraySet>},
+    {"phase", false, label_member<&PropertyLabel::phase, TraySet>},
+    {"component", false, label_member<&PropertyLabel::component, TraySet>},
+    {"qualifier4", false, label_member<&PropertyLabel::qualifier4, TraySet>},
+    {"basis", false, label_member<&PropertyLabel::basis, TraySet>},
+    {"desc", false, label_member<&PropertyLabel::desc, TraySet>},
+    {"units", false, label_member<&PropertyLabel::units, TraySet>},
     {"values", true, [](Reader& r, TraySet& s, const JsonPath& at) { r.numbers(s.values, at); }},
 }};
 
@@ -1140,14 +1141,7 @@ void Reader::tray_set(Column& c, const JsonPath& at)
 {
     array(at, [&](const JsonPath& e) {
         TraySet& s = c.tray_sets.emplace_back();
-        blank(s.name);
-        blank(s.qualifier);
-        blank(s.phase);
-        blank(s.component);
-        blank(s.qualifier4);
-        blank(s.basis);
-        blank(s.desc);
-        blank(s.units);
+        s.label = PropertyLabel{}; // every text blank
         object(kTraySet, s, e);
         if (column_state_.tray_stages_known)
             expect_count(s.values.size(), c.tray_stages.size(), e.member("values"), "values",

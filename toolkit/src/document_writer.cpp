@@ -255,14 +255,15 @@ void Writer::column(const Column& c)
     for (std::size_t i = 0; i < c.tray_sets.size(); ++i) {
         const TraySet& s = c.tray_sets[i];
         raw(i > 0 ? ",\n            { \"name\": " : "\n            { \"name\": ");
-        text(s.name);
-        optional("qualifier", s.qualifier);
-        optional("phase", s.phase);
-        optional("component", s.component);
-        optional("qualifier4", s.qualifier4);
-        optional("basis", s.basis);
-        optional("desc", s.desc);
-        optional("units", s.units);
+        const PropertyLabel& l = s.label;
+        text(l.name);
+        optional("qualifier", l.qualifier);
+        optional("phase", l.phase);
+        optional("component", l.component);
+        optional("qualifier4", l.qualifier4);
+        optional("basis", l.basis);
+        optional("desc", l.desc);
+        optional("units", l.units);
         raw(",\n              \"values\": ");
         numbers(s.values.data(), s.values.size());
         raw(" }");

@@ -132,6 +132,9 @@ class BuiltinToolkit : public simdata::Toolkit {
     const Block* find_block(std::string_view name);
     /// Column `column` of `block`, or null with `status` set to a failure.
     const Column* find_column(std::string_view block, i32 column, i32& status);
+    /// The block whose `ninlets` and `noutlets` streams are asked for, or
+    /// nothing with `status` set.
+    const Block* find_ports(std::string_view block, i32 ninlets, i32 noutlets, i32& status);
 };
 
 } // namespace toolkit

@@ -129,15 +129,10 @@ struct Profile {
     friend bool operator==(const Profile&, const Profile&) = default;
 };
 
+/// A property of the tray report, described as a stream property is, with a
+/// value for each of the report's stages.
 struct TraySet {
-    Text<simdata::kNameWidth> name;
-    Text<simdata::kIdWidth> qualifier;
-    Text<simdata::kIdWidth> phase;
-    Text<simdata::kIdWidth> component;
-    Text<simdata::kShortWidth> qualifier4;
-    Text<simdata::kShortWidth> basis;
-    Text<simdata::kNameWidth> desc;
-    Text<simdata::kUnitsWidth> units;
+    PropertyLabel label;
     std::vector<double> values;
 
     friend bool operator==(const TraySet&, const TraySet&) = default;
