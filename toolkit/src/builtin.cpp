@@ -433,32 +433,29 @@ void BuiltinToolkit::TKPROP(std::string_view block, i32 column, i32 nprops, std:
     status = ok ? 0 : fail(std::string(too_small));
 }
 
-namespace {
-
-const detail::Profile* find_profile(const std::vector<detail::Profile>& profiles,
-                                    std::string_view id)
+const Profile* BuiltinToolkit::find_profile(std::string_view block, i32 column, bool composition,
+                                            std::string_view id, const Column*& c, i32& status)
 {
+    c = find_column(block, column, status);
+    if (c == nullptr)
+        return nullptr;
     const std::string_view key = trim_blanks(id);
-    for (const auto& p : profiles)
+    for (const auto& p : composition ? c->compositions : c->profiles)
         if (p.id.trimmed() == key)
             return &p;
+    status = fail("block " + quoted(block) +
+                  (composition ? " has no composition " : " has no profile ") + quoted(id));
     return nullptr;
 }
-
-} // namespace
 
 void BuiltinToolkit::TKPRO1(std::string_view block, std::string_view property, i32 column,
                             i32 nstages, std::span<double> values, std::span<char> text12,
                             std::span<char> text16, i32& status)
 {
-    const Column* c = find_column(block, column, status);
-    if (c == nullptr)
+    const Column* c = nullptr;
+    const detail::Profile* p = find_profile(block, column, false, property, c, status);
+    if (p == nullptr)
         return;
-    const detail::Profile* p = find_profile(c->profiles, property);
-    if (p == nullptr) {
-        status = fail("block " + quoted(block) + " has no profile " + quoted(property));
-        return;
-    }
     if (nstages < 0) {
         status = fail("negative stage count");
         return;
@@ -475,14 +472,10 @@ void BuiltinToolkit::TKPRO2(std::string_view block, std::string_view property, i
                             std::span<double> values, std::span<char> text12,
                             std::span<char> text16, i32& status)
 {
-    const Column* c = find_column(block, column, status);
-    if (c == nullptr)
+    const Column* c = nullptr;
+    const detail::Profile* p = find_profile(block, column, true, property, c, status);
+    if (p == nullptr)
         return;
-    const detail::Profile* p = find_profile(c->compositions, property);
-    if (p == nullptr) {
-        status = fail("block " + quoted(block) + " has no composition " + quoted(property));
-        return;
-    }
     if (ncomponents < 0 || nstages < 0) {
         status = fail("negative component or stage count");
         return;

@@ -91,8 +91,9 @@ class Checker {
                 const JsonPath& at);
     void block(const Document& doc, const Block& b, const JsonPath& at);
     void column(const Column& c, const JsonPath& at);
-    void profile_key(const Profile& p, std::unordered_map<std::string_view, std::size_t>& ids,
-                     std::size_t index, const JsonPath& at);
+    /// A profile's key (unique among `ids`) and its description and units.
+    void profile_texts(const Profile& p, std::unordered_map<std::string_view, std::size_t>& ids,
+                       std::size_t index, const JsonPath& at);
 
     std::unordered_map<std::string_view, std::size_t> stream_ids_, block_ids_;
 };
@@ -178,8 +179,9 @@ void Checker::block(const Document& doc, const Block& b, const JsonPath& at)
         column(*b.column, at.member("column"));
 }
 
-void Checker::profile_key(const Profile& p, std::unordered_map<std::string_view, std::size_t>& ids,
-                          std::size_t index, const JsonPath& at)
+void Checker::profile_texts(const Profile& p,
+                            std::unordered_map<std::string_view, std::size_t>& ids,
+                            std::size_t index, const JsonPath& at)
 {
     bytes(p.id.trimmed(), at);
     if (has_control(p.id.trimmed()))
@@ -188,6 +190,8 @@ void Checker::profile_key(const Profile& p, std::unordered_map<std::string_view,
         fail(at, "blank identifier");
     if (!ids.emplace(p.id.trimmed(), index).second)
         fail(at, "duplicate identifier " + detail::quoted(p.id.trimmed()));
+    text(p.desc, at.member("desc"));
+    text(p.units, at.member("units"));
 }
 
 void Checker::column(const Column& c, const JsonPath& at)
@@ -213,9 +217,7 @@ void Checker::column(const Column& c, const JsonPath& at)
         for (std::size_t i = 0; i < c.profiles.size(); ++i) {
             const Profile& p = c.profiles[i];
             const JsonPath pat = list.member(p.id.trimmed());
-            profile_key(p, ids, i, pat);
-            text(p.desc, pat.member("desc"));
-            text(p.units, pat.member("units"));
+            profile_texts(p, ids, i, pat);
             const JsonPath vat = pat.member("values");
             for (std::size_t k = 0; k < p.values.size(); ++k)
                 number(p.values[k], vat.element(k));
@@ -230,9 +232,7 @@ void Checker::column(const Column& c, const JsonPath& at)
         for (std::size_t i = 0; i < c.compositions.size(); ++i) {
             const Profile& p = c.compositions[i];
             const JsonPath pat = list.member(p.id.trimmed());
-            profile_key(p, ids, i, pat);
-            text(p.desc, pat.member("desc"));
-            text(p.units, pat.member("units"));
+            profile_texts(p, ids, i, pat);
             const JsonPath vat = pat.member("values");
             std::size_t rows = 0;
             if (width == 0 && p.values.empty()) {

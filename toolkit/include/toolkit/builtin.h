@@ -13,6 +13,7 @@ namespace toolkit {
 struct Document;
 struct Block;
 struct Column;
+struct Profile;
 
 /// Reads the open summary document whole at TKOPEN and answers from memory.
 /// A reader of another file format derives from it and overrides TKOPEN (and
@@ -132,6 +133,10 @@ class BuiltinToolkit : public simdata::Toolkit {
     const Block* find_block(std::string_view name);
     /// Column `column` of `block`, or null with `status` set to a failure.
     const Column* find_column(std::string_view block, i32 column, i32& status);
+    /// Profile `id` of column `column` of `block`, or its composition profile,
+    /// with the column in `c`; or null with `status` set to a failure.
+    const Profile* find_profile(std::string_view block, i32 column, bool composition,
+                                std::string_view id, const Column*& c, i32& status);
     /// The block whose `ninlets` and `noutlets` streams are asked for, or
     /// nothing with `status` set.
     const Block* find_ports(std::string_view block, i32 ninlets, i32 noutlets, i32& status);
