@@ -73,6 +73,20 @@ struct VendorToolkit::Impl {
         }
         call();
     }
+
+    /// A request for one count of a block (`routine`, a member of the routine
+    /// table): zero without a library.
+    template <class Routine> void block_count(Routine routine, std::string_view block, i32& out)
+    {
+        counted(
+            [&] {
+                const InText b(block, 8);
+                i32 n = 0;
+                (r().*routine)(b.data(), &n, b.len());
+                out = n;
+            },
+            out);
+    }
 };
 
 const char* VendorToolkit::library_name()
@@ -250,15 +264,7 @@ void VendorToolkit::TKPORT(std::string_view block, i32 ninlets, i32 noutlets,
 
 void VendorToolkit::TKNICS(std::string_view block, i32& npumparounds)
 {
-    Impl& m = *impl_;
-    m.counted(
-        [&] {
-            const InText b(block, 8);
-            i32 n = 0;
-            m.r().TKNICS(b.data(), &n, b.len());
-            npumparounds = n;
-        },
-        npumparounds);
+    impl_->block_count(&detail::Routines::TKNICS, block, npumparounds);
 }
 
 void VendorToolkit::TKPROF(std::string_view block, i32 column, i32& nstages, i32& ncomponents,
@@ -334,15 +340,7 @@ void VendorToolkit::TKPRO2(std::string_view block, std::string_view property, i3
 
 void VendorToolkit::TKNCOL(std::string_view block, i32& ncolumns)
 {
-    Impl& m = *impl_;
-    m.counted(
-        [&] {
-            const InText b(block, 8);
-            i32 n = 0;
-            m.r().TKNCOL(b.data(), &n, b.len());
-            ncolumns = n;
-        },
-        ncolumns);
+    impl_->block_count(&detail::Routines::TKNCOL, block, ncolumns);
 }
 
 void VendorToolkit::TKTREP(std::string_view block, i32 column, i32& npoints, i32& nsets)
