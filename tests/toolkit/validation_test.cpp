@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -23,6 +25,19 @@ std::ostream& operator<<(std::ostream& os, const Broken& b)
 {
     return os << b.name;
 }
+
+std::string repeated(std::string_view text, int n)
+{
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += text;
+    return out;
+}
+
+const std::string escaped_key = "\"B_TEMP" + std::string(70, '\x7F') + R"(": { "desc")";
+const std::string escaped_key_reason = "blocks[0].column.profiles.B_TEMP" + repeated("\\x7F", 14) +
+                                       "...: \"B_TEMP" + repeated("\\x7F", 14) +
+                                       "...\" has 76 characters, at most 12 allowed";
 
 const Broken broken_cases[] = {
     {"format_two", R"("summary_format": 1)", R"("summary_format": 2, "future": true)",
@@ -128,6 +143,9 @@ const Broken broken_cases[] = {
      "JSON syntax error at byte offset 269 (line 9, column 52): Number too big to be stored in "
      "double."},
     {"invalid_utf8", "SMALL TEST", "SMALL \xC3\x28TEST", "JSON syntax error at byte offset"},
+    // A key of characters that are shown escaped: the escapes count against
+    // the shown length, so the reason stays short.
+    {"key_of_escaped_characters", R"("B_TEMP": { "desc")", escaped_key, escaped_key_reason},
 };
 
 class BrokenDocument : public testing::TestWithParam<Broken> {};
@@ -145,6 +163,7 @@ TEST_P(BrokenDocument, IsRefusedWithItsPath)
     EXPECT_NE(open_text(tk, folder, text), 0);
     EXPECT_NE(tk.reason().find(c.reason), std::string::npos) << tk.reason();
     EXPECT_EQ(tk.reason().find('\n'), std::string::npos) << "the reason is one line";
+    EXPECT_LE(tk.reason().size(), 300u) << "the reason is short";
 
     // Nothing of a refused document can be asked for afterwards.
     std::vector<char> ids(8), types(12);

@@ -43,25 +43,33 @@ std::string JsonPath::text() const
 
 std::string shown(std::string_view text, std::size_t limit)
 {
-    std::size_t n = std::min(text.size(), limit);
-    // Never cut a UTF-8 sequence in two: back up to the start of the character.
-    if (n < text.size())
-        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
-            --n;
-    std::string out;
-    out.reserve(n + 8);
+    // Character by character, a control character as its four-byte escape,
+    // until the next one would pass the limit: the limit holds for what is
+    // shown, and a UTF-8 sequence is never cut in two.
     static constexpr char hex[] = "0123456789ABCDEF";
-    for (const char c : text.substr(0, n)) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F) {
+    std::string out;
+    out.reserve(std::min(text.size(), limit) + 8);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto u = static_cast<unsigned char>(text[i]);
+        std::size_t take = 1;
+        if (u >= 0xC0)
+            while (take < 4 && i + take < text.size() &&
+                   (static_cast<unsigned char>(text[i + take]) & 0xC0) == 0x80)
+                ++take;
+        const bool escaped = u < 0x20 || u == 0x7F;
+        if (out.size() + (escaped ? 4 : take) > limit)
+            break;
+        if (escaped) {
             out += "\\x";
             out += hex[u >> 4];
             out += hex[u & 15];
         } else {
-            out += c;
+            out.append(text.substr(i, take));
         }
+        i += take;
     }
-    if (n < text.size())
+    if (i < text.size())
         out += "...";
     return out;
 }
