@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -422,40 +423,81 @@ void Lexer::utf8_sequence(unsigned char lead)
     }
 }
 
+// The powers of ten a double holds exactly.
+constexpr std::array<double, 23> kExactPowers = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 JsonNumber Lexer::number()
 {
     JsonNumber out;
-    // Most numbers lie within the window: checked and converted where they are.
+    // Most numbers lie within the window: checked where they are, and their
+    // digits gathered as they are checked. A number with a fraction or an
+    // exponent whose digits make an integer of at most 53 bits, and whose
+    // decimal exponent is within the exact powers of ten, is that integer
+    // times or divided by the power: one correctly rounded operation
+    // (Clinger's fast path). Every other number goes to read_number.
+    constexpr std::uint64_t kCap = 100'000'000'000'000'000; // no overflow below it
     const char* const begin = in_.p_;
     const char* q = begin;
     const char* const end = in_.end_;
-    if (q != end && *q == '-')
+    const bool minus = q != end && *q == '-';
+    if (minus)
         ++q;
+    std::uint64_t m = 0;
+    bool whole = true; // m holds every digit
+    bool real = false;
+    int scale = 0;
+    const auto gather = [&](char c) {
+        if (m < kCap)
+            m = m * 10 + static_cast<std::uint64_t>(c - '0');
+        else
+            whole = false;
+    };
     if (q != end && is_digit(*q)) {
         if (*q == '0')
             ++q;
         else
-            while (q != end && is_digit(*q))
-                ++q;
+            for (; q != end && is_digit(*q); ++q)
+                gather(*q);
         if (q != end && *q == '.') {
             ++q;
+            real = true;
             if (q != end && !is_digit(*q))
                 syntax("Missing fraction part in number.", q);
-            while (q != end && is_digit(*q))
-                ++q;
+            for (; q != end && is_digit(*q); ++q) {
+                gather(*q);
+                --scale;
+            }
         }
         if (q != end && (*q == 'e' || *q == 'E')) {
             ++q;
+            real = true;
+            const bool negative = q != end && *q == '-';
             if (q != end && (*q == '+' || *q == '-'))
                 ++q;
             if (q != end && !is_digit(*q))
                 syntax("Missing exponent in number.", q);
-            while (q != end && is_digit(*q))
-                ++q;
+            int exponent = 0;
+            for (; q != end && is_digit(*q); ++q) {
+                if (exponent < 10000)
+                    exponent = exponent * 10 + (*q - '0');
+                else
+                    whole = false;
+            }
+            scale += negative ? -exponent : exponent;
         }
         if (q != end) {
-            if (!read_number({begin, static_cast<std::size_t>(q - begin)}, out))
+            if (FLT_EVAL_METHOD == 0 && real && whole && m <= (std::uint64_t{1} << 53) &&
+                (m == 0 || (scale >= -22 && scale <= 22))) {
+                double v = static_cast<double>(m);
+                if (m != 0)
+                    v = scale < 0 ? v / kExactPowers[static_cast<std::size_t>(-scale)]
+                                  : v * kExactPowers[static_cast<std::size_t>(scale)];
+                out.value = minus ? -v : v;
+            } else if (!read_number({begin, static_cast<std::size_t>(q - begin)}, out)) {
                 syntax("Number too big to be stored in double.", begin);
+            }
             in_.p_ = q;
             return out;
         }
