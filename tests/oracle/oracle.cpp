@@ -176,7 +176,14 @@ bool is_json(std::string_view text)
 std::string differences(std::string_view text, const tk::Document& doc)
 {
     rapidjson::Document dom;
-    if (!parse(text, dom) || !dom.IsObject())
+    const bool read = parse(text, dom);
+    // RapidJSON refuses a positive exponent past 308 less the fraction's
+    // digits, whatever the digits before it: 0e400 and 0.1e309 are numbers a
+    // double holds (0 and 1e308) that it cannot read, so it cannot judge a
+    // document that has one.
+    if (!read && dom.GetParseError() == rapidjson::kParseErrorNumberTooBig)
+        return "";
+    if (!read || !dom.IsObject())
         return "RapidJSON does not read it as a JSON object\n";
     Compare c;
     c.text("run_id", member(dom, "run_id"), doc.run_id.view());

@@ -86,6 +86,8 @@ const Variant variants[] = {
     // An exponent past 308 that is still in range, and a literal longer than
     // any writer's.
     {"exponent_past_308", Read, R"("value": 350.5)", R"("value": 0.0000000001e309)"},
+    // Zero, however large its exponent (RapidJSON cannot read it).
+    {"zero_with_a_huge_exponent", Read, R"("value": 350.5)", R"("value": 0.0E9900990099009901)"},
     {"long_literal", Read, R"("value": 350.5)",
      R"("value": 350.50000000000000000000000000000000000000000000000000000000000000000)"},
     {"short_row", Refused, R"([ 0.5, 0.5 ])", R"([ 0.5 ])"},
