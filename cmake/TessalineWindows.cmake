@@ -1,5 +1,11 @@
 # What a Windows program of the project carries and needs beside it.
 
+# Every source that includes <windows.h> gets it without the min and max
+# macros and without the parts the project never uses.
+if(WIN32)
+  add_compile_definitions(NOMINMAX WIN32_LEAN_AND_MEAN)
+endif()
+
 # The icon and the version details, as a resource compiled into PROGRAM.
 function(tessaline_windows_resource program description)
   if(NOT WIN32)
