@@ -14,12 +14,16 @@ namespace colfile {
 namespace {
 
 // printf rounds the exact binary value to the decimal digits asked for, ties to
-// even. For the magnitudes a column holds that rounding is done here with
-// 128-bit integers, about three times faster than std::to_chars with a
-// precision; zero, infinities, NaN, subnormal numbers and magnitudes whose
-// operands would not fit in 128 bits go through std::to_chars.
+// even. Where the compiler has a 128-bit integer (GCC and Clang, also for
+// MinGW) that rounding is done here for the magnitudes a column holds, about
+// three times faster than std::to_chars with a precision; zero, infinities,
+// NaN, subnormal numbers and magnitudes whose operands would not fit in 128
+// bits go through std::to_chars. Without the type (Microsoft's compiler) every
+// number takes the portable path, std::to_chars, which prints the same bytes.
 
-__extension__ using u128 = unsigned __int128; // GCC and Clang, also for MinGW
+#if defined(__SIZEOF_INT128__)
+
+__extension__ using u128 = unsigned __int128;
 
 constexpr int kMaxPow5 = 54; // 5^54 < 2^126
 
@@ -207,6 +211,20 @@ char* fast_fixed(char* out, double value, int precision)
     return out;
 }
 
+#else
+
+char* fast_general(char*, double, int)
+{
+    return nullptr;
+}
+
+char* fast_fixed(char*, double, int)
+{
+    return nullptr;
+}
+
+#endif
+
 // "%.4f" of the largest double has 309 integer digits; everything else is shorter.
 constexpr std::size_t kMaxDigits = 400;
 // Room before the digits for the padding, so that a number goes out in one append.
@@ -217,6 +235,18 @@ struct Buffer {
     char* digits() { return data + kMaxPad; }
     char* end() { return data + sizeof data; }
 };
+
+// to_chars with a precision is defined as printf's %.*g and %.*f in the C
+// locale, including "inf", "-nan" and "-0".
+char* portable_general(Buffer& buf, double value, int precision)
+{
+    return std::to_chars(buf.digits(), buf.end(), value, std::chars_format::general, precision).ptr;
+}
+
+char* portable_fixed(Buffer& buf, double value, int precision)
+{
+    return std::to_chars(buf.digits(), buf.end(), value, std::chars_format::fixed, precision).ptr;
+}
 
 void append_padded(std::string& out, Buffer& buf, const char* last, int width)
 {
@@ -237,12 +267,8 @@ void append_g(std::string& out, double value, int width, int precision)
 {
     Buffer buf;
     char* last = fast_general(buf.digits(), value, precision);
-    if (last == nullptr) {
-        // to_chars with a precision is defined as printf's %.*g in the C locale,
-        // including "inf", "-nan" and "-0".
-        last = std::to_chars(buf.digits(), buf.end(), value, std::chars_format::general, precision)
-                   .ptr;
-    }
+    if (last == nullptr)
+        last = portable_general(buf, value, precision);
     append_padded(out, buf, last, width);
 }
 
@@ -251,8 +277,7 @@ void append_f(std::string& out, double value, int width, int precision)
     Buffer buf;
     char* last = fast_fixed(buf.digits(), value, precision);
     if (last == nullptr)
-        last =
-            std::to_chars(buf.digits(), buf.end(), value, std::chars_format::fixed, precision).ptr;
+        last = portable_fixed(buf, value, precision);
     append_padded(out, buf, last, width);
 }
 
@@ -262,5 +287,21 @@ void append_d(std::string& out, int value, int width)
     const auto res = std::to_chars(buf.digits(), buf.end(), value);
     append_padded(out, buf, res.ptr, width);
 }
+
+namespace portable {
+
+void append_g(std::string& out, double value, int width, int precision)
+{
+    Buffer buf;
+    append_padded(out, buf, portable_general(buf, value, precision), width);
+}
+
+void append_f(std::string& out, double value, int width, int precision)
+{
+    Buffer buf;
+    append_padded(out, buf, portable_fixed(buf, value, precision), width);
+}
+
+} // namespace portable
 
 } // namespace colfile

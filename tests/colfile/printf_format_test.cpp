@@ -15,6 +15,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -164,7 +165,37 @@ const std::vector<double>& test_values()
     return values;
 }
 
-class PrintfFormat : public ::testing::TestWithParam<Conversion> {};
+// The portable path is std::to_chars throughout: the edge values, the rounding
+// boundaries and a sample of every bit pattern prove it prints as printf does.
+const std::vector<double>& portable_values()
+{
+    static const std::vector<double> values = [] {
+        std::vector<double> v = edge_values();
+        std::mt19937_64 rng(20261218);
+        std::uniform_int_distribution<std::uint64_t> bits;
+        for (int i = 0; i < 100000; ++i)
+            v.push_back(std::bit_cast<double>(bits(rng)));
+        add_rounding_boundaries(v, rng, 20000);
+        return v;
+    }();
+    return values;
+}
+
+// The routines as the writer calls them, and the portable path alone: the one
+// a compiler without a 128-bit integer takes for every number.
+struct Path {
+    const char* name;
+    void (*append_g)(std::string&, double, int, int);
+    void (*append_f)(std::string&, double, int, int);
+    const std::vector<double>& (*values)();
+};
+
+const Path kPaths[] = {
+    {"writer", colfile::append_g, colfile::append_f, test_values},
+    {"portable", colfile::portable::append_g, colfile::portable::append_f, portable_values},
+};
+
+class PrintfFormat : public ::testing::TestWithParam<std::tuple<Conversion, Path>> {};
 
 TEST_P(PrintfFormat, EqualsSnprintfForEveryValue)
 {
@@ -175,19 +206,20 @@ TEST_P(PrintfFormat, EqualsSnprintfForEveryValue)
     // Windows the golden files check it.
     GTEST_SKIP() << "no conforming printf to compare with on this platform";
 #endif
-    const Conversion conv = GetParam();
+    const auto& [conv, path] = GetParam();
     char expected[512];
     std::string actual;
     int failures = 0;
-    for (const double v : test_values()) {
+    for (const double v : path.values()) {
         std::snprintf(expected, sizeof expected, conv.spec, v);
         actual.clear();
         if (conv.kind == 'f')
-            colfile::append_f(actual, v, conv.width, conv.precision);
+            path.append_f(actual, v, conv.width, conv.precision);
         else
-            colfile::append_g(actual, v, conv.width, conv.precision);
+            path.append_g(actual, v, conv.width, conv.precision);
         if (actual != expected) {
-            ADD_FAILURE() << conv.spec << " of " << std::bit_cast<std::uint64_t>(v) << " (bits) "
+            ADD_FAILURE() << path.name << " " << conv.spec << " of "
+                          << std::bit_cast<std::uint64_t>(v) << " (bits) "
                           << ": expected \"" << expected << "\", got \"" << actual << "\"";
             if (++failures == 10)
                 return;
@@ -195,10 +227,14 @@ TEST_P(PrintfFormat, EqualsSnprintfForEveryValue)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Conversions, PrintfFormat, ::testing::ValuesIn(kConversions),
-                         [](const ::testing::TestParamInfo<Conversion>& p) {
-                             return std::string(1, p.param.kind) + std::to_string(p.param.width) +
-                                    "_" + std::to_string(p.param.precision);
+INSTANTIATE_TEST_SUITE_P(Conversions, PrintfFormat,
+                         ::testing::Combine(::testing::ValuesIn(kConversions),
+                                            ::testing::ValuesIn(kPaths)),
+                         [](const ::testing::TestParamInfo<std::tuple<Conversion, Path>>& p) {
+                             const Conversion& conv = std::get<0>(p.param);
+                             return std::string(std::get<1>(p.param).name) + "_" +
+                                    std::string(1, conv.kind) + std::to_string(conv.width) + "_" +
+                                    std::to_string(conv.precision);
                          });
 
 TEST(PrintfFormatInt, EqualsSnprintfForEveryWidth)
@@ -232,7 +268,9 @@ TEST(PrintfFormatAppend, KeepsWhatTheBufferHeld)
     colfile::append_g(s, 101325.0, 12, 5);
     colfile::append_f(s, -273.15, 12, 4);
     colfile::append_d(s, 7, 3);
-    EXPECT_EQ(s, "x=  1.0132e+05   -273.1500  7");
+    colfile::portable::append_g(s, 101325.0, 12, 5);
+    colfile::portable::append_f(s, -273.15, 12, 4);
+    EXPECT_EQ(s, "x=  1.0132e+05   -273.1500  7  1.0132e+05   -273.1500");
 }
 
 } // namespace

@@ -17,4 +17,14 @@ void append_f(std::string& out, double value, int width, int precision);
 /// Appends `value` as printf("%<width>d") would ("%d" for width 0).
 void append_d(std::string& out, int value, int width = 0);
 
+/// The path every compiler has, taken for each number where the compiler
+/// lacks a 128-bit integer (and by the routines above for zero, infinities,
+/// NaN and extreme magnitudes): the same bytes, from std::to_chars alone.
+namespace portable {
+
+void append_g(std::string& out, double value, int width, int precision);
+void append_f(std::string& out, double value, int width, int precision);
+
+} // namespace portable
+
 } // namespace colfile
