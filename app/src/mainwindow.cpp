@@ -10,6 +10,7 @@
 #include "resources/images.h"
 #include "ui/aboutbox.h"
 #include "ui/helpwindow.h"
+#include "ui/licencesbox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -104,6 +105,8 @@ MainWindow::MainWindow(ConversionData& conversion, std::string& datdir, Conversi
     contents_->setObjectName(QStringLiteral("contents"));
     contents_->setShortcut(QKeySequence(Qt::Key_F1));
     help->addSeparator();
+    licences_ = help->addAction(QStringLiteral("&Licences"));
+    licences_->setObjectName(QStringLiteral("licences"));
     about_ = help->addAction(QStringLiteral("&About"));
     about_->setObjectName(QStringLiteral("about"));
 
@@ -146,6 +149,7 @@ MainWindow::MainWindow(ConversionData& conversion, std::string& datdir, Conversi
     connect(exit_, &QAction::triggered, this, &QWidget::close);
     connect(contents_, &QAction::triggered, this, [] { ui::open_help_contents(); });
     connect(help_button_, &QToolButton::clicked, this, [] { ui::open_help_contents(); });
+    connect(licences_, &QAction::triggered, this, [this] { ui::show_licences(this); });
     connect(about_, &QAction::triggered, this, [this] { ui::show_about(this); });
 }
 

@@ -6,6 +6,7 @@
 #include "app/viewing.h"
 #include "ui/aboutbox.h"
 #include "ui/helpwindow.h"
+#include "ui/licencesbox.h"
 #include "viewer/columnviewer.h"
 
 #include <QAction>
@@ -15,6 +16,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -84,6 +86,7 @@ class TestMainWindow : public QObject {
     void help_entries_data();
     void help_entries();
     void about_returns_to_the_window();
+    void licences_show_every_shipped_library();
     void exit_closes_window_and_help();
     void status_line_and_view_follow_the_last_conversion();
     void dropped_and_given_files_open_or_convert_data();
@@ -119,7 +122,7 @@ void TestMainWindow::elements()
     QCOMPARE(menus[1]->text(), QStringLiteral("&Help"));
     QCOMPARE(entries(menus[1]->menu()),
              (QStringList{QStringLiteral("&Contents=F1"), QStringLiteral("|"),
-                          QStringLiteral("&About=")}));
+                          QStringLiteral("&Licences="), QStringLiteral("&About=")}));
 
     auto* bar = w.findChild<QToolBar*>();
     QVERIFY(bar && !bar->isMovable());
@@ -222,6 +225,30 @@ void TestMainWindow::about_returns_to_the_window()
     w.aboutAction()->trigger();
     QVERIFY(!missed);
     QVERIFY(w.isVisible());
+}
+
+void TestMainWindow::licences_show_every_shipped_library()
+{
+    Log log;
+    dialogs::ScriptedData data(log);
+    std::string datdir = ".";
+    app::MainWindow w(data, datdir);
+    w.show();
+    QString shown;
+    bool missed = false;
+    dialogs::when_shown<ui::LicencesBox>(
+        [&shown](ui::LicencesBox* box) {
+            shown = box->text()->toPlainText();
+            QTest::keyClick(box, Qt::Key_Return);
+        },
+        &missed);
+    w.licencesAction()->trigger();
+    QVERIFY(!missed);
+    QVERIFY(w.isVisible());
+    // Each library with its licence text, as its package states it.
+    for (const char* part : {"Qt 6", "GNU LESSER GENERAL PUBLIC LICENSE", "LGPL-3", "pugixml",
+                             "minizip", "zlib", "CLI11"})
+        QVERIFY2(shown.contains(QLatin1String(part)), part);
 }
 
 void TestMainWindow::exit_closes_window_and_help()

@@ -40,6 +40,7 @@ class MainWindow : public QMainWindow {
     QAction* exitAction() const { return exit_; }
     QAction* contentsAction() const { return contents_; }
     QAction* aboutAction() const { return about_; }
+    QAction* licencesAction() const { return licences_; }
     QToolButton* convertButton() const { return convert_button_; }
     QToolButton* helpButton() const { return help_button_; }
     Viewing* viewing() const { return viewing_; }
@@ -61,6 +62,7 @@ class MainWindow : public QMainWindow {
     QAction* convert_;
     QAction* exit_;
     QAction* contents_;
+    QAction* licences_;
     QAction* about_;
     QToolButton* convert_button_;
     QToolButton* help_button_;
