@@ -586,8 +586,7 @@ SepColumn column_of(const SepFile& sep)
             const double v = single(l, "Operation");
             const bool pumps = l.label == "Pumparound stages";
             if (!whole_in(v, 0, max_stages))
-                refuse(std::string("the ChemSep column's ") +
-                       (pumps ? "pump-around" : "interconnection") + " count " + shown(v) +
+                refuse("[Operation]: " + std::string(l.label) + " " + shown(v) +
                        " is out of range (0 to " + std::to_string(max_stages) + ")");
             if (v > 0 && pumps)
                 refuse("the ChemSep column has pump-arounds (" + shown(v) +
