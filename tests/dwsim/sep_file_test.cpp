@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace dwsim_test {
@@ -74,11 +75,22 @@ const std::map<std::string, Expected>& expectations()
     return e;
 }
 
-class SepFile : public testing::TestWithParam<std::pair<std::string, std::string>> {};
+std::vector<std::string> generated_names()
+{
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : sepfix::hostile_sep_files())
+        names.push_back(name);
+    return names;
+}
+
+class SepFile : public testing::TestWithParam<std::string> {};
 
 TEST_P(SepFile, ReadsTheSameColumnOrSaysWhereItIsWrong)
 {
-    const auto& [name, bytes] = GetParam();
+    const std::string& name = GetParam();
+    const auto files = sepfix::hostile_sep_files();
+    const std::string& bytes =
+        std::ranges::find(files, name, &std::pair<std::string, std::string>::first)->second;
     const auto found = expectations().find(name);
     ASSERT_NE(found, expectations().end()) << "no expectation for " << name;
     const Expected& e = found->second;
@@ -104,7 +116,7 @@ TEST_P(SepFile, ReadsTheSameColumnOrSaysWhereItIsWrong)
         return;
     }
     // The same column as the plain CR LF text gives.
-    const auto plain = sepfix::hostile_sep_files().front();
+    const auto& plain = files.front();
     ASSERT_EQ(plain.first, "plain");
     tsupport::write_file(s.path() / "plain.sep", plain.second);
     const Outcome again = convert(
@@ -114,9 +126,9 @@ TEST_P(SepFile, ReadsTheSameColumnOrSaysWhereItIsWrong)
               tsupport::read_file(s.path() / "p/COL-1.COL"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Generated, SepFile, testing::ValuesIn(sepfix::hostile_sep_files()),
+INSTANTIATE_TEST_SUITE_P(Generated, SepFile, testing::ValuesIn(generated_names()),
                          [](const auto& i) {
-                             std::string n = i.param.first;
+                             std::string n = i.param;
                              for (char& c : n)
                                  if (!std::isalnum(static_cast<unsigned char>(c)))
                                      c = '_';
