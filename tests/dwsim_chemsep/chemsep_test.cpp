@@ -606,6 +606,14 @@ TEST(Mapping, UnreadableUnitsGiveAReason)
         {edit("1 Condenser Total", "1 2 Condenser Total"),
          "[Operation]: the line \"Condenser Total (Liquid product)\" holds 2 values, not 1"},
         {edit("12 Stages", "12.5 Stages"), "stage count 12.5 is out of range (1 to 10000)"},
+        {edit("\r\n   1 ",
+              [] {
+                  std::string row = "\r\n   1 ";
+                  for (int i = 0; i < 70; ++i)
+                      row += "1.0 ";
+                  return row;
+              }()),
+         "[Profiles]: the row of stage 1 holds more than 63 values"},
         {edit("CAS=95-47-6 CID=O-xylene\r\nName=O-xylene",
               "CAS=100-41-4 CID=Ethylbenzene\r\nName=Ethylbenzene"),
          "\"Ethylbenzene\" (CAS 100-41-4) is not a compound of the flowsheet"},

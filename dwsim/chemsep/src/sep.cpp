@@ -55,12 +55,17 @@ std::size_t line_end(std::string_view text, std::size_t pos, std::size_t& next)
     return e;
 }
 
+/// The most numbers a line is split into: no line the reader takes holds more than eight, and
+/// a line of millions would otherwise take eight bytes for every two of the text. The rest of
+/// a longer line is its label, which no reader takes either.
+constexpr std::size_t max_line_values = 64;
+
 Line split_line(std::string_view raw)
 {
     Line line;
     line.raw = raw;
     std::string_view rest = trim(raw);
-    while (!rest.empty()) {
+    while (!rest.empty() && line.numbers.size() < max_line_values) {
         std::size_t end = 0;
         while (end < rest.size() && !is_blank(rest[end]))
             ++end;
@@ -103,6 +108,8 @@ std::string kept_key(std::string_view name)
                                                  "liquid phase compositions",
                                                  "top product",
                                                  "bottom product"};
+    if (name.size() > 64)
+        return {}; // no section read has so long a name
     std::string key = lower(name);
     if (std::ranges::find(fixed, std::string_view(key)) != std::end(fixed))
         return key;
@@ -170,6 +177,15 @@ std::string word_of(std::string_view s)
     return w;
 }
 
+/// What is wrong with a table's row that holds text after its numbers: the text, or that it
+/// holds more values than a line is split into.
+std::string row_text(const Line& l)
+{
+    if (l.numbers.size() == max_line_values)
+        return " holds more than " + std::to_string(max_line_values - 1) + " values";
+    return " holds \"" + word_of(l.label) + "\" where a number should be";
+}
+
 /// The one number of a labelled line ("12 Stages"); a line with more is refused.
 double single(const Line& l, std::string_view section)
 {
@@ -210,8 +226,7 @@ std::vector<std::vector<double>> stage_table(const Section& lines, const std::st
         if (seen[s])
             refuse("[" + name + "] holds two rows for stage " + shown(v));
         if (!l.label.empty())
-            refuse("[" + name + "]: the row of stage " + shown(v) + " holds \"" + word_of(l.label) +
-                   "\" where a number should be");
+            refuse("[" + name + "]: the row of stage " + shown(v) + row_text(l));
         seen[s] = true;
         rows[s].assign(l.numbers.begin() + 1, l.numbers.end());
     }
@@ -295,7 +310,7 @@ void composition_blocks(const Section& lines, const std::string& name, int stage
             refuse(row + " names a component out of range (1 to " + std::to_string(components) +
                    ")");
         if (!l.label.empty())
-            refuse(row + " holds \"" + word_of(l.label) + "\" where a number should be");
+            refuse(row + row_text(l));
         if (l.numbers.size() != static_cast<std::size_t>(last - first + 2))
             refuse(row + " holds " + std::to_string(l.numbers.size() - 1) + " values, not " +
                    std::to_string(last - first + 1));
