@@ -3,6 +3,8 @@
 //   make-dwsim-fixtures <output folder>          the fixtures under tests/data/dwsim
 //   make-dwsim-fixtures --large <output file>    a 100-stage, 30-compound column in a plant
 //                                                of 100 more streams
+//   make-dwsim-fixtures --sep-cases <folder>     the small ChemSep files with one fault each,
+//                                                kept with the fuzzing regressions
 //
 // Each fixture is named after the DWSIM version whose layout it follows.
 
@@ -42,8 +44,16 @@ int main(int argc, char** argv)
         s.column_tag = "Large Column";
         return write(argv[2], flowsheet_archive(s)) ? 0 : 1;
     }
+    if (argc == 3 && std::string(argv[1]) == "--sep-cases") {
+        bool ok = true;
+        for (const auto& [name, bytes] : sepfix::hostile_sep_files())
+            if (name != "plain")
+                ok &= write(std::string(argv[2]) + "/chemsep-" + name + ".sep", bytes);
+        return ok ? 0 : 1;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: make-dwsim-fixtures <folder> | --large <file>\n");
+        std::fprintf(stderr, "usage: make-dwsim-fixtures <folder> | --large <file> | "
+                             "--sep-cases <folder>\n");
         return 2;
     }
     const std::string dir = std::string(argv[1]) + "/";

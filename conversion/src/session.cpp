@@ -16,6 +16,19 @@ std::string Block::entry() const
     return simdata::block_entry(name, type, full_name, mark);
 }
 
+/// What keeps a column that reads from converting, known from its counts: the data layer
+/// refuses more stages or components than a column data file holds (30148, 30147).
+std::string Session::size_mark(std::string_view id)
+{
+    i32 nstages = 0, ncomponents = 0, nprops = 0;
+    toolkit_.TKPROF(id, 1, nstages, ncomponents, nprops);
+    if (ncomponents > simdata::MAXCOMPONENTS)
+        return "more than " + std::to_string(simdata::MAXCOMPONENTS) + " components";
+    if (nstages > simdata::MAXSTAGES)
+        return "more than " + std::to_string(simdata::MAXSTAGES) + " stages";
+    return {};
+}
+
 Session::Session(Mode mode, std::vector<std::filesystem::path> vendor_dirs)
     : routing_(std::make_unique<toolkit::RoutingToolkit>(mode, vendor_dirs)),
       vendor_dirs_(std::move(vendor_dirs)), toolkit_(*routing_), data_(toolkit_, colfile::save_file)
@@ -63,6 +76,8 @@ i32 Session::open(std::string_view path, std::string_view datdir)
         i32 ncolumns = 0;
         toolkit_.TKNCOL(b.id, ncolumns);
         b.column = ncolumns > 0;
+        if (b.column && b.mark.empty())
+            b.mark = size_mark(b.id);
         blocks_.push_back(std::move(b));
     }
     return 0;

@@ -68,19 +68,15 @@ std::optional<ColumnResult> read_chemsep(const Flowsheet& fs, pugi::xml_node obj
     const auto text = chemsep::decode_persisted_data(data.text().get());
     if (const auto* why = std::get_if<std::string>(&text))
         fail(where + ": " + *why);
-    return sep_column(fs, std::move(std::get<chemsep::SepText>(text).bytes), b, where,
+    return sep_column(fs, chemsep::parse_sep(std::get<chemsep::SepText>(text).bytes), b, where,
                       attached_streams(fs, id), warnings);
 }
 
-std::optional<ColumnResult> sep_column(const Flowsheet& fs, std::string sep_text, Block& b,
+std::optional<ColumnResult> sep_column(const Flowsheet& fs, const chemsep::SepFile& sep, Block& b,
                                        const std::string& where,
                                        std::vector<chemsep::ConnectedStream> streams,
                                        std::vector<simdata::Warning>& warnings)
 {
-    // Some ChemSep versions leave rows of NUL bytes in sections that are not read ([UNIFAC
-    // Data]): blanks to the parser, so a NUL can never end a line's text early.
-    std::replace(sep_text.begin(), sep_text.end(), '\0', ' ');
-    const chemsep::SepFile sep = chemsep::parse_sep(sep_text);
     if (const std::string kind = chemsep::unit_kind(sep); kind != "COLUMN") {
         b.type = kind.empty() ? "CHEMSEP-UNIT" : kind;
         return std::nullopt;

@@ -20,7 +20,7 @@ std::optional<ColumnResult> read_chemsep(const Flowsheet& fs, pugi::xml_node obj
 
 /// The column of a ChemSep text, embedded or standalone (no DWSIM streams, no estimator): the
 /// one reader of both. Nothing for a unit that is not a column (then `b.type` says what it is).
-std::optional<ColumnResult> sep_column(const Flowsheet& fs, std::string sep_text, Block& b,
+std::optional<ColumnResult> sep_column(const Flowsheet& fs, const chemsep::SepFile& sep, Block& b,
                                        const std::string& where,
                                        std::vector<chemsep::ConnectedStream> streams,
                                        std::vector<simdata::Warning>& warnings);

@@ -246,9 +246,8 @@ ImportResult import_sep(std::string_view bytes, std::string_view file_stem)
     try {
         if (!is_sep_text(bytes))
             fail("not a ChemSep column file: its first line is not [ChemSep]");
-        std::string text(bytes);
-        std::replace(text.begin(), text.end(), '\0', ' ');
-        const chemsep::SepFile sep = chemsep::parse_sep(text);
+        // Read where it lies: the file's bytes are all the memory a large text takes.
+        const chemsep::SepFile sep = chemsep::parse_sep(bytes);
         // The column's name: its title (`Title=ChemSep CO Unit Operation "DC-03"`, or any
         // other title), else the file's.
         std::string name(file_stem);
@@ -272,6 +271,9 @@ ImportResult import_sep(std::string_view bytes, std::string_view file_stem)
                 const auto cas = l.raw.find("CAS="), cid = l.raw.find("CID=");
                 if (cas == std::string::npos)
                     continue;
+                // The column refuses a longer list; its compounds are not needed then.
+                if (fs.compounds.size() > chemsep::max_components)
+                    break;
                 const auto end = l.raw.find(' ', cas);
                 Compound c;
                 c.cas = valid_utf8(l.raw.substr(
@@ -287,8 +289,7 @@ ImportResult import_sep(std::string_view bytes, std::string_view file_stem)
         b.type = "CHEMSEP";
         std::vector<simdata::Warning> warnings;
         try {
-            b.column = sep_column(fs, std::move(text), b, "ChemSep column " + in_quotes(name), {},
-                                  warnings);
+            b.column = sep_column(fs, sep, b, "ChemSep column " + in_quotes(name), {}, warnings);
             if (!b.column)
                 fail("the ChemSep file holds a " + to_lower(b.type) + ", not a column");
             result.warnings = std::move(warnings);
@@ -364,18 +365,33 @@ ImportResult import_flowsheet_file(const std::filesystem::path& path)
         r.reason = "cannot open the flowsheet file";
         return r;
     }
+    // The file's kind, from its start, for the size limit's refusal.
+    std::string head(4096, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    const bool sep = is_sep_text(head) || is_utf16_sep_text(head);
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     if (ec || size > max_xml_bytes) {
         ImportResult r;
-        r.reason = ec ? "cannot read the flowsheet's size" : "the flowsheet is larger than 512 MB";
+        r.reason = ec    ? "cannot read the file's size"
+                   : sep ? "the ChemSep file is larger than 512 MB"
+                         : "the flowsheet is larger than 512 MB";
         return r;
     }
     std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.clear();
+    in.seekg(0);
     in.read(bytes.data(), static_cast<std::streamsize>(size));
     bytes.resize(static_cast<std::size_t>(in.gcount()));
     if (is_sep_text(bytes))
         return import_sep(bytes, path.stem().string());
+    if (is_utf16_sep_text(bytes)) {
+        // Saved again by an editor as "Unicode": read as the same text in UTF-8.
+        const std::string text = utf8_from_utf16(bytes);
+        std::string().swap(bytes);
+        return import_sep(text, path.stem().string());
+    }
     return reported([&bytes] {
         std::string xml, why;
         if (!extract_xml(bytes, xml, why))

@@ -1,6 +1,6 @@
 // Telling flowsheets and ChemSep column files from other files by their first bytes: a zip
 // archive, or XML whose first element is the flowsheet's root (UTF-8 or UTF-16, with or
-// without a byte-order mark), or a text whose first line is [ChemSep].
+// without a byte-order mark), or a text whose first line is [ChemSep] (8-bit or UTF-16).
 
 #include "dwsim/import.h"
 
@@ -104,6 +104,69 @@ bool is_sep_text(std::string_view bytes)
     return first != std::string_view::npos && s.substr(first).starts_with("[ChemSep]");
 }
 
+bool is_utf16_sep_text(std::string_view bytes)
+{
+    // The first characters as ASCII ('?' for any other), enough for the first line.
+    bytes = bytes.substr(0, 512);
+    bool little = bytes.size() >= 2 && bytes[1] == '\0' && bytes[0] != '\0';
+    std::size_t i = 0;
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+        little = bytes[0] == '\xFF';
+        i = 2;
+    } else if (bytes.size() < 2 || (bytes[0] != '\0' && bytes[1] != '\0')) {
+        return false;
+    }
+    std::string ascii;
+    for (; i + 1 < bytes.size(); i += 2) {
+        const unsigned char lo = static_cast<unsigned char>(bytes[little ? i : i + 1]);
+        const unsigned char hi = static_cast<unsigned char>(bytes[little ? i + 1 : i]);
+        ascii += hi == 0 && lo < 0x80 ? static_cast<char>(lo) : '?';
+    }
+    return is_sep_text(ascii);
+}
+
+std::string utf8_from_utf16(std::string_view bytes)
+{
+    bool little = bytes.size() >= 2 && bytes[0] != '\0' && bytes[1] == '\0';
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+        little = bytes[0] == '\xFF';
+        bytes.remove_prefix(2);
+    }
+    auto unit = [&](std::size_t i) -> char32_t {
+        const auto a = static_cast<unsigned char>(bytes[i]);
+        const auto b = static_cast<unsigned char>(bytes[i + 1]);
+        return little ? char32_t(a | (b << 8)) : char32_t((a << 8) | b);
+    };
+    std::string out;
+    out.reserve(bytes.size() / 2);
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        char32_t c = unit(i);
+        if (c >= 0xD800 && c < 0xDC00 && i + 3 < bytes.size() && unit(i + 2) >= 0xDC00 &&
+            unit(i + 2) < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+            i += 2;
+        } else if (c >= 0xD800 && c < 0xE000) {
+            c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
 bool is_flowsheet(std::string_view bytes)
 {
     if (!is_zip(bytes))
@@ -123,7 +186,8 @@ bool is_flowsheet_file(const std::filesystem::path& path)
     head.resize(static_cast<std::size_t>(in.gcount()));
     // Any zip archive: no other reader takes archives, and a damaged one is
     // best refused with the archive's own reason.
-    return is_zip(head) || names_flowsheet_root(head) || is_sep_text(head);
+    return is_zip(head) || names_flowsheet_root(head) || is_sep_text(head) ||
+           is_utf16_sep_text(head);
 }
 
 } // namespace dwsim

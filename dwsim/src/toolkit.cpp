@@ -35,10 +35,12 @@ std::string FlowsheetToolkit::refusal(const std::filesystem::path& file) const
     std::string ext = file.extension().string();
     for (char& c : ext)
         c = char(std::tolower(static_cast<unsigned char>(c)));
+    const std::string name = simdata::utf8_from_path(file.filename());
+    if (ext == ".sep")
+        return name + " is not a ChemSep column file: its first line is not [ChemSep]";
     if (ext != ".dwxmz" && ext != ".dwxml")
         return {};
-    return simdata::utf8_from_path(file.filename()) +
-           " is not a DWSIM flowsheet: it is not a zip archive and not DWSIM XML";
+    return name + " is not a DWSIM flowsheet: it is not a zip archive and not DWSIM XML";
 }
 
 bool FlowsheetToolkit::recognises(const std::filesystem::path& file) const

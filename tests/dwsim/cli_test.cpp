@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                "\"summary_format\" member"},
         Unread{"unknown_kind", "notes.txt", "meeting notes\n",
                "notes.txt is not a file Tessaline reads: not a summary document, a DWSIM "
-               "flowsheet or a simulator's backup or summary file"},
+               "flowsheet, a ChemSep column file or a simulator's backup or summary file"},
         Unread{"backup_file", "RUN.BKP", "whatever the simulator writes\n",
                "RUN.BKP is a backup or summary file of the simulator, which only its toolkit "
                "library reads, and the vendor toolkit library"},

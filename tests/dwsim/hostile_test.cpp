@@ -327,6 +327,20 @@ INSTANTIATE_TEST_SUITE_P(
                                                                 "2 Pumparound stages\r\n");
              },
              "pump-arounds (2)"},
+        // The embedded text is read by the same reader as a ChemSep file: a row with a value
+        // too many, a NUL inside a number, a count past 2^32 are refused, never read shifted.
+        Case{"chemsep_profile_row_split_number",
+             [] { return chemsep_edited("   2         343.64", "   2         343 .64"); },
+             "[Profiles]: the row of stage 2 holds 6 values, not 5"},
+        Case{"chemsep_profile_row_nul_in_number",
+             [] {
+                 return chemsep_edited("   2         343.64",
+                                       std::string("   2         343\0.64", 20));
+             },
+             "[Profiles]: the row of stage 2 holds \"343?.64\" where a number should be"},
+        Case{"chemsep_stage_count_past_2_to_the_32",
+             [] { return chemsep_edited("\r\n12 Stages", "\r\n4294967308 Stages"); },
+             "stage count 4294967308 is out of range (1 to 10000)"},
         Case{"chemsep_interconnected",
              [] {
                  return chemsep_edited("Sidestream stages\r\n",

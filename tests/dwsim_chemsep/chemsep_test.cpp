@@ -128,28 +128,79 @@ TEST(SepText, SectionsAndLines)
                              "\r\n"
                              "[Operation]\r\n"
                              "9 Stages\r\n"
-                             "[Empty]\n"
-                             "[Last]\n"
+                             "[Results]\n"
+                             "[UNIFAC Data]\n"
+                             "1 2 3\n"
+                             "[Profiles]\n"
                              "NaN Duty\n"
                              "3.0 Tail without line end";
     const SepFile sep = parse_sep(text);
-    const auto* op = sep.section("Operation");
-    ASSERT_NE(op, nullptr);
-    ASSERT_EQ(op->size(), 5u) << "the second [Operation] must not be merged in";
-    EXPECT_EQ((*op)[0].numbers, std::vector<double>{2});
-    EXPECT_EQ((*op)[0].label, "Operation Column");
-    EXPECT_EQ((*op)[1].label, "Condenser Total (Liquid product)");
-    ASSERT_EQ((*op)[2].numbers.size(), 1u);
-    EXPECT_TRUE(std::isnan((*op)[2].numbers[0]));
-    EXPECT_EQ((*op)[2].label, "Feed state *");
-    EXPECT_TRUE((*op)[3].numbers.empty());
-    EXPECT_EQ((*op)[3].label, "F=10,12");
-    EXPECT_EQ((*op)[4].numbers, (std::vector<double>{46, 1002}));
-    ASSERT_NE(sep.section("Empty"), nullptr);
-    EXPECT_TRUE(sep.section("Empty")->empty());
-    ASSERT_EQ(sep.section("Last")->size(), 2u);
-    EXPECT_EQ(sep.section("Last")->at(1).label, "Tail without line end");
+    const auto* section = sep.section("Operation");
+    ASSERT_NE(section, nullptr);
+    const std::vector<Line> op = section->lines();
+    ASSERT_EQ(op.size(), 5u) << "the second [Operation] must not be merged in";
+    EXPECT_EQ(op[0].numbers, std::vector<double>{2});
+    EXPECT_EQ(op[0].label, "Operation Column");
+    EXPECT_EQ(op[1].label, "Condenser Total (Liquid product)");
+    ASSERT_EQ(op[2].numbers.size(), 1u);
+    EXPECT_TRUE(std::isnan(op[2].numbers[0]));
+    EXPECT_EQ(op[2].label, "Feed state *");
+    EXPECT_TRUE(op[3].numbers.empty());
+    EXPECT_EQ(op[3].label, "F=10,12");
+    EXPECT_EQ(op[4].numbers, (std::vector<double>{46, 1002}));
+    ASSERT_NE(sep.section("results"), nullptr) << "names match whatever their capitals";
+    EXPECT_TRUE(sep.section("Results")->lines().empty());
+    ASSERT_EQ(sep.section("Profiles")->lines().size(), 2u);
+    EXPECT_EQ(sep.section("Profiles")->lines().at(1).label, "Tail without line end");
     EXPECT_EQ(sep.section("Missing"), nullptr);
+    EXPECT_EQ(sep.section("UNIFAC Data"), nullptr) << "a section no reader needs is not kept";
+}
+
+// A byte-order mark, CR-only and mixed line ends, rows of NUL bytes: the same sections and lines
+// as the plain CR LF text. A NUL inside a line is part of the word it touches.
+TEST(SepText, LineEndsMarksAndNulBytes)
+{
+    const std::string plain = "[ChemSep]\r\nTitle=ChemSep CO Unit Operation \"DC-03\"\r\n"
+                              "[Operation]\r\n2 Operation Column\r\n12 Stages\r\n";
+    auto with_ends = [&](const std::string& end) {
+        std::string t;
+        for (std::size_t a = 0, b; (b = plain.find("\r\n", a)) != std::string::npos; a = b + 2)
+            t += plain.substr(a, b - a) + end;
+        return t;
+    };
+    std::string mixed = plain;
+    mixed.replace(mixed.find("\r\n"), 2, "\r");
+    mixed.replace(mixed.rfind("\r\n"), 2, "\n");
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"CR LF", plain},
+        {"byte-order mark", "\xEF\xBB\xBF" + plain},
+        {"CR alone", with_ends("\r")},
+        {"LF alone", with_ends("\n")},
+        {"mixed", mixed},
+        {"rows of NUL bytes", std::string("\0\0\0\r\n", 5) + plain + std::string("\0 \0\r\n", 5)},
+    };
+    for (const auto& c : cases) {
+        const SepFile sep = parse_sep(c.text);
+        ASSERT_NE(sep.section("ChemSep"), nullptr) << c.name;
+        const auto head = sep.section("ChemSep")->lines();
+        ASSERT_EQ(head.size(), 1u) << c.name;
+        EXPECT_EQ(head[0].raw, "Title=ChemSep CO Unit Operation \"DC-03\"") << c.name;
+        ASSERT_NE(sep.section("Operation"), nullptr) << c.name;
+        const auto op = sep.section("Operation")->lines();
+        ASSERT_EQ(op.size(), 2u) << c.name;
+        EXPECT_EQ(op[1].numbers, std::vector<double>{12}) << c.name;
+        EXPECT_EQ(op[1].label, "Stages") << c.name;
+    }
+    const std::string nul_text("[Profiles]\r\n1 353\0.33 2\r\n", 25);
+    const SepFile nul = parse_sep(nul_text);
+    const auto row = nul.section("Profiles")->lines();
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(row[0].numbers, std::vector<double>{1});
+    EXPECT_EQ(row[0].label, std::string_view("353\0.33 2", 9));
 }
 
 // A flowsheet whose compounds are the unit's in reverse order, with DWSIM streams built from the
@@ -545,6 +596,24 @@ TEST(Mapping, UnreadableUnitsGiveAReason)
         {edit("  1 Converged", "  0 Converged"), "did not converge"},
         {cut("[Operation]", "[Thermodynamics]"), "no [Operation] section"},
         {edit("11 to 12", "11 to 13"), "composition blocks do not cover"},
+        // Composition rows: each component and stage once, exactly the block's stages.
+        {edit("\r\n           2  ", "\r\n           1  "),
+         "[Vapour phase compositions]: the row of component 1 for stages 1 to 5 is printed twice"},
+        {edit("\r\n           3  ", "\r\n           4  "),
+         "the row of component 4 for stages 1 to 5 names a component out of range (1 to 3)"},
+        {edit("\r\n           1  ", "\r\n           1  1.0E+00  "),
+         "the row of component 1 for stages 1 to 5 holds 6 values, not 5"},
+        {edit("1 Condenser Total", "1 2 Condenser Total"),
+         "[Operation]: the line \"Condenser Total (Liquid product)\" holds 2 values, not 1"},
+        {edit("12 Stages", "12.5 Stages"), "stage count 12.5 is out of range (1 to 10000)"},
+        {edit("\r\n   1 ",
+              [] {
+                  std::string row = "\r\n   1 ";
+                  for (int i = 0; i < 70; ++i)
+                      row += "1.0 ";
+                  return row;
+              }()),
+         "[Profiles]: the row of stage 1 holds more than 63 values"},
         {edit("CAS=95-47-6 CID=O-xylene\r\nName=O-xylene",
               "CAS=100-41-4 CID=Ethylbenzene\r\nName=Ethylbenzene"),
          "\"Ethylbenzene\" (CAS 100-41-4) is not a compound of the flowsheet"},

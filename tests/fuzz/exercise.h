@@ -18,6 +18,10 @@ std::string exercise_toolkit(std::string_view data);
 /// built-in toolkit refuses or answers wrongly.
 std::string exercise_flowsheet(std::string_view data);
 
+/// Imports `data` as a standalone ChemSep column file (.sep), with the same promises as
+/// exercise_flowsheet.
+std::string exercise_sep(std::string_view data);
+
 /// Writes `data` into `scratch` as a flowsheet (zipped or plain: read by its content) and
 /// converts every block through the flowsheet toolkit and the data layer into `scratch`.
 /// Returns what broke a promise: an unknown error number, a column refused without its

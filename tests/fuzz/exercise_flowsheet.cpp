@@ -1,7 +1,7 @@
-// The DWSIM flowsheet import on fuzzed bytes: a refusal is one line that says
-// why; an accepted flowsheet gives a summary document model that holds to the
-// rules of a document read from text, that the built-in toolkit opens, whose
-// text reads back as the same model and answers every request.
+// The DWSIM flowsheet import and the ChemSep file import on fuzzed bytes: a refusal is one line
+// that says why; an accepted file gives a summary document model that holds to the rules of a
+// document read from text, that the built-in toolkit opens, whose text reads back as the same
+// model and answers every request.
 
 #include "exercise.h"
 #include "test_support.h"
@@ -20,12 +20,15 @@
 
 namespace fuzz {
 
-std::string exercise_flowsheet(std::string_view data)
+namespace {
+
+/// What an import (of a flowsheet or a ChemSep file) broke of its promises.
+std::string check_import(const dwsim::ImportResult& r, const char* what)
 {
-    const dwsim::ImportResult r = dwsim::import_flowsheet(data);
     if (!r.ok) {
         if (r.reason.empty() || r.reason.find('\n') != std::string::npos)
-            return "a refused flowsheet's reason is not one line: \"" + r.reason + "\"\n";
+            return std::string("a refused ") + what + "'s reason is not one line: \"" + r.reason +
+                   "\"\n";
         // A text the import made too long for its field is the import's fault.
         if (r.reason.starts_with("internal fault"))
             return "the import built a document it cannot hold: " + r.reason + "\n";
@@ -58,8 +61,20 @@ std::string exercise_flowsheet(std::string_view data)
     }
     std::string problems = exercise_toolkit(text);
     if (!problems.empty())
-        return "the summary document of an accepted flowsheet: " + problems;
+        return std::string("the summary document of an accepted ") + what + ": " + problems;
     return {};
+}
+
+} // namespace
+
+std::string exercise_flowsheet(std::string_view data)
+{
+    return check_import(dwsim::import_flowsheet(data), "flowsheet");
+}
+
+std::string exercise_sep(std::string_view data)
+{
+    return check_import(dwsim::import_sep(data, "fuzz"), "ChemSep file");
 }
 
 std::string exercise_flowsheet_conversion(std::string_view data,

@@ -4,6 +4,8 @@
 //                                       request it answers, on the bytes held in memory;
 //   FUZZ_EXERCISE_flowsheet             the DWSIM import (archive, XML, columns), and the
 //                                       built-in toolkit on the document it builds;
+//   FUZZ_EXERCISE_import_sep            the import of a standalone ChemSep column file, and
+//                                       the built-in toolkit on the document it builds;
 //   FUZZ_EXERCISE_conversion            a whole conversion of the bytes as a summary
 //                                       document, every block, into a scratch folder;
 //   FUZZ_EXERCISE_flowsheet_conversion  the same of the bytes as a DWSIM flowsheet.
@@ -54,6 +56,8 @@ std::string exercise(std::string_view bytes)
     return fuzz::exercise_toolkit(bytes);
 #elif defined(FUZZ_EXERCISE_flowsheet)
     return fuzz::exercise_flowsheet(bytes);
+#elif defined(FUZZ_EXERCISE_import_sep)
+    return fuzz::exercise_sep(bytes);
 #elif defined(FUZZ_EXERCISE_conversion)
     return fuzz::exercise_conversion(bytes, scratch());
 #elif defined(FUZZ_EXERCISE_flowsheet_conversion)

@@ -36,6 +36,7 @@ TEST_P(Replay, KeepsEveryPromise)
     const std::string data = tsupport::read_file(GetParam());
     EXPECT_EQ(fuzz::exercise_toolkit(data), "");
     EXPECT_EQ(fuzz::exercise_flowsheet(data), "");
+    EXPECT_EQ(fuzz::exercise_sep(data), "");
     const tsupport::TempFolder scratch("replay");
     EXPECT_EQ(fuzz::exercise_conversion(data, scratch.path()), "");
     EXPECT_EQ(fuzz::exercise_flowsheet_conversion(data, scratch.path()), "");

@@ -106,8 +106,8 @@ void RoutingToolkit::TKOPEN(i32 unit, std::string_view path, std::string_view ac
                                         "which only its toolkit library reads, and " +
                                         vendor_->reason()
                                   : name + " is not a file Tessaline reads: not a summary "
-                                           "document, a DWSIM flowsheet or a simulator's "
-                                           "backup or summary file");
+                                           "document, a DWSIM flowsheet, a ChemSep column "
+                                           "file or a simulator's backup or summary file");
         }
     }
     set_target(*chosen);

@@ -512,4 +512,98 @@ UnitModel example_unit(int condenser, int reboiler)
     return u;
 }
 
+UnitModel small_unit()
+{
+    UnitModel u;
+    u.names = {"Benzene", "Toluene"};
+    u.cas = {"71-43-2", "108-88-3"};
+    u.molecular_weights = {78.114, 92.141};
+    u.stages = 5;
+    u.top_product = 0.4;
+    u.reflux = 0.8;
+    u.feeds = {{3, Mode::Split, 1.0, 0.2, {0.45, 0.55}, 360, 2.0e5}};
+    return u;
+}
+
+namespace {
+
+/// `text` with the first `from` after `after` replaced by `to`; throws when there is none, so
+/// that a fixture never silently stays as it was.
+std::string edited(std::string text, const std::string& after, const std::string& from,
+                   const std::string& to)
+{
+    const auto a = text.find(after);
+    const auto at = a == std::string::npos ? a : text.find(from, a);
+    if (at == std::string::npos)
+        throw std::logic_error("fixture edit finds no \"" + from + "\" after \"" + after + "\"");
+    return text.replace(at, from.size(), to);
+}
+
+/// The row of `stage` in a stage table as write_sep prints it: "%4d " at a line's start.
+std::string row_start(int stage)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "\r\n%4d ", stage);
+    return buf;
+}
+
+std::string utf16(const std::string& latin1, bool little, bool mark)
+{
+    std::string out = mark ? (little ? "\xFF\xFE" : "\xFE\xFF") : "";
+    for (const char c : latin1) {
+        const std::string unit{c, '\0'};
+        out += little ? unit : std::string{'\0', c};
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<std::pair<std::string, std::string>> hostile_sep_files()
+{
+    const std::string plain = write_sep(small_unit());
+    const std::string profile_row = row_start(1) + "        340.00";
+    std::string mixed;
+    int k = 0;
+    for (std::size_t a = 0, b; (b = plain.find("\r\n", a)) != std::string::npos; a = b + 2)
+        mixed += plain.substr(a, b - a) + (++k % 3 == 0 ? "\r\n" : k % 3 == 1 ? "\n" : "\r");
+    std::string cr = plain;
+    cr.erase(std::remove(cr.begin(), cr.end(), '\n'), cr.end());
+    UnitModel tall = small_unit();
+    tall.stages = 301;
+    tall.feeds[0].stage = 150;
+    return {
+        {"plain", plain},
+        {"profile-row-split-number",
+         edited(plain, "[Profiles]", profile_row, row_start(1) + "        340 .00")},
+        {"profile-row-nul-in-number", edited(plain, "[Profiles]", profile_row,
+                                             row_start(1) + std::string("        340\0.00", 15))},
+        {"profile-row-value-missing",
+         edited(plain, "[Profiles]", "0.000000E+00" + row_start(3), row_start(3))},
+        {"enthalpy-row-value-too-many",
+         edited(plain, "[Enthalpies/Entropies]", row_start(4), row_start(4) + "  1.0E+00")},
+        {"stream-line-value-too-many",
+         edited(plain, "[Top product]", " Flow rate", " 2.0 Flow rate")},
+        {"stage-count-past-2-to-the-32",
+         edited(plain, "[Operation]", "\r\n5 Stages", "\r\n4294967301 Stages")},
+        {"feed-stage-past-2-to-the-32",
+         edited(plain, "[Feeds]", "\r\n3 Stage Feed1", "\r\n4294967299 Stage Feed1")},
+        {"profile-stage-past-2-to-the-32",
+         edited(plain, "[Profiles]", row_start(1), "\r\n4294967297 ")},
+        {"pumparounds-past-2-to-the-32",
+         edited(plain, "[Operation]", "Sidestream stages\r\n",
+                "Sidestream stages\r\n4294967296 Pumparound stages\r\n")},
+        {"byte-order-mark", "\xEF\xBB\xBF" + plain},
+        {"cr-line-ends", cr},
+        {"mixed-line-ends", mixed},
+        {"utf16-little-endian-with-mark", utf16(plain, true, true)},
+        {"utf16-big-endian-without-mark", utf16(plain, false, false)},
+        {"component-listed-twice", edited(edited(plain, "[Components]", "CAS=108-88-3 CID=Toluene",
+                                                 "CAS=71-43-2 CID=Benzene"),
+                                          "[Components]", "Name=Toluene", "Name=Benzene")},
+        {"301-stages", write_sep(tall)},
+        {"leading-nul", std::string(1, '\0') + plain},
+    };
+}
+
 } // namespace sepfix

@@ -6,6 +6,7 @@
 // ChemSep's conventions, so the fixtures exercise the reader's bookkeeping.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sepfix {
@@ -64,5 +65,14 @@ std::string persisted_data_of(const std::string& sep_text);
 
 /// A two- or three-component unit with sensible numbers for tests and fixtures.
 UnitModel example_unit(int condenser, int reboiler);
+
+/// The smallest sensible column: two components, five stages, one feed on stage 3.
+UnitModel small_unit();
+
+/// Small ChemSep column files, each the small unit's text with one fault or one way of saving
+/// it: a row with a value too many or too few, a NUL inside a number, counts and stage numbers
+/// past 2^32, a byte-order mark, CR-only and mixed line ends, UTF-16, a component listed twice,
+/// 301 stages, a leading NUL. By name (a file name without its extension), in a fixed order.
+std::vector<std::pair<std::string, std::string>> hostile_sep_files();
 
 } // namespace sepfix

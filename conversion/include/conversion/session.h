@@ -78,6 +78,7 @@ class Session {
     simdata::Toolkit& toolkit() { return toolkit_; }
 
   private:
+    std::string size_mark(std::string_view id);
     std::unique_ptr<toolkit::RoutingToolkit> routing_; // when the session owns its toolkit
     const dwsim::FlowsheetToolkit* flowsheets_ = nullptr;
     std::vector<std::filesystem::path> vendor_dirs_;

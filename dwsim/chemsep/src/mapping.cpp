@@ -481,11 +481,7 @@ Outcome<ColumnResult> read_chemsep_column(std::string_view base64, const Flowshe
     const auto text = decode_persisted_data(base64);
     if (const auto* reason = std::get_if<std::string>(&text))
         return *reason;
-    // Some ChemSep versions leave rows of NUL bytes in sections that are not read ([UNIFAC
-    // Data]): blanks to the parser.
-    std::string sep_text = std::get<SepText>(text).bytes;
-    std::replace(sep_text.begin(), sep_text.end(), '\0', ' ');
-    const auto column = read_column(parse_sep(sep_text));
+    const auto column = read_column(parse_sep(std::get<SepText>(text).bytes));
     if (const auto* reason = std::get_if<std::string>(&column))
         return *reason;
     return map_column(std::get<SepColumn>(column), flowsheet, warnings);

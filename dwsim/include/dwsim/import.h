@@ -53,6 +53,14 @@ bool is_flowsheet_file(const std::filesystem::path& path);
 /// first line, after blank lines and a byte-order mark, is "[ChemSep]".
 bool is_sep_text(std::string_view bytes);
 
+/// True when `bytes` (the start of a file or all of it) are a ChemSep column file saved in
+/// UTF-16, either byte order, with or without a byte-order mark.
+bool is_utf16_sep_text(std::string_view bytes);
+
+/// A UTF-16 text (either byte order, told by its byte-order mark or its first character,
+/// the mark left out) in UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string utf8_from_utf16(std::string_view bytes);
+
 /// Builds the summary document of a standalone ChemSep column file: one block, the column,
 /// named from the file's title or else `file_stem`, read exactly as an embedded unit is. Its
 /// compounds are the file's; with no compound data nothing is estimated, so a column run
@@ -62,7 +70,8 @@ ImportResult import_sep(std::string_view bytes, std::string_view file_stem);
 /// Builds the summary document of the flowsheet held by `bytes`.
 ImportResult import_flowsheet(std::string_view bytes);
 
-/// import_flowsheet(), or import_sep() for a ChemSep column file, on the file at `path`.
+/// import_flowsheet(), or import_sep() for a ChemSep column file (UTF-16 too), on the file at
+/// `path`.
 ImportResult import_flowsheet_file(const std::filesystem::path& path);
 
 } // namespace dwsim

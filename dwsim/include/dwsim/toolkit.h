@@ -23,7 +23,7 @@ class FlowsheetToolkit : public toolkit::BuiltinToolkit {
 
     /// A .dwxmz archive or .dwxml text of DWSIM, by its content.
     bool recognises(const std::filesystem::path& file) const override;
-    /// For a file named *.dwxmz or *.dwxml that is neither.
+    /// For a file named *.dwxmz or *.dwxml that is neither, or *.sep that is no ChemSep file.
     std::string refusal(const std::filesystem::path& file) const override;
 
     /// The warnings of the latest successful open: estimated quantities and

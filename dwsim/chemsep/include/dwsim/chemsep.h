@@ -6,6 +6,7 @@
 
 #include "dwsim/column.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -23,6 +24,15 @@ template <class T> using Outcome = std::variant<T, std::string>;
 /// The largest .sep text accepted (the largest public ones are well under 1 MB).
 inline constexpr std::uint32_t max_text_size = 64u << 20;
 
+/// What a column of a .sep text may hold: stages, components, feeds and side streams each, and
+/// values of all stages and components in a composition table, all ports' compositions
+/// together. The converter itself takes 300 stages and 100 components; these bound the memory
+/// a text can make the reader take.
+inline constexpr int max_stages = 10'000;
+inline constexpr std::size_t max_components = 10'000;
+inline constexpr std::size_t max_ports = 10'000;
+inline constexpr std::size_t max_values = 1'000'000;
+
 /// The .sep text as stored (latin-1 bytes, CR LF line ends).
 struct SepText {
     std::string bytes;
@@ -35,22 +45,72 @@ Outcome<SepText> decode_persisted_data(std::string_view base64);
 std::string encode_persisted_data(std::string_view sep_text, std::string_view tail = {});
 
 /// One line of a section: leading numbers (NaN, Infinity and `*` kept as NaN), then the label.
+/// `raw` and `label` look into the text the SepFile was parsed from.
 struct Line {
     std::vector<double> numbers;
-    std::string label;
-    std::string raw;
+    std::string_view label;
+    std::string_view raw;
 };
 
-/// The .sep text split into sections; a section printed twice keeps its first copy.
+/// A section's text, read a line at a time: blank lines (blanks and NUL bytes only) are passed
+/// over; a line ends at CR LF, LF or a CR alone.
+class Section {
+  public:
+    explicit Section(std::string_view body = {}) : body_(body) {}
+
+    class iterator {
+      public:
+        using value_type = Line;
+        using difference_type = std::ptrdiff_t;
+        iterator() = default;
+        iterator(std::string_view body, std::size_t pos) : body_(body), pos_(pos) { advance(); }
+        const Line& operator*() const { return line_; }
+        const Line* operator->() const { return &line_; }
+        iterator& operator++()
+        {
+            advance();
+            return *this;
+        }
+        void operator++(int) { advance(); }
+        bool operator==(const iterator& o) const
+        {
+            return at_end_ == o.at_end_ && (at_end_ || start_ == o.start_);
+        }
+
+      private:
+        void advance();
+        std::string_view body_;
+        std::size_t pos_ = 0, start_ = 0;
+        bool at_end_ = true;
+        Line line_;
+    };
+
+    iterator begin() const { return iterator(body_, 0); }
+    iterator end() const { return {}; }
+    /// Every line at once, for the short sections.
+    std::vector<Line> lines() const;
+    /// The section's bytes, its header line excluded.
+    std::string_view text() const { return body_; }
+
+  private:
+    std::string_view body_;
+};
+
+/// The sections of a .sep text that a column or a unit's kind is read from, as views into the
+/// text (which must outlive the SepFile); every other section is passed over unread, so that
+/// the file's bytes are all the memory a large text takes. A section printed twice keeps its
+/// first copy; names match whatever their capitals.
 struct SepFile {
-    std::map<std::string, std::vector<Line>> sections;
-    const std::vector<Line>* section(const std::string& name) const;
+    std::map<std::string, Section, std::less<>> sections; ///< by lower-case name
+    const Section* section(std::string_view name) const;
 };
 
 /// Reads a number as the .sep text prints it: plain, Fortran exponents (1.0E+06, 1.0D+06,
 /// 1.0+100), NaN, Infinity, `*` (NaN). Returns nullopt when the token is not one.
 std::optional<double> parse_number(std::string_view token);
 
+/// Splits `text` into its sections (a UTF-8 byte-order mark passed over). Only the sections
+/// read_column(), unit_kind() and a standalone file's title and components use are kept.
 SepFile parse_sep(std::string_view text);
 
 /// A stream block ([Top product], [Feed stream 1], ...).
@@ -106,11 +166,15 @@ struct SepColumn {
 /// Flash`), "DECANTER" (a flash of the liquid-liquid kind), or "" when [Operation] says neither.
 std::string unit_kind(const SepFile& sep);
 
-/// The number of pump-arounds [Operation] lists (`n Pumparound stages`); 0 when none.
+/// The number of pump-arounds [Operation] lists (`n Pumparound stages`); 0 when none or when
+/// the count is not a whole number from 1 to max_stages.
 int pumparound_count(const SepFile& sep);
 
 /// The column of a .sep text. A unit that is not a column, or a column with pump-arounds or
-/// interconnected sections, is refused with its reason.
+/// interconnected sections, is refused with its reason; so is every count, stage or component
+/// number out of its range (the reason gives the value), every line whose number of values is
+/// not the one its table or label holds (the reason names the section, and the stage of a
+/// table's row), and a component listed twice.
 Outcome<SepColumn> read_column(const SepFile& sep);
 
 /// A DWSIM stream connected to the unit, with its component flows (kmol/s, flowsheet order).
