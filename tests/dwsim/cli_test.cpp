@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace dwsim_test {
 namespace {
@@ -105,7 +106,10 @@ TEST_P(NoReaderTakes, SaysWhatTheFileIsNot)
 {
     tsupport::TempFolder s("dwsim");
     const Unread& u = GetParam();
-    tsupport::write_file(s.path() / u.file, u.bytes);
+    if (u.bytes)
+        tsupport::write_file(s.path() / u.file, u.bytes);
+    else
+        std::filesystem::create_directory(s.path() / u.file);
     const Outcome r = convert({(s.path() / u.file).string(), "--list"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find(std::string("reason: ") + u.reason), std::string::npos) << r.err;
@@ -120,6 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                "notes.dwxmz is not a DWSIM flowsheet: it is not a zip archive and not DWSIM XML"},
         Unread{"xml_of_another_program", "plant.dwxml", "<?xml version=\"1.0\"?><Other/>",
                "plant.dwxml is not a DWSIM flowsheet: it is not a zip archive and not DWSIM XML"},
+        Unread{"folder_named_as_a_flowsheet", "x.dwxmz", nullptr, "it is a folder"},
         Unread{"json_of_another_program", "plant.json", "{\"a\": 1}",
                "plant.json is not a summary document: it is not a JSON object with a "
                "\"summary_format\" member"},
