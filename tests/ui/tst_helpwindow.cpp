@@ -8,9 +8,9 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTextBrowser>
-#include <QScreen>
 #include <QtTest>
 
 namespace {
@@ -138,7 +138,8 @@ void TestHelpWindow::opens_centred_over_its_window_and_on_the_screen()
                             .arg(w->frameGeometry().height())));
     if (where == QStringLiteral("middle")) {
         const QPoint off = w->frameGeometry().center() - over.frameGeometry().center();
-        QVERIFY2(off.manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2").arg(off.x()).arg(off.y())));
+        QVERIFY2(off.manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("%1,%2").arg(off.x()).arg(off.y())));
     }
 }
 

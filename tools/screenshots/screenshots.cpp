@@ -79,7 +79,8 @@ std::unique_ptr<QWidget> flowsheet_window(const QString& which, const std::strin
                                                    full_names, first_column);
     } else if (!names.empty()) {
         const std::string block = session.blocks()[std::size_t(std::max(first_column, 1) - 1)].id;
-        std::string out = (QDir::temp().filePath(QString::fromStdString(block + ".COL"))).toStdString();
+        std::string out =
+            (QDir::temp().filePath(QString::fromStdString(block + ".COL"))).toStdString();
         if (session.convert(block, out) == 0) {
             std::vector<std::string> warnings;
             for (const simdata::Warning& w : session.warnings(block))
