@@ -34,7 +34,11 @@ class TestBlockDialog : public QObject {
     Q_OBJECT
   private slots:
     // No test writes the real settings of the person running it.
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings().clear(); // no dialog size kept from an earlier run
+    }
     void cleanup();
     void opens_for_fifteen_rows_grows_and_keeps_its_size();
     void lengu_data();
