@@ -53,7 +53,7 @@ void convert_opened(ConversionUi& ui, ConversionData& data, const std::string& s
     std::vector<std::string> warnings;
     for (const simdata::Warning& w : data.warnings(block))
         warnings.push_back(w.text);
-    ui.show_saved(warnings);
+    ui.show_saved(colpath, warnings);
 }
 
 } // namespace

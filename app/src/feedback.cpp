@@ -92,20 +92,22 @@ void FeedbackUi::MSG_BOX(int count, const std::string& line1, const std::string&
                          const std::string& line3)
 {
     if (line1 == "ZORVA file saved successfully")
-        outcome_ = {Outcome::Saved, colpath_, 0};
+        outcome_ = {Outcome::Saved, colpath_, 0, {}, {}};
     inner_.MSG_BOX(count, line1, line2, line3);
 }
 
-void FeedbackUi::show_saved(const std::vector<std::string>& warnings)
+void FeedbackUi::show_saved(const std::string& path, const std::vector<std::string>& warnings)
 {
-    outcome_ = {Outcome::Saved, colpath_, 0, warnings.size()};
-    inner_.show_saved(warnings);
+    std::string written = path.empty() ? colpath_ : path;
+    colfile::add_extension(written);
+    outcome_ = {Outcome::Saved, written, 0, {}, warnings};
+    inner_.show_saved(outcome_.path, warnings);
 }
 
 void FeedbackUi::REPERRX(std::int32_t number)
 {
-    outcome_ = {Outcome::Failed, {}, number};
     const std::string detail = reason_ ? reason_() : std::string();
+    outcome_ = {Outcome::Failed, {}, number, detail, {}};
     if (detail.empty())
         inner_.REPERRX(number);
     else

@@ -147,8 +147,8 @@ MainWindow::MainWindow(ConversionData& conversion, std::string& datdir, Conversi
     connect(convert_, &QAction::triggered, this, &MainWindow::convert);
     connect(convert_button_, &QToolButton::clicked, this, &MainWindow::convert);
     connect(exit_, &QAction::triggered, this, &QWidget::close);
-    connect(contents_, &QAction::triggered, this, [] { ui::open_help_contents(); });
-    connect(help_button_, &QToolButton::clicked, this, [] { ui::open_help_contents(); });
+    connect(contents_, &QAction::triggered, this, [this] { ui::open_help_contents(this); });
+    connect(help_button_, &QToolButton::clicked, this, [this] { ui::open_help_contents(this); });
     connect(licences_, &QAction::triggered, this, [this] { ui::show_licences(this); });
     connect(about_, &QAction::triggered, this, [this] { ui::show_about(this); });
 }

@@ -37,9 +37,9 @@ void QtConversionUi::MSG_BOX(int count, const std::string& line1, const std::str
     ui::MSG_BOX(count, line1, line2, line3, parent_);
 }
 
-void QtConversionUi::show_saved(const std::vector<std::string>& warnings)
+void QtConversionUi::show_saved(const std::string& path, const std::vector<std::string>& warnings)
 {
-    ui::show_saved(warnings, parent_);
+    ui::show_saved(path, warnings, parent_);
 }
 
 void QtConversionUi::REPERRX(std::int32_t number)

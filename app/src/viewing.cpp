@@ -2,6 +2,8 @@
 
 #include "colfile/reader.h"
 #include "simdata/messages.h"
+#include "ui/errorbox.h"
+#include "ui/messagebox.h"
 #include "viewer/columnviewer.h"
 
 #include <QAction>
@@ -80,6 +82,11 @@ Viewing::Viewing(QMainWindow* window, QMenu* file_menu, QToolBar* bar,
     view_last_->setObjectName(QStringLiteral("viewLast"));
     view_last_->setToolTip(QStringLiteral("View the file just written"));
     view_last_->setEnabled(false);
+    last_outcome_action_ = file_menu->addAction(QStringLiteral("&Last Conversion..."));
+    last_outcome_action_->setObjectName(QStringLiteral("lastOutcome"));
+    last_outcome_action_->setToolTip(
+        QStringLiteral("Read the message of the last conversion again"));
+    last_outcome_action_->setEnabled(false);
 
     view_button_ = new QToolButton(bar);
     view_button_->setObjectName(QStringLiteral("viewButton"));
@@ -91,12 +98,15 @@ Viewing::Viewing(QMainWindow* window, QMenu* file_menu, QToolBar* bar,
     status_ = new QLabel(window);
     status_->setObjectName(QStringLiteral("statusLine"));
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    status_->setToolTip(QStringLiteral("Double-click to read the message again"));
+    status_->installEventFilter(this);
     window->statusBar()->addWidget(status_, 1);
     window->statusBar()->setSizeGripEnabled(false);
     // Shown with the first outcome, below the picture rather than over it.
     window->statusBar()->hide();
 
     connect(view_file_, &QAction::triggered, this, [this] { chooseAndView(); });
+    connect(last_outcome_action_, &QAction::triggered, this, [this] { showLastOutcome(); });
     connect(view_last_, &QAction::triggered, this, [this] {
         if (!last_.isEmpty())
             open_column_viewer(last_, window_);
@@ -118,6 +128,8 @@ void Viewing::show_outcome(const Outcome& outcome)
 {
     if (outcome.kind == Outcome::None)
         return;
+    outcome_ = outcome;
+    last_outcome_action_->setEnabled(true);
     if (QStatusBar* bar = window_->statusBar(); bar->isHidden()) {
         bar->show();
         window_->resize(window_->width(), window_->height() + bar->sizeHint().height());
@@ -129,10 +141,10 @@ void Viewing::show_outcome(const Outcome& outcome)
         last_ = QString::fromStdString(outcome.path);
         status_->setText(QStringLiteral("Saved %1")
                              .arg(QDir::toNativeSeparators(QFileInfo(last_).absoluteFilePath())) +
-                         (outcome.warnings == 0 ? QString()
-                          : outcome.warnings == 1
+                         (outcome.warnings.empty() ? QString()
+                          : outcome.warnings.size() == 1
                               ? QStringLiteral(" (1 warning)")
-                              : QStringLiteral(" (%1 warnings)").arg(outcome.warnings)));
+                              : QStringLiteral(" (%1 warnings)").arg(outcome.warnings.size())));
         view_last_->setEnabled(true);
         return;
     case Outcome::Failed: {
@@ -151,8 +163,20 @@ void Viewing::show_outcome(const Outcome& outcome)
     }
 }
 
+void Viewing::showLastOutcome()
+{
+    if (outcome_.kind == Outcome::Saved)
+        ui::show_saved(outcome_.path, outcome_.warnings, window_);
+    else if (outcome_.kind == Outcome::Failed)
+        ui::show_error(outcome_.number, QString::fromStdString(outcome_.reason), window_);
+}
+
 bool Viewing::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == status_ && event->type() == QEvent::MouseButtonDblClick) {
+        showLastOutcome();
+        return true;
+    }
     if (watched == window_ && event->type() == QEvent::DragEnter) {
         auto* e = static_cast<QDragEnterEvent*>(event);
         if (!local_files(e->mimeData()).isEmpty())

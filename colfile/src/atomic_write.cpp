@@ -74,15 +74,19 @@ bool writable_existing(const fs::path& target)
     // The read-only attribute is checked by itself too: an administrator's
     // handle may open such a file for writing all the same.
     const DWORD attributes = GetFileAttributesW(target.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        errno = EACCES;
         return false;
+    }
     // Opening for writing without truncating tells files that another program
     // holds locked apart from replaceable ones, as the old truncating open did.
     HANDLE h = CreateFileW(target.c_str(), GENERIC_WRITE,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
+    if (h == INVALID_HANDLE_VALUE) {
+        errno = GetLastError() == ERROR_SHARING_VIOLATION ? EBUSY : EACCES;
         return false;
+    }
     CloseHandle(h);
     return true;
 }
@@ -123,8 +127,10 @@ void keep_permissions(int, fs::perms) {}
 
 bool replace(const fs::path& from, const fs::path& to)
 {
-    return MoveFileExW(from.c_str(), to.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    errno = GetLastError() == ERROR_SHARING_VIOLATION ? EBUSY : EACCES;
+    return false;
 }
 
 void sync_folder(const fs::path&) {}
@@ -192,6 +198,8 @@ bool replace(const fs::path& from, const fs::path& to)
 {
     std::error_code ec;
     fs::rename(from, to, ec);
+    if (ec)
+        errno = ec.value();
     return !ec;
 }
 
@@ -210,26 +218,38 @@ void sync_folder(const fs::path& folder)
 
 } // namespace
 
-AtomicWriteResult atomic_write(const fs::path& target, std::string_view data)
+AtomicWriteResult atomic_write(const fs::path& target, std::string_view data, std::error_code* why)
 {
-    return atomic_write(target, [&](const ByteSink& write) { return write(data); });
+    return atomic_write(
+        target, [&](const ByteSink& write) { return write(data); }, why);
 }
 
 AtomicWriteResult atomic_write(const fs::path& requested,
-                               const std::function<bool(const ByteSink&)>& produce)
+                               const std::function<bool(const ByteSink&)>& produce,
+                               std::error_code* why)
 {
+    // The system's reason, as errno holds it right after the call that failed.
+    const auto failed = [why](AtomicWriteResult result, int error = errno) {
+        if (why)
+            *why = std::error_code(error != 0 ? error : EIO, std::generic_category());
+        return result;
+    };
     std::error_code ec;
     fs::path target = requested;
     if (fs::is_symlink(fs::symlink_status(target, ec))) {
         target = fs::weakly_canonical(target, ec);
         if (ec)
-            return kCannotCreate;
+            return failed(kCannotCreate, ec.value());
     }
 
     const fs::file_status status = fs::status(target, ec);
     const bool existed = fs::exists(status);
-    if (existed && (!fs::is_regular_file(status) || !writable_existing(target)))
-        return kCannotCreate;
+    if (existed && fs::is_directory(status))
+        return failed(kCannotCreate, EISDIR);
+    if (existed && !fs::is_regular_file(status))
+        return failed(kCannotCreate, EINVAL);
+    if (existed && !writable_existing(target))
+        return failed(kCannotCreate);
 
     fs::path temp;
     int fd = -1;
@@ -240,28 +260,37 @@ AtomicWriteResult atomic_write(const fs::path& requested,
             break;
     }
     if (fd < 0)
-        return kCannotCreate;
+        return failed(kCannotCreate);
 
     AtomicWriteResult result = kWritten;
+    int error = 0;
     const ByteSink write = [fd](std::string_view piece) {
         return write_all(fd, piece.data(), piece.size());
     };
+    errno = 0;
     if (!produce(write)) {
         result = kWriteFailed;
+        error = errno;
     } else {
         if (existed)
             keep_permissions(fd, status.permissions());
-        if (!flush_to_disk(fd))
+        if (!flush_to_disk(fd)) {
             result = kFlushFailed;
+            error = errno;
+        }
     }
-    if (!close_fd(fd) && result == kWritten)
+    if (!close_fd(fd) && result == kWritten) {
         result = kFlushFailed;
-    if (result == kWritten && !replace(temp, target))
+        error = errno;
+    }
+    if (result == kWritten && !replace(temp, target)) {
         result = kReplaceFailed;
+        error = errno;
+    }
 
     if (result != kWritten) {
         fs::remove(temp, ec);
-        return result;
+        return failed(result, error);
     }
     sync_folder(target.parent_path());
     return kWritten;

@@ -400,17 +400,27 @@ std::string format_file(const COLUMN& col, const simdata::ASPSIMINFO& info,
 int save_file(std::string& path, const COLUMN& column, const simdata::ASPSIMINFO& info,
               const simdata::UNITS& units)
 {
+    std::error_code why;
+    return save_column_file(path, column, info, units, why);
+}
+
+int save_column_file(std::string& path, const COLUMN& column, const simdata::ASPSIMINFO& info,
+                     const simdata::UNITS& units, std::error_code& why)
+{
     add_extension(path);
     if (!counts_fit(column))
         return kCountsExceedArrays;
     const ColumnFile file = from_records(column, info, units);
-    return atomic_write(simdata::path_from_utf8(path), [&](const ByteSink& sink) {
-        std::string piece;
-        piece.reserve(Lines::kPiece + 4096);
-        Lines out(piece, &sink);
-        write_text(out, file);
-        return out.finish();
-    });
+    return atomic_write(
+        simdata::path_from_utf8(path),
+        [&](const ByteSink& sink) {
+            std::string piece;
+            piece.reserve(Lines::kPiece + 4096);
+            Lines out(piece, &sink);
+            write_text(out, file);
+            return out.finish();
+        },
+        &why);
 }
 
 } // namespace colfile

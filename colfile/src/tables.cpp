@@ -116,7 +116,8 @@ Table stream_table(const ColumnFile& col)
         for (const Stream& s : *list) {
             using namespace formats;
             // The total and the vapour fraction are worked out, not printed:
-            // they carry every digit of the double.
+            // shown at the precision the file prints a stream's flows and
+            // fractions at, so that no binary noise of the sum shows.
             const double flow = s.liq_flow + s.vap_flow;
             std::vector<std::string> row{kind,
                                          std::to_string(s.number),
@@ -124,8 +125,9 @@ Table stream_table(const ColumnFile& col)
                                          std::to_string(s.stage),
                                          printed(s.temp, kStreamTemp),
                                          printed(s.pres, kStreamPres),
-                                         number_text(flow),
-                                         flow != 0 ? number_text(s.vap_flow / flow) : "",
+                                         printed(flow, kStreamFlow),
+                                         flow != 0 ? printed(s.vap_flow / flow, kStreamFraction)
+                                                   : "",
                                          printed(s.liq_flow, kStreamFlow),
                                          printed(s.vap_flow, kStreamFlow),
                                          printed(s.liq_enth, kStreamEnergy),

@@ -31,7 +31,7 @@ std::string Session::size_mark(std::string_view id)
 
 Session::Session(Mode mode, std::vector<std::filesystem::path> vendor_dirs)
     : routing_(std::make_unique<toolkit::RoutingToolkit>(mode, vendor_dirs)),
-      vendor_dirs_(std::move(vendor_dirs)), toolkit_(*routing_), data_(toolkit_, colfile::save_file)
+      vendor_dirs_(std::move(vendor_dirs)), toolkit_(*routing_), data_(toolkit_, writer())
 {
     // Every built-in reader, in the order they are asked; the summary document reader
     // is the routing's own first.
@@ -40,9 +40,7 @@ Session::Session(Mode mode, std::vector<std::filesystem::path> vendor_dirs)
     routing_->add_reader(std::move(flowsheets));
 }
 
-Session::Session(simdata::Toolkit& toolkit) : toolkit_(toolkit), data_(toolkit_, colfile::save_file)
-{
-}
+Session::Session(simdata::Toolkit& toolkit) : toolkit_(toolkit), data_(toolkit_, writer()) {}
 
 Session::~Session()
 {
@@ -52,6 +50,7 @@ Session::~Session()
 i32 Session::open(std::string_view path, std::string_view datdir)
 {
     close();
+    save_reason_.clear();
     if (routing_) {
         // The vendor's library is looked for beside the data files too.
         auto dirs = vendor_dirs_;
@@ -93,9 +92,27 @@ const Block* Session::find(std::string_view name) const
     return it == blocks_.end() ? nullptr : &*it;
 }
 
+simdata::ColumnWriter Session::writer()
+{
+    return [this](std::string& path, const simdata::COLUMN& column, const simdata::ASPSIMINFO& info,
+                  const simdata::UNITS& units) {
+        std::error_code why;
+        const int saved = colfile::save_column_file(path, column, info, units, why);
+        if (saved != colfile::kWritten && why)
+            save_reason_ = "cannot write " + path + ": " + why.message();
+        return saved;
+    };
+}
+
 i32 Session::convert(std::string_view id, std::string& path)
 {
+    save_reason_.clear();
     return data_.getdata(id, path);
+}
+
+std::string Session::reason() const
+{
+    return save_reason_.empty() ? data_.toolkit_reason() : save_reason_;
 }
 
 std::vector<simdata::Warning> Session::warnings(std::string_view id) const

@@ -213,6 +213,26 @@ const char* port_label(PortKind k)
 
 } // namespace
 
+std::vector<std::string> compound_ids(const Flowsheet& fs)
+{
+    std::vector<std::string> names, formulas, cas;
+    for (const Compound& c : fs.compounds) {
+        names.push_back(c.name);
+        formulas.push_back(c.formula);
+        cas.push_back(c.cas);
+    }
+    return component_ids(names, formulas, cas);
+}
+
+void note_compound_ids(const Flowsheet& fs, std::vector<simdata::Warning>& warnings)
+{
+    const std::vector<std::string> ids = compound_ids(fs);
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        if (ids[i] != ascii_upper(fs.compounds[i].name))
+            warnings.push_back(
+                {{}, "component " + ids[i] + " stands for " + in_quotes(fs.compounds[i].name)});
+}
+
 toolkit::Document build_document(const Flowsheet& fs, const std::vector<Block>& blocks,
                                  const std::vector<std::string>& block_ids, bool estimated)
 {
@@ -241,13 +261,7 @@ toolkit::Document build_document(const Flowsheet& fs, const std::vector<Block>& 
                                    : fs.tag(stream_objects[i]));
     const std::vector<std::string> stream_ids = short_ids(stream_names, 8, "S");
 
-    std::vector<std::string> names, formulas, cas;
-    for (const Compound& c : fs.compounds) {
-        names.push_back(c.name);
-        formulas.push_back(c.formula);
-        cas.push_back(c.cas);
-    }
-    const std::vector<std::string> comp_ids = component_ids(names, formulas, cas);
+    const std::vector<std::string> comp_ids = compound_ids(fs);
 
     toolkit::Document doc;
     DocumentBuilder w{doc, toolkit::LabelTable(doc.labels), comp_ids};

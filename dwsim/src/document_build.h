@@ -4,6 +4,7 @@
 
 #include "classify.h"
 #include "flowsheet.h"
+#include "simdata/warnings.h"
 #include "toolkit/document.h"
 
 #include <stdexcept>
@@ -16,6 +17,14 @@ namespace dwsim::detail {
 struct NotFinite : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+/// The component identifiers of the flowsheet's compounds, in their order.
+std::vector<std::string> compound_ids(const Flowsheet& fs);
+
+/// A warning, for the whole file, for each component identifier that is not
+/// its compound's name spelled out (cut or numbered), naming the compound it
+/// stands for.
+void note_compound_ids(const Flowsheet& fs, std::vector<simdata::Warning>& warnings);
 
 /// The document of `blocks`, which it names `block_ids`. `estimated`: the columns' stage
 /// enthalpies and entropies come from the ideal model, which the document's description says.

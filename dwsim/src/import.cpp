@@ -234,6 +234,8 @@ ImportResult import_xml(std::string& xml)
         for (std::size_t w = first_warning[i]; w < end; ++w)
             result.warnings[w].block = ids[i];
     }
+    if (std::ranges::any_of(blocks, [](const Block& b) { return b.column.has_value(); }))
+        note_compound_ids(fs, result.warnings);
     result.ok = true;
     return result;
 }
@@ -306,6 +308,8 @@ ImportResult import_sep(std::string_view bytes, std::string_view file_stem)
         result.blocks.push_back({ids[0], blocks[0].type, blocks[0].name});
         for (simdata::Warning& w : result.warnings)
             w.block = ids[0];
+        if (blocks[0].column)
+            note_compound_ids(fs, result.warnings);
         if (!blocks[0].fault.empty())
             result.faults.push_back(
                 {ids[0], blocks[0].mark, blocks[0].fault, blocks[0].pumparounds});

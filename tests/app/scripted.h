@@ -82,10 +82,10 @@ struct ScriptedUi final : app::ConversionUi {
     }
     /// The warnings of the last success message; logged as the plain box.
     std::vector<std::string> saved_warnings;
-    void show_saved(const std::vector<std::string>& warnings) override
+    void show_saved(const std::string& path, const std::vector<std::string>& warnings) override
     {
         saved_warnings = warnings;
-        app::ConversionUi::show_saved(warnings);
+        app::ConversionUi::show_saved(path, warnings);
     }
 };
 
@@ -135,6 +135,8 @@ struct ScriptedData final : app::ConversionData {
                 return full_names[i];
         return {};
     }
+    std::string failure_reason; // what reason() says
+    std::string reason() const override { return failure_reason; }
     std::vector<simdata::Warning> file_warnings; // of the whole file and of its blocks
     std::vector<simdata::Warning> warnings(std::string_view block) const override
     {

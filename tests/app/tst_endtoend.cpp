@@ -193,6 +193,9 @@ void TestEndToEnd::conversion()
                                                  tsupport::utf8(tsupport::toolkit_data()))));
     if (!listed.isEmpty())
         QCOMPARE(entries, listed);
+    // A success names the file written below its line.
+    if (!golden.isEmpty())
+        message.insert(1, QDir::toNativeSeparators(out + QStringLiteral(".COL")));
     QCOMPARE(shown, message);
     if (golden.isEmpty()) {
         QVERIFY(!QFile::exists(out + QStringLiteral(".COL")));

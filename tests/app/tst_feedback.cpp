@@ -157,11 +157,31 @@ class TestFeedback : public QObject {
         QCOMPARE(ui.outcome().kind, app::Outcome::Saved);
         QCOMPARE(QString::fromStdString(ui.outcome().path), QStringLiteral("/out/column.COL"));
 
+        QVERIFY(ui.outcome().warnings.empty());
+
+        // The warnings of the success message stay with the outcome after OK.
         dialogs.colpath = "/out/run.2/col.txt";
+        data.file_warnings = {{"", "component HYDROG_1 stands for \"Hydrogen sulfide\"", false},
+                              {"", "stage enthalpies estimated", true}};
         app::CONVERT_FILE(ui, data, datdir);
         QCOMPARE(QString::fromStdString(ui.outcome().path), QStringLiteral("/out/run.2/col.txt"));
+        QCOMPARE(ui.outcome().warnings, dialogs.saved_warnings);
+        QCOMPARE(ui.outcome().warnings,
+                 (std::vector<std::string>{"component HYDROG_1 stands for \"Hydrogen sulfide\"",
+                                           "stage enthalpies estimated"}));
+
+        // A failure keeps its number and the reason shown below its message.
+        data.data_error = 30115;
+        data.failure_reason = "cannot write /out/run.2/col.txt: Permission denied";
+        app::FeedbackUi told(dialogs, {}, [&data] { return data.reason(); });
+        app::CONVERT_FILE(told, data, datdir);
+        QCOMPARE(told.outcome().kind, app::Outcome::Failed);
+        QCOMPARE(told.outcome().number, 30115);
+        QCOMPARE(told.outcome().reason, data.failure_reason);
+        QVERIFY(told.outcome().warnings.empty());
 
         data.data_error = 30152;
+        data.failure_reason.clear();
         app::CONVERT_FILE(ui, data, datdir);
         QCOMPARE(ui.outcome().kind, app::Outcome::Failed);
         QCOMPARE(ui.outcome().number, 30152);

@@ -115,10 +115,11 @@ void TestMainWindow::elements()
     const QList<QAction*> menus = w.menuBar()->actions();
     QCOMPARE(menus.size(), 2);
     QCOMPARE(menus[0]->text(), QStringLiteral("&File"));
-    QCOMPARE(entries(menus[0]->menu()),
-             (QStringList{QStringLiteral("&Convert=Ctrl+O"),
-                          QStringLiteral("&View Column File...="), QStringLiteral("V&iew="),
-                          QStringLiteral("|"), QStringLiteral("E&xit=Alt+F4")}));
+    QCOMPARE(
+        entries(menus[0]->menu()),
+        (QStringList{QStringLiteral("&Convert=Ctrl+O"), QStringLiteral("&View Column File...="),
+                     QStringLiteral("V&iew="), QStringLiteral("&Last Conversion...="),
+                     QStringLiteral("|"), QStringLiteral("E&xit=Alt+F4")}));
     QCOMPARE(menus[1]->text(), QStringLiteral("&Help"));
     QCOMPARE(entries(menus[1]->menu()),
              (QStringList{QStringLiteral("&Contents=F1"), QStringLiteral("|"),
@@ -265,6 +266,27 @@ void TestMainWindow::exit_closes_window_and_help()
     QTRY_COMPARE(help_windows().size(), 0);
 }
 
+namespace {
+
+// The lines of the box that `open` shows again, without its empty lines.
+QStringList reread(const std::function<void()>& open)
+{
+    QStringList lines;
+    bool missed = false;
+    dialogs::when_shown<QDialog>(
+        [&lines](QDialog* box) {
+            lines = dialogs::lines_of(*box);
+            lines.removeAll(QString());
+            box->accept();
+        },
+        &missed);
+    open();
+    QApplication::processEvents();
+    return missed ? QStringList{QStringLiteral("(no box)")} : lines;
+}
+
+} // namespace
+
 void TestMainWindow::status_line_and_view_follow_the_last_conversion()
 {
     Log log;
@@ -296,6 +318,19 @@ void TestMainWindow::status_line_and_view_follow_the_last_conversion()
              QStringLiteral("Saved %1 (2 warnings)").arg(QDir::toNativeSeparators(kept_column())));
     QCOMPARE(ui.saved_warnings,
              (std::vector<std::string>{"the file's own", "FEED's enthalpies estimated"}));
+    // After OK the whole message can be read again: where the file went and
+    // every warning, from the menu or the status line.
+    const QStringList again = {QStringLiteral("ZORVA file saved successfully"),
+                               QDir::toNativeSeparators(kept_column()),
+                               QStringLiteral("2 warnings:"), QStringLiteral("the file's own"),
+                               QStringLiteral("FEED's enthalpies estimated")};
+    QVERIFY(v->lastOutcomeAction()->isEnabled());
+    QCOMPARE(reread([v] { v->lastOutcomeAction()->trigger(); }), again);
+    QCOMPARE(reread([v] {
+                 QTest::mouseDClick(v->statusLine(), Qt::LeftButton, {},
+                                    v->statusLine()->rect().center());
+             }),
+             again);
     data.file_warnings.resize(1);
     w.convertAction()->trigger();
     QCOMPARE(v->statusLine()->text(),
@@ -315,6 +350,13 @@ void TestMainWindow::status_line_and_view_follow_the_last_conversion()
     QCOMPARE(v->statusLine()->text(),
              QStringLiteral("Message 30152: Column contains pump-arounds."));
     QVERIFY(!v->viewLastAction()->isEnabled());
+    // The failure's message, with its reason, can be read again too.
+    data.data_error = 30115;
+    data.failure_reason = "cannot write /out/DEBUT.COL: Permission denied";
+    w.convertAction()->trigger();
+    QCOMPARE(reread([v] { v->lastOutcomeAction()->trigger(); }),
+             (QStringList{QStringLiteral("Error saving output file."),
+                          QStringLiteral("cannot write /out/DEBUT.COL: Permission denied")}));
 }
 
 void TestMainWindow::dropped_and_given_files_open_or_convert_data()

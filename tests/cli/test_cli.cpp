@@ -138,7 +138,9 @@ TEST_F(Cli, UnwritableOutputIsTheSaveError)
     const Result r =
         run(data("conversions/column/input.json") + " --block COL --output missing/x.COL");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "error 30115: Error saving output file.\n");
+    EXPECT_EQ(r.err,
+              "error 30115: Error saving output file.\n  reason: cannot write missing/x.COL: "
+              "No such file or directory\n");
 }
 
 TEST_F(Cli, UsageErrorsAndUnknownBlocksExitTwo)

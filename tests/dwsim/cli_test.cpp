@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace dwsim_test {
 namespace {
@@ -48,9 +49,13 @@ TEST(Converter, TakesEitherNameAndWarns)
     EXPECT_EQ(tsupport::read_file(s.path() / "a.COL"),
               tsupport::read_file(fixture_path("column-v8-COLUNA-D.COL")));
     EXPECT_EQ(tsupport::read_file(s.path() / "b.COL"), tsupport::read_file(s.path() / "a.COL"));
-    // Stage enthalpies, stage entropies, the distillate's and the bottoms' vapour.
-    EXPECT_EQ(count_lines(by_id.err, "warning: "), 4) << by_id.err;
-    EXPECT_EQ(count_lines(by_id.err, ""), 4) << by_id.err;
+    // Stage enthalpies, stage entropies, the distillate's and the bottoms'
+    // vapour, and the compound behind a shortened identifier.
+    EXPECT_EQ(count_lines(by_id.err, "warning: "), 5) << by_id.err;
+    EXPECT_EQ(count_lines(by_id.err, ""), 5) << by_id.err;
+    EXPECT_NE(by_id.err.find("warning: component 1-4-DIOX stands for \"1,4-Dioxane\"\n"),
+              std::string::npos)
+        << by_id.err;
 }
 
 // The exported document converts to the same bytes as the flowsheet.
@@ -105,10 +110,15 @@ TEST_P(NoReaderTakes, SaysWhatTheFileIsNot)
 {
     tsupport::TempFolder s("dwsim");
     const Unread& u = GetParam();
-    tsupport::write_file(s.path() / u.file, u.bytes);
+    if (u.bytes)
+        tsupport::write_file(s.path() / u.file, u.bytes);
+    else
+        std::filesystem::create_directory(s.path() / u.file);
     const Outcome r = convert({(s.path() / u.file).string(), "--list"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find(std::string("reason: ") + u.reason), std::string::npos) << r.err;
+    // A folder is named by its path, which differs from run to run.
+    EXPECT_NE(r.err.find(std::string(u.bytes ? "reason: " : "") + u.reason), std::string::npos)
+        << r.err;
     const bool vendor = std::string(u.reason).find("simulator, which only") != std::string::npos;
     EXPECT_EQ(r.err.find("toolkit library") != std::string::npos, vendor) << r.err;
 }
@@ -120,6 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                "notes.dwxmz is not a DWSIM flowsheet: it is not a zip archive and not DWSIM XML"},
         Unread{"xml_of_another_program", "plant.dwxml", "<?xml version=\"1.0\"?><Other/>",
                "plant.dwxml is not a DWSIM flowsheet: it is not a zip archive and not DWSIM XML"},
+        Unread{"folder_named_as_a_flowsheet", "x.dwxmz", nullptr, "x.dwxmz: it is a folder\n"},
         Unread{"json_of_another_program", "plant.json", "{\"a\": 1}",
                "plant.json is not a summary document: it is not a JSON object with a "
                "\"summary_format\" member"},

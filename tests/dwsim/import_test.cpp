@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
 
 namespace dwsim_test {
 namespace {
@@ -266,6 +267,40 @@ std::string with_molar_flow(std::string xml, const std::string& anchor, int n,
 }
 
 // What the file saved is checked and said, and the conversion still succeeds.
+// A component identifier cut or numbered from its compound's name is said
+// once for the whole file, with the name it stands for; names that fit whole
+// ("Water 2" is WATER-2) are not.
+TEST(Checks, NameTheCompoundOfEveryShortenedIdentifier)
+{
+    fixture::Spec spec;
+    spec.compounds = {0, 1, 5}; // Carbon dioxide, Water, Acetone
+    spec.extra_compounds = 2;   // Carbon dioxide 2, Water 2
+    const auto r = dwsim::import_flowsheet(fixture::flowsheet_xml(spec));
+    ASSERT_TRUE(r.ok) << r.reason;
+    const auto column = std::find_if(r.document.blocks.begin(), r.document.blocks.end(),
+                                     [](const toolkit::Block& b) { return b.column.has_value(); });
+    ASSERT_NE(column, r.document.blocks.end());
+    const auto& ids = column->column->components;
+    ASSERT_EQ(ids.size(), 5u);
+    std::map<std::string, std::string> said; // compound -> identifier
+    for (const simdata::Warning& w : r.warnings) {
+        const std::string prefix = "component ", middle = " stands for \"";
+        if (w.text.rfind(prefix, 0) != 0)
+            continue;
+        const auto m = w.text.find(middle);
+        ASSERT_NE(m, std::string::npos) << w.text;
+        EXPECT_TRUE(w.block.empty()) << w.text;
+        EXPECT_FALSE(w.estimated);
+        said[w.text.substr(m + middle.size(), w.text.size() - m - middle.size() - 1)] =
+            w.text.substr(prefix.size(), m - prefix.size());
+    }
+    const std::map<std::string, std::string> expected = {
+        {"Carbon dioxide", std::string(ids[0].trimmed())},
+        {"Carbon dioxide 2", std::string(ids[3].trimmed())}};
+    EXPECT_EQ(said, expected);
+    EXPECT_NE(ids[0], ids[3]);
+}
+
 TEST(Checks, WarnAboutBalancesAndStaleSplits)
 {
     fixture::Spec spec;

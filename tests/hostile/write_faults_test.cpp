@@ -17,6 +17,7 @@ struct Fault {
     std::function<fs::path(const fs::path& dir)> prepare;
     ChildOptions options;
     bool existing_target = false; ///< prepare left a file at the target to keep
+    const char* reason = "";      ///< the system's, as the converter gives it
 };
 
 std::ostream& operator<<(std::ostream& os, const Fault& f)
@@ -40,7 +41,11 @@ constexpr rlim_t kFileSizeLimit = 8192;
 const std::vector<Fault>& faults()
 {
     static const std::vector<Fault> all = {
-        {"folder_missing", [](const fs::path& d) { return d / "out" / "missing" / "COL.COL"; }, {}},
+        {"folder_missing",
+         [](const fs::path& d) { return d / "out" / "missing" / "COL.COL"; },
+         {},
+         false,
+         "No such file or directory"},
         {"read_only_folder",
          [](const fs::path& d) {
              const fs::path out = writable_folder(d);
@@ -49,7 +54,9 @@ const std::vector<Fault>& faults()
                                       fs::perms::others_read | fs::perms::others_exec);
              return out / "COL.COL";
          },
-         {.as_nobody = true}},
+         {.as_nobody = true},
+         false,
+         "Permission denied"},
         {"read_only_target",
          [](const fs::path& d) {
              const fs::path t = writable_folder(d) / "COL.COL";
@@ -59,10 +66,13 @@ const std::vector<Fault>& faults()
              return t;
          },
          {.as_nobody = true},
-         true},
+         true,
+         "Permission denied"},
         {"disk_fills_up",
          [](const fs::path& d) { return writable_folder(d) / "COL.COL"; },
-         {.file_size_limit = kFileSizeLimit}},
+         {.file_size_limit = kFileSizeLimit},
+         false,
+         "File too large"},
         {"disk_fills_up_over_existing",
          [](const fs::path& d) {
              const fs::path t = writable_folder(d) / "COL.COL";
@@ -70,7 +80,8 @@ const std::vector<Fault>& faults()
              return t;
          },
          {.file_size_limit = kFileSizeLimit},
-         true},
+         true,
+         "File too large"},
         {"target_is_a_directory",
          [](const fs::path& d) {
              const fs::path t = writable_folder(d) / "COL.COL";
@@ -78,7 +89,9 @@ const std::vector<Fault>& faults()
              write_file(t / "inside.txt", kEarlier);
              return t;
          },
-         {}},
+         {},
+         false,
+         "Is a directory"},
     };
     return all;
 }
@@ -138,6 +151,10 @@ TEST_P(WriteFault, IsTheSaveErrorAndLeavesTheFolderAsItWas)
         ASSERT_TRUE(r.exited) << r.describe();
         EXPECT_EQ(r.status, 1) << r.describe();
         EXPECT_TRUE(r.err.starts_with("error 30115: ")) << r.err;
+        // Why, in the system's words, and where.
+        EXPECT_NE(r.err.find("  reason: cannot write " + target.string() + ": " + f.reason + "\n"),
+                  std::string::npos)
+            << r.err;
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(snapshot(watched), before);
     }

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSettings>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QtTest>
@@ -33,8 +34,13 @@ class TestBlockDialog : public QObject {
     Q_OBJECT
   private slots:
     // No test writes the real settings of the person running it.
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings().clear(); // no dialog size kept from an earlier run
+    }
     void cleanup();
+    void opens_for_fifteen_rows_grows_and_keeps_its_size();
     void lengu_data();
     void lengu();
     void entries_data();
@@ -54,6 +60,7 @@ class TestBlockDialog : public QObject {
 
 void TestBlockDialog::cleanup()
 {
+    QSettings().clear();
     dialogs::cancel_pending();
     ui::close_help_windows();
     QApplication::processEvents();
@@ -246,6 +253,40 @@ void TestBlockDialog::results()
     QCOMPARE(ui::SELECT_BLOCK(int(kNames.size()), kNames, kTypes, chosen), status);
     QVERIFY(!missed);
     QCOMPARE(chosen, selection);
+}
+
+// A flowsheet of 29 blocks: the list opens with room for 15 of them, grows
+// with the dialog, which has no maximise button, and the next list opens at
+// the size the last one was left at; it never shrinks below six entries.
+void TestBlockDialog::opens_for_fifteen_rows_grows_and_keeps_its_size()
+{
+    Names names, types;
+    for (int i = 1; i <= 29; ++i) {
+        names.push_back(QStringLiteral("B%1").arg(i, -8).toStdString());
+        types.push_back("RADFRAC     ");
+    }
+    QSize left_at;
+    {
+        ui::BlockDialog d(29, names, types);
+        QVERIFY(!(d.windowFlags() & Qt::WindowMaximizeButtonHint));
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        const int row = d.list()->sizeHintForRow(0);
+        QCOMPARE(d.list()->viewport()->height() / row, 15);
+        const QSize list = d.list()->size();
+        d.resize(d.size() + QSize(120, 5 * row));
+        QTRY_COMPARE(d.list()->size(), list + QSize(120, 5 * row));
+        d.resize(d.minimumSize());
+        QTRY_COMPARE(d.list()->viewport()->height() / row, 6);
+        d.resize(d.size() + QSize(40, 12 * row));
+        QApplication::processEvents();
+        left_at = d.size();
+        d.okButton()->click();
+    }
+    ui::BlockDialog again(int(kNames.size()), kNames, kTypes);
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    QCOMPARE(again.size(), left_at);
 }
 
 void TestBlockDialog::more_blocks_than_the_list_held()

@@ -36,10 +36,10 @@ void TestFileChoosers::choosers_data()
                                       "*.sum *.dwxmz *.dwxml *.sep *.SEP)"),
                        QStringLiteral("Backup files (*.BKP *.bkp)"),
                        QStringLiteral("Summary files (*.SUM *.sum)"),
-                       QStringLiteral("All files (*)"),
                        QStringLiteral("Summary documents (*.json *.JSON)"),
                        QStringLiteral("DWSIM flowsheets (*.dwxmz *.dwxml)"),
-                       QStringLiteral("ChemSep columns (*.sep)")};
+                       QStringLiteral("ChemSep columns (*.sep)"),
+                       QStringLiteral("All files (*)")};
     QTest::newRow("column data file") << false << QStringLiteral("Select File to Save ")
                                       << QStringList{QStringLiteral("ZORVA Files (*.COL *.col)"),
                                                      QStringLiteral("All files (*)")};

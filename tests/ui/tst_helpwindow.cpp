@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTextBrowser>
 #include <QtTest>
@@ -40,6 +41,8 @@ class TestHelpWindow : public QObject {
     void topics_data();
     void topics();
     void window();
+    void opens_centred_over_its_window_and_on_the_screen_data();
+    void opens_centred_over_its_window_and_on_the_screen();
     void each_call_opens_a_new_window();
     void exit_closes_only_its_window();
     void back_and_history();
@@ -97,6 +100,47 @@ void TestHelpWindow::window()
     QVERIFY2(lines >= 30 && lines <= 31, qPrintable(QString::number(lines)));
     w->resize(w->size() + QSize(100, 80));
     QTRY_COMPARE(w->browser()->viewport()->size(), area + QSize(100, 80));
+}
+
+void TestHelpWindow::opens_centred_over_its_window_and_on_the_screen_data()
+{
+    QTest::addColumn<QString>("where"); // of the window it opens over
+    QTest::newRow("middle") << QStringLiteral("middle");
+    QTest::newRow("top left corner") << QStringLiteral("top left");
+    QTest::newRow("bottom right corner") << QStringLiteral("bottom right");
+}
+
+// Over the window it was opened from, centred where the screen allows, and
+// never beyond the screen's edges.
+void TestHelpWindow::opens_centred_over_its_window_and_on_the_screen()
+{
+    QFETCH(QString, where);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget over;
+    over.resize(300, 200);
+    QRect place(QPoint(0, 0), over.size());
+    if (where == QStringLiteral("middle"))
+        place.moveCenter(screen.center());
+    else if (where == QStringLiteral("top left"))
+        place.moveTopLeft(screen.topLeft());
+    else
+        place.moveBottomRight(screen.bottomRight());
+    over.move(place.topLeft());
+    over.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&over));
+    ui::HelpWindow* w = ui::HYPER_HELP("CONTENTS", &over);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY2(screen.contains(w->frameGeometry()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(w->frameGeometry().x())
+                            .arg(w->frameGeometry().y())
+                            .arg(w->frameGeometry().width())
+                            .arg(w->frameGeometry().height())));
+    if (where == QStringLiteral("middle")) {
+        const QPoint off = w->frameGeometry().center() - over.frameGeometry().center();
+        QVERIFY2(off.manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("%1,%2").arg(off.x()).arg(off.y())));
+    }
 }
 
 void TestHelpWindow::each_call_opens_a_new_window()

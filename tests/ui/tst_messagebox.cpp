@@ -4,6 +4,7 @@
 #include "ui/messagebox.h"
 #include "ui/style.h"
 
+#include <QDir>
 #include <QGridLayout>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -32,6 +33,7 @@ class TestMessageBox : public QObject {
   private slots:
     // No test writes the real settings of the person running it.
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void many_warnings_stay_on_a_small_screen();
     void cleanup() { dialogs::cancel_pending(); }
     void lines_data();
     void lines();
@@ -105,17 +107,20 @@ void TestMessageBox::saved_data()
         QStringLiteral("column \"C1\": stage enthalpies estimated with an ideal model");
     const QString balance = QStringLiteral(
         "column \"C1\": the saved streams do not close the balance of Water (off by 5.95 %)");
-    QTest::newRow("none") << QStringList{} << QStringList{success} << QStringLiteral("Information");
+    const QString path = QDir::toNativeSeparators(QStringLiteral("/work/out/DEBUT.COL"));
+    QTest::newRow("none") << QStringList{} << QStringList{success, path}
+                          << QStringLiteral("Information");
     QTest::newRow("one") << QStringList{stages}
-                         << QStringList{success, QStringLiteral("1 warning:"), stages}
+                         << QStringList{success, path, QStringLiteral("1 warning:"), stages}
                          << QStringLiteral("Warning");
     QTest::newRow("two") << QStringList{stages, balance}
-                         << QStringList{success, QStringLiteral("2 warnings:"), stages, balance}
+                         << QStringList{success, path, QStringLiteral("2 warnings:"), stages,
+                                        balance}
                          << QStringLiteral("Warning");
 }
 
-// The success message lists every warning whole, and its icon says whether
-// there are any.
+// The success message keeps its words, says below them where the file went,
+// lists every warning whole, and its icon says whether there are any.
 void TestMessageBox::saved()
 {
     QFETCH(QStringList, warnings);
@@ -124,11 +129,28 @@ void TestMessageBox::saved()
     std::vector<std::string> w;
     for (const QString& s : warnings)
         w.push_back(s.toStdString());
-    ui::MessageBox box(w);
+    ui::MessageBox box("/work/out/DEBUT.COL", w);
     QCOMPARE(box.windowTitle(), QStringLiteral("File Converter Message"));
     QCOMPARE(lines_of(box), shown + QStringList(2, QString()));
     QCOMPARE(box.findChild<QLabel*>(QStringLiteral("icon"))->accessibleName(), icon);
     QVERIFY(box.okButton()->isDefault());
+}
+
+// Forty warnings (a flowsheet of many long compound names) keep the box on a
+// small laptop's screen, 1024 x 640, and every one of them is there to read.
+void TestMessageBox::many_warnings_stay_on_a_small_screen()
+{
+    std::vector<std::string> warnings;
+    for (int i = 1; i <= 40; ++i)
+        warnings.push_back("component COMPO_" + std::to_string(i) +
+                           " stands for \"Long compound name number " + std::to_string(i) + "\"");
+    ui::MessageBox box("/work/out/DEBUT.COL", warnings);
+    QVERIFY(box.sizeHint().height() < 560);
+    QStringList shown;
+    for (const QLabel* label : box.findChildren<QLabel*>(QStringLiteral("line")))
+        shown << label->text();
+    for (const std::string& w : warnings)
+        QVERIFY2(shown.contains(QString::fromStdString(w)), w.c_str());
 }
 
 void TestMessageBox::closes_data()

@@ -5,6 +5,7 @@
 #include "test_support.h"
 
 #include "colfile/tables.h"
+#include "ui/helpwindow.h"
 #include "viewer/axis.h"
 #include "viewer/columnviewer.h"
 #include "viewer/plotwidget.h"
@@ -15,6 +16,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -22,11 +24,14 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QtTest>
 #ifdef TESSALINE_HAVE_SVG
 #include <QSvgRenderer>
@@ -120,6 +125,50 @@ QString stage_at(PlotWidget* chart, bool top)
     const QString text =
         chart->hoverText(QPointF(plot.center().x(), top ? plot.top() + 1 : plot.bottom() - 1));
     return text.section(QLatin1Char('\n'), 0, 0);
+}
+
+// The value lines of a .COL file as printed: key -> rows of fields, each
+// without its padding.
+std::map<QString, std::vector<QStringList>> printed_fields(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    std::map<QString, std::vector<QStringList>> out;
+    for (const QByteArray& raw : f.readAll().split('\n')) {
+        const QByteArray line = raw.trimmed();
+        const qsizetype eq = line.indexOf('=');
+        if (!line.startsWith("CSM_") || eq < 0)
+            continue;
+        QStringList fields;
+        for (const QByteArray& field : line.mid(eq + 1).split(','))
+            fields << QString::fromLatin1(field.trimmed());
+        out[QString::fromLatin1(line.left(eq).trimmed())].push_back(fields);
+    }
+    return out;
+}
+
+// Pixels of a marker line's colour, drawn over white: the feed's green, the
+// product's red.
+bool greenish(QRgb p)
+{
+    return qGreen(p) - qRed(p) > 25 && qGreen(p) - qBlue(p) > 10;
+}
+bool reddish(QRgb p)
+{
+    return qRed(p) - qGreen(p) > 40 && qRed(p) - qBlue(p) > 40;
+}
+
+// Rows of `image` inside `area` with ink: anything clearly darker than white.
+QList<int> inked_rows(const QImage& image, const QRect& area)
+{
+    QList<int> rows;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (QColor(image.pixel(x, y)).lightness() < 200) {
+                rows << y;
+                break;
+            }
+    return rows;
 }
 
 std::unique_ptr<ColumnViewer> open_viewer(const QString& path)
@@ -413,18 +462,20 @@ class TestColumnViewer : public QObject {
             const double liquid = v2("LFlowVFlow", 2), vapour = v2("LFlowVFlow", 3);
             QCOMPARE(std::strtod(row[1].constData(), nullptr), v2("TempPress", 0));
             QCOMPARE(std::strtod(row[3].constData(), nullptr), v2("TempPress", 1));
-            const std::vector<double> want = {v2("TempPress", 2),
-                                              v2("TempPress", 3),
-                                              liquid + vapour,
-                                              vapour / (liquid + vapour),
-                                              liquid,
-                                              vapour,
-                                              v2("LVEnthalpy", 2),
-                                              v2("LVEnthalpy", 3),
-                                              v2("LVEntropy", 2),
-                                              v2("LVEntropy", 3)};
-            for (std::size_t f = 0; f < want.size(); ++f)
-                QCOMPARE(std::strtod(row[qsizetype(f) + 4].constData(), nullptr), want[f]);
+            const std::vector<std::pair<qsizetype, double>> want = {{4, v2("TempPress", 2)},
+                                                                    {5, v2("TempPress", 3)},
+                                                                    {8, liquid},
+                                                                    {9, vapour},
+                                                                    {10, v2("LVEnthalpy", 2)},
+                                                                    {11, v2("LVEnthalpy", 3)},
+                                                                    {12, v2("LVEntropy", 2)},
+                                                                    {13, v2("LVEntropy", 3)}};
+            for (const auto& [cell, value] : want)
+                QCOMPARE(std::strtod(row[cell].constData(), nullptr), value);
+            // Worked out, not printed: at the precision the file prints a
+            // stream's flows (9 digits) and fractions (7) at.
+            QCOMPARE(row[6], QString::asprintf("%.9g", liquid + vapour).toLatin1());
+            QCOMPARE(row[7], QString::asprintf("%.7g", vapour / (liquid + vapour)).toLatin1());
             const auto& comps = lines.at(QString::fromStdString(p + "Compn"));
             QCOMPARE(std::strtod(row[14].constData(), nullptr), comps[streams[i].index * 6][2]);
             QCOMPARE(std::strtod(row[25].constData(), nullptr), comps[streams[i].index * 6 + 5][3]);
@@ -502,7 +553,8 @@ class TestColumnViewer : public QObject {
         QTemporaryDir dir;
         QList<QImage> pictures;
         const QString png = dir.filePath(QStringLiteral("p.png"));
-        QVERIFY(v->savePlots(png));
+        viewer::PictureParts parts;
+        QVERIFY(v->savePlots(png, ColumnViewer::kPictureWidth, &parts));
         pictures << QImage(png).convertToFormat(QImage::Format_RGB32);
 #ifdef TESSALINE_HAVE_SVG
         QVERIFY(ColumnViewer::canSaveSvg());
@@ -523,18 +575,14 @@ class TestColumnViewer : public QObject {
         }
         pictures << rendered;
 #endif
-        // Where the first two charts meet, in the picture's pixels: the heading
-        // moves everything down by the same amount in both pictures.
-        const QList<PlotWidget*> charts = v->charts();
-        QWidget* area = charts[0]->parentWidget();
-        const QRect a = QRect(charts[0]->mapTo(area, QPoint(0, 0)), charts[0]->size());
-        const QRect b = QRect(charts[1]->mapTo(area, QPoint(0, 0)), charts[1]->size());
+        // Where the first two charts meet, in the picture's pixels, the same
+        // in both pictures.
+        const QRect a = parts.charts[0], b = parts.charts[1];
         QVERIFY(b.left() - a.right() >= 3);
-        const int shift = pictures.front().height() - area->height();
         for (const QImage& picture : pictures) {
             for (int y = a.top(); y <= a.bottom(); ++y)
                 for (int x = a.right() + 1; x < b.left(); ++x)
-                    QVERIFY2(picture.pixelColor(x, y + shift).lightness() > 250,
+                    QVERIFY2(picture.pixelColor(x, y).lightness() > 250,
                              qPrintable(QStringLiteral("ink at %1,%2").arg(x).arg(y)));
         }
     }
@@ -715,6 +763,248 @@ class TestColumnViewer : public QObject {
             const QRect in_view(part->mapTo(scroll->viewport(), QPoint(0, 0)), part->size());
             QVERIFY2(scroll->viewport()->rect().contains(in_view), qPrintable(part->objectName()));
         }
+    }
+
+    // Every cell shows the file's text whole, as wide as its column allows
+    // without eliding, and a stage's number (a stream's kind, number and
+    // name) stays at the left when the table scrolls sideways.
+    void cellsAreWholeAndTheirRowsNamed()
+    {
+        const QString path = kept_column(QStringLiteral("debutaniser"));
+        auto v = open_viewer(path);
+        QVERIFY(v);
+        v->resize(640, 480);
+        v->show();
+        QVERIFY(QTest::qWaitForWindowExposed(v.get()));
+        const auto fields = printed_fields(path);
+        const auto& temp_press = fields.at(QStringLiteral("CSM_StgByStgTempPress"));
+        QTableView* stages = v->stageTable();
+        for (int k = 0; k < 30; ++k) {
+            QCOMPARE(stages->model()->index(k, 1).data().toString(), temp_press[std::size_t(k)][2]);
+            QCOMPARE(stages->model()->index(k, 2).data().toString(), temp_press[std::size_t(k)][3]);
+        }
+        const struct {
+            QTableView* table;
+            int kept; // columns kept in view
+        } tables[] = {{v->stageTable(), 1}, {v->streamTable(), 3}};
+        for (const auto& [t, kept] : tables) {
+            v->tabs()->setCurrentWidget(t);
+            QApplication::processEvents();
+            const QFontMetrics fm(t->font());
+            const int margin =
+                2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1);
+            for (int r = 0; r < t->model()->rowCount(); ++r)
+                for (int c = 0; c < t->model()->columnCount(); ++c) {
+                    const QString text = t->model()->index(r, c).data().toString();
+                    QVERIFY2(fm.horizontalAdvance(text) + margin <= t->columnWidth(c),
+                             qPrintable(QStringLiteral("%1 in a column %2 wide")
+                                            .arg(text)
+                                            .arg(t->columnWidth(c))));
+                }
+            QScrollBar* sideways = t->horizontalScrollBar();
+            QVERIFY(sideways->maximum() > 0);
+            sideways->setValue(sideways->maximum());
+            QApplication::processEvents();
+            auto* frozen = t->findChild<QTableView*>(QStringLiteral("frozenColumns"));
+            QVERIFY(frozen && frozen->isVisible());
+            int width = 0;
+            for (int c = 0; c < t->model()->columnCount(); ++c) {
+                QCOMPARE(frozen->isColumnHidden(c), c >= kept);
+                if (c < kept) {
+                    QCOMPARE(frozen->columnWidth(c), t->columnWidth(c));
+                    width += t->columnWidth(c);
+                }
+            }
+            QVERIFY(frozen->geometry().left() <= t->frameWidth());
+            QVERIFY(frozen->viewport()->width() >= width);
+            // The rows stay level with the table's as it scrolls down.
+            t->verticalScrollBar()->setValue(t->verticalScrollBar()->maximum());
+            QApplication::processEvents();
+            const QModelIndex top = t->indexAt(QPoint(width + 2, 2));
+            QCOMPARE(frozen->indexAt(QPoint(2, 2)).row(), top.row());
+        }
+    }
+
+    // A stream's total flow and vapour fraction, which the viewer adds up,
+    // read at the file's own precision: the example's feed is 0.05, not
+    // 0.049999999999999996.
+    void workedOutValuesCarryNoBinaryNoise()
+    {
+        const QString path = kept_column(QStringLiteral("debutaniser"));
+        auto v = open_viewer(path);
+        QVERIFY(v);
+        const colfile::Stream& feed = v->column().feeds.front();
+        const double flow = feed.liq_flow + feed.vap_flow;
+        QAbstractItemModel* m = v->streamTable()->model();
+        QCOMPARE(m->index(0, 6).data().toString(), QString::asprintf("%.9g", flow));
+        QCOMPARE(m->index(0, 7).data().toString(), QString::asprintf("%.7g", feed.vap_flow / flow));
+        for (int r = 0; r < m->rowCount(); ++r)
+            for (int c : {6, 7})
+                QVERIFY2(m->index(r, c).data().toString().size() <= 15,
+                         qPrintable(m->index(r, c).data().toString()));
+    }
+
+    // The picture of the charts is as wide as asked, whatever the window's
+    // size, and holds its heading and the caption of the marked stages whole,
+    // however many lines they wrap into: the caption's last line is drawn and
+    // nothing of it runs into the charts. PNG and SVG alike.
+    void savedPicturesHoldEveryCaptionWhole()
+    {
+        const QString path = kept_column(QStringLiteral("debutaniser"));
+        colfile::ColumnFile col =
+            *colfile::read_column_file(std::filesystem::path(path.toStdString())).column;
+        for (int i = 0; i < 24; ++i) {
+            colfile::Stream side = col.products.front();
+            side.name = "SIDE-DRAW-" + std::to_string(i + 1);
+            side.stage = 2 + i;
+            col.products.push_back(side);
+        }
+        ColumnViewer v(col, path);
+        v.resize(900, 600);
+        v.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v));
+        QTemporaryDir dir;
+        const QString png = dir.filePath(QStringLiteral("p.png"));
+        viewer::PictureParts parts;
+        QVERIFY(v.savePlots(png, 1600, &parts));
+        const QImage image = QImage(png).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(image.size(), parts.size);
+        QCOMPARE(image.width(), 1600);
+        const QRect whole = image.rect();
+        const int line = QFontMetrics(v.font()).lineSpacing();
+        QVERIFY2(parts.caption.height() >= 2 * line, "the caption wraps");
+        QVERIFY(whole.contains(parts.caption));
+        for (const QRect& r : parts.heading) {
+            QVERIFY(whole.contains(r));
+            QVERIFY(!r.intersects(parts.caption));
+        }
+        QCOMPARE(parts.charts.size(), v.charts().size());
+        for (const QRect& chart : parts.charts) {
+            QVERIFY(whole.contains(chart));
+            QVERIFY(!chart.intersects(parts.caption));
+        }
+        QVERIFY(whole.contains(parts.legend));
+        // Ink down to the caption's last line, and none between it and the charts.
+        const QList<int> inked = inked_rows(image, parts.caption);
+        QVERIFY(!inked.isEmpty());
+        QVERIFY2(inked.back() > parts.caption.bottom() - line,
+                 qPrintable(QStringLiteral("last ink at %1, caption ends at %2")
+                                .arg(inked.back())
+                                .arg(parts.caption.bottom())));
+        int charts_top = whole.bottom();
+        for (const QRect& chart : parts.charts)
+            charts_top = std::min(charts_top, chart.top());
+        QVERIFY(inked_rows(image, QRect(QPoint(0, parts.caption.bottom() + 1),
+                                        QPoint(whole.right(), charts_top - 1)))
+                    .isEmpty());
+#ifdef TESSALINE_HAVE_SVG
+        const QString svg = dir.filePath(QStringLiteral("p.svg"));
+        viewer::PictureParts drawn;
+        QVERIFY(v.savePlots(svg, 1600, &drawn));
+        QCOMPARE(drawn.caption, parts.caption);
+        QFile svg_file(svg);
+        QVERIFY(svg_file.open(QIODevice::ReadOnly));
+        const QByteArray drawing = svg_file.readAll();
+        QVERIFY(drawing.contains("SIDE-DRAW-24 on stage 25"));
+        QVERIFY(drawing.contains("width=\"1600"));
+#endif
+    }
+
+    // A feed and a product on one stage: one marker line in both colours, and
+    // the caption names both.
+    void aStageWithFeedAndProductShowsBoth()
+    {
+        const QString path = kept_column(QStringLiteral("debutaniser"));
+        colfile::ColumnFile col =
+            *colfile::read_column_file(std::filesystem::path(path.toStdString())).column;
+        const int stage = col.feeds.front().stage;
+        col.products.back().stage = stage;
+        ColumnViewer v(col, path);
+        v.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v));
+        const QString caption = v.findChild<QLabel*>(QStringLiteral("markerCaption"))->text();
+        QVERIFY(caption.contains(QStringLiteral("%1 on stage %2")
+                                     .arg(QString::fromStdString(col.feeds.front().name))
+                                     .arg(stage)));
+        QVERIFY(caption.contains(QStringLiteral("%1 on stage %2")
+                                     .arg(QString::fromStdString(col.products.back().name))
+                                     .arg(stage)));
+        PlotWidget* chart = v.charts()[2]; // the molar flows
+        QImage image(chart->size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter p(&image);
+            chart->paint(p, QRectF(image.rect()));
+        }
+        int both = 0; // the most pixels of the rarer colour on one row
+        for (int y = 0; y < image.height(); ++y) {
+            int green = 0, red = 0;
+            for (int x = 0; x < image.width(); ++x) {
+                green += greenish(image.pixel(x, y));
+                red += reddish(image.pixel(x, y));
+            }
+            both = std::max(both, std::min(green, red));
+        }
+        QVERIFY2(both > 20, qPrintable(QString::number(both)));
+    }
+
+    // Beside the list, how many components are plotted of how many; the
+    // choice stays with the file while the program runs, and another file
+    // starts afresh.
+    void theComponentChoiceIsToldAndKeptPerFile()
+    {
+        const QString path = kept_column(QStringLiteral("debutaniser"));
+        {
+            ColumnViewer wide(widened(path, 5), path);
+            auto* told = wide.findChild<QLabel*>(QStringLiteral("componentsShown"));
+            QVERIFY(told);
+            QCOMPARE(told->text(), QStringLiteral("10 of 30 shown"));
+            wide.componentChooser()->item(20)->setCheckState(Qt::Checked);
+            QCOMPARE(told->text(), QStringLiteral("11 of 30 shown"));
+            wide.findChild<QPushButton*>(QStringLiteral("selectAllComponents"))->click();
+            QCOMPARE(told->text(), QStringLiteral("30 of 30 shown"));
+        }
+        QTemporaryDir dir;
+        const QString one = dir.filePath(QStringLiteral("one.COL"));
+        const QString other = dir.filePath(QStringLiteral("other.COL"));
+        QVERIFY(QFile::copy(path, one) && QFile::copy(path, other));
+        {
+            auto v = open_viewer(one);
+            QVERIFY(v);
+            QCOMPARE(v->shownComponents(), (QList<int>{0, 1, 2, 3, 4, 5}));
+            v->setShownComponents({1, 4});
+            v->close();
+        }
+        auto again = open_viewer(one);
+        QVERIFY(again);
+        QCOMPARE(again->shownComponents(), (QList<int>{1, 4}));
+        QCOMPARE(again->findChild<QLabel*>(QStringLiteral("componentsShown"))->text(),
+                 QStringLiteral("2 of 6 shown"));
+        auto fresh = open_viewer(other);
+        QVERIFY(fresh);
+        QCOMPARE(fresh->shownComponents(), (QList<int>{0, 1, 2, 3, 4, 5}));
+    }
+
+    // F1 and the Help menu open the help at the viewer's page, over the viewer.
+    void helpOpensAtTheViewersPage()
+    {
+        auto v = open_viewer(kept_column(QStringLiteral("debutaniser")));
+        QVERIFY(v);
+        v->show();
+        QVERIFY(QTest::qWaitForWindowActive(v.get()));
+        QAction* help = v->findChild<QAction*>(QStringLiteral("viewerHelpAction"));
+        QVERIFY(help);
+        QCOMPARE(help->shortcut(), QKeySequence(Qt::Key_F1));
+        QTest::keyClick(v.get(), Qt::Key_F1);
+        QApplication::processEvents();
+        ui::HelpWindow* shown = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* h = qobject_cast<ui::HelpWindow*>(w); h && h->isVisible())
+                shown = h;
+        QVERIFY(shown);
+        QCOMPARE(shown->topic(), QStringLiteral("VIEWER"));
+        QVERIFY(shown->browser()->toPlainText().contains(QStringLiteral("10 of 30")));
+        ui::close_help_windows();
     }
 
     void aDamagedFileOpensNoViewer()

@@ -19,6 +19,10 @@ namespace {
 /// Why `file` cannot be opened for reading, or empty when it can.
 std::string unreadable(const fs::path& file)
 {
+    // Some systems open a folder for reading as if it were a file.
+    std::error_code ec;
+    if (fs::is_directory(file, ec))
+        return "it is a folder";
     std::FILE* f = simdata::open_for_reading(file);
     if (!f)
         return std::strerror(errno);

@@ -80,12 +80,12 @@ std::unique_ptr<QWidget> flowsheet_window(const QString& which, const std::strin
     } else if (!names.empty()) {
         const std::string block = session.blocks()[std::size_t(std::max(first_column, 1) - 1)].id;
         std::string out =
-            (QDir::temp().filePath(QStringLiteral("tessaline-screenshot.COL"))).toStdString();
+            (QDir::temp().filePath(QString::fromStdString(block + ".COL"))).toStdString();
         if (session.convert(block, out) == 0) {
             std::vector<std::string> warnings;
             for (const simdata::Warning& w : session.warnings(block))
                 warnings.push_back(w.text);
-            window = std::make_unique<ui::MessageBox>(warnings);
+            window = std::make_unique<ui::MessageBox>(out, warnings);
         }
         QFile::remove(QString::fromStdString(out));
     }
@@ -118,7 +118,8 @@ int screenshot(const QString& which, const QString& file, conversion::Session& s
         datdir = std::string(1, simdata::kPathSeparator) + "TOOLKIT";
         window = std::make_unique<ui::DatDirDialog>(datdir);
     } else if (which == QStringLiteral("message")) {
-        window = std::make_unique<ui::MessageBox>(1, "ZORVA file saved successfully", " ", " ");
+        window = std::make_unique<ui::MessageBox>(
+            std::string("/home/engineer/debutaniser/DEBUT.COL"), std::vector<std::string>{});
     } else if (which == QStringLiteral("error")) {
         window = std::make_unique<ui::ErrorBox>(30111);
     } else if (which == QStringLiteral("help")) {

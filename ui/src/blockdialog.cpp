@@ -6,12 +6,14 @@
 
 #include "simdata/blockentry.h"
 
+#include <QBoxLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
 #include <QShortcut>
 #include <QStyle>
 
@@ -20,9 +22,12 @@
 namespace ui {
 
 namespace {
-// The block list: 25 characters wide, 6 entries high.
+// The block list: at least 25 characters wide and 6 entries high; it opens
+// with room for 15 entries and grows with the dialog.
 constexpr int kListChars = 25;
 constexpr int kListRows = 6;
+constexpr int kOpeningRows = 15;
+const QString kSizeKey = QStringLiteral("blockDialog/size");
 } // namespace
 
 int LENGU(std::string_view text)
@@ -41,8 +46,10 @@ BlockDialog::BlockDialog(int count, const std::vector<std::string>& names,
                          const std::vector<std::string>& types, QWidget* parent,
                          const std::vector<std::string>& full_names, int preselected,
                          const std::vector<std::string>& marks)
-    : QDialog(parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint)
 {
+    // A dialog to resize, not to maximise: it has no maximise button.
     setObjectName(QStringLiteral("blockDialog"));
     setWindowTitle(QStringLiteral("Select Block"));
     SEL_FONT_SIZE(*this);
@@ -82,10 +89,15 @@ BlockDialog::BlockDialog(int count, const std::vector<std::string>& names,
         list_->setTextElideMode(Qt::ElideNone);
         list_->setHorizontalScrollBarPolicy(text > room ? Qt::ScrollBarAsNeeded
                                                         : Qt::ScrollBarAlwaysOff);
-        list_->setFixedSize(std::min(text, room) + scroll + frame, kListRows * row + frame);
+        list_->setMinimumSize(std::min(text, room) + scroll + frame, kListRows * row + frame);
+        opening_rows_ = std::min(std::max(list_->count(), kListRows), kOpeningRows) - kListRows;
+        opening_rows_ *= row;
     }
     form.current().addWidget(list_);
     form.close_group();
+    // The list takes whatever room the dialog is given beyond its least size.
+    if (auto* outer = qobject_cast<QBoxLayout*>(layout()))
+        outer->setStretchFactor(list_->parentWidget(), 1);
 
     QHBoxLayout* buttons = form.ok_row(ok_, 6);
     form.blanks(buttons, 6);
@@ -94,6 +106,18 @@ BlockDialog::BlockDialog(int count, const std::vector<std::string>& names,
     form.blanks(buttons, 6);
     help_ = form.button(buttons, QStringLiteral("&Help"), 6);
     help_->setObjectName(QStringLiteral("help"));
+
+    // Resizable from its least size up: it opens with room for 15 entries
+    // (fewer when there are fewer), or at the size it was left at, within
+    // the screen.
+    layout()->setSizeConstraint(QLayout::SetMinimumSize);
+    QSize size = minimumSizeHint() + QSize(0, opening_rows_);
+    const QSize kept = QSettings().value(kSizeKey).toSize();
+    if (kept.isValid())
+        size = kept;
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    resize(size.expandedTo(minimumSizeHint()));
 
     if (list_->count() > 0)
         list_->setCurrentRow(preselected >= 1 && preselected <= list_->count() ? preselected - 1
@@ -110,6 +134,12 @@ BlockDialog::BlockDialog(int count, const std::vector<std::string>& names,
     });
 }
 
+void BlockDialog::done(int result)
+{
+    QSettings().setValue(kSizeKey, size());
+    QDialog::done(result);
+}
+
 int BlockDialog::selection() const
 {
     return list_->currentRow() + 1;
@@ -117,7 +147,7 @@ int BlockDialog::selection() const
 
 void BlockDialog::open_help()
 {
-    HYPER_HELP("COL_SELBLOCK");
+    HYPER_HELP("COL_SELBLOCK", this);
 }
 
 int SELECT_BLOCK(int count, const std::vector<std::string>& names,

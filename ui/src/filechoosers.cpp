@@ -78,10 +78,10 @@ QStringList sumpath_filters()
                            "*.dwxml *.sep *.SEP)"),
             QStringLiteral("Backup files (*.BKP *.bkp)"),
             QStringLiteral("Summary files (*.SUM *.sum)"),
-            QStringLiteral("All files (*)"),
             QStringLiteral("Summary documents (*.json *.JSON)"),
             QStringLiteral("DWSIM flowsheets (*.dwxmz *.dwxml)"),
-            QStringLiteral("ChemSep columns (*.sep)")};
+            QStringLiteral("ChemSep columns (*.sep)"),
+            QStringLiteral("All files (*)")};
 }
 
 QStringList colpath_filters()

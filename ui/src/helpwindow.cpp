@@ -17,6 +17,8 @@
 #include <QTextDocument>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -119,16 +121,40 @@ void HelpWindow::fill_history_menu()
     }
 }
 
-HelpWindow* HYPER_HELP(std::string_view topic)
+void place_over(QWidget& window, const QWidget* over)
+{
+    const QScreen* screen = over ? over->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    // The frame's size as the window manager will add it, guessed from the
+    // window it opens over when the help window has none yet.
+    QSize frame = window.frameGeometry().size() - window.size();
+    if (frame.isEmpty() && over && over->isWindow())
+        frame = over->frameGeometry().size() - over->size();
+    const QSize outer = (window.size() + frame).boundedTo(room.size());
+    QRect place(QPoint(0, 0), outer);
+    place.moveCenter(over && over->isVisible() ? over->frameGeometry().center() : room.center());
+    // Wholly on the screen: pushed in from whichever edge it crosses.
+    place.moveLeft(std::clamp(place.left(), room.left(), room.right() + 1 - outer.width()));
+    place.moveTop(std::clamp(place.top(), room.top(), room.bottom() + 1 - outer.height()));
+    window.resize(outer - frame);
+    window.move(place.topLeft());
+}
+
+HelpWindow* HYPER_HELP(std::string_view topic, QWidget* over)
 {
     auto* window = new HelpWindow(shown(topic));
+    if (!over)
+        over = QApplication::activeWindow();
+    place_over(*window, over ? over->window() : nullptr);
     window->show();
     return window;
 }
 
-void open_help_contents()
+void open_help_contents(QWidget* over)
 {
-    HYPER_HELP("CONTENTS");
+    HYPER_HELP("CONTENTS", over);
 }
 
 void close_help_windows()

@@ -3,7 +3,13 @@
 #include "form.h"
 #include "ui/style.h"
 
+#include <QDir>
+#include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QVBoxLayout>
 
 namespace ui {
 
@@ -25,7 +31,9 @@ MessageBox::MessageBox(int count, std::string_view line1, std::string_view line2
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-MessageBox::MessageBox(const std::vector<std::string>& warnings, QWidget* parent) : QDialog(parent)
+MessageBox::MessageBox(const std::string& path, const std::vector<std::string>& warnings,
+                       QWidget* parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("msgBox"));
     setWindowTitle(QStringLiteral("File Converter Message"));
@@ -33,24 +41,56 @@ MessageBox::MessageBox(const std::vector<std::string>& warnings, QWidget* parent
     SET_STYLE(*this);
 
     Form form(*this);
+    // The message as it always reads, then where the file went.
     QStringList lines{QStringLiteral("ZORVA file saved successfully")};
+    if (!path.empty())
+        lines << QDir::toNativeSeparators(QString::fromStdString(path));
     if (warnings.empty()) {
-        form.information_beside(1, lines);
+        form.information_beside(int(lines.size()), lines);
     } else {
         lines << (warnings.size() == 1 ? QStringLiteral("1 warning:")
                                        : QStringLiteral("%1 warnings:").arg(warnings.size()));
-        for (const std::string& w : warnings)
-            lines << QString::fromStdString(w);
-        form.icon_beside(2, lines);
+        form.icon_beside(int(lines.size()) - 1, lines);
+        // Every warning whole, one a line; a long list scrolls, so that the
+        // box stays on a small screen.
+        auto* list = new QWidget;
+        list->setObjectName(QStringLiteral("warnings"));
+        auto* column = new QVBoxLayout(list);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        for (const std::string& w : warnings) {
+            auto* label = new QLabel(QString::fromStdString(w));
+            label->setObjectName(QStringLiteral("line"));
+            label->setTextFormat(Qt::PlainText);
+            label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            column->addWidget(label);
+        }
+        constexpr std::size_t kUnscrolled = 10;
+        if (warnings.size() <= kUnscrolled) {
+            form.current().addWidget(list);
+        } else {
+            auto* scroll = new QScrollArea(this);
+            scroll->setObjectName(QStringLiteral("warningScroll"));
+            scroll->setWidget(list);
+            scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            scroll->setFrameShape(QFrame::NoFrame);
+            const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                 scroll->verticalScrollBar());
+            scroll->setFixedSize(list->sizeHint().width() + bar + 2,
+                                 int(kUnscrolled) * fontMetrics().height());
+            form.current().addWidget(scroll);
+        }
     }
+    for (QLabel* label : findChildren<QLabel*>(QStringLiteral("line")))
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     form.ok_row(ok_, 6);
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void show_saved(const std::vector<std::string>& warnings, QWidget* parent)
+void show_saved(const std::string& path, const std::vector<std::string>& warnings, QWidget* parent)
 {
-    MessageBox box(warnings, parent);
+    MessageBox box(path, warnings, parent);
     box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     box.exec();
 }

@@ -1,11 +1,13 @@
 #include "viewer/columnviewer.h"
 
+#include "frozentable.h"
 #include "profileview.h"
 #include "tablemodel.h"
 #include "viewer/plotwidget.h"
 
 #include "colfile/atomic_write.h"
 #include "colfile/tables.h"
+#include "ui/helpwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +19,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGuiApplication>
+#include <QHash>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -55,25 +58,33 @@ std::filesystem::path to_path(const QString& file)
 #endif
 }
 
-QTableView* make_table(colfile::Table table, const QString& name, QWidget* parent)
+// The components chosen for each file, by its absolute path and its
+// components, for as long as the program runs: a file opened again shows what
+// it showed when it was last looked at.
+QHash<QString, QList<int>>& chosen_components()
 {
-    auto* view = new QTableView(parent);
+    static QHash<QString, QList<int>> chosen;
+    return chosen;
+}
+
+QString file_key(const QString& path, const colfile::ColumnFile& column)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    QString key = canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+    for (const std::string& c : column.components)
+        key += QLatin1Char('\n') + QString::fromStdString(c);
+    return key;
+}
+
+QTableView* make_table(colfile::Table table, int frozen, const QString& name, QWidget* parent)
+{
+    auto* view = new FrozenTable(new TableModel(std::move(table)), frozen, parent);
     view->setObjectName(name);
-    view->setModel(new TableModel(std::move(table), view));
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    view->verticalHeader()->setVisible(false);
-    view->setWordWrap(false);
-    // Every header shown whole: each column as wide as its header (the
-    // numbers are narrower), measured on the header alone so that a table of
-    // a large column opens at once.
-    QHeaderView* header = view->horizontalHeader();
-    header->setTextElideMode(Qt::ElideNone);
-    const QFontMetrics fm(header->font());
-    const QAbstractItemModel* model = view->model();
-    for (int c = 0; c < model->columnCount(); ++c) {
-        const QString h = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        header->resizeSection(c, std::max(fm.horizontalAdvance(h) + 24, 90));
-    }
+    // Every header and every number shown whole: each column as wide as its
+    // widest text.
+    view->fitColumns();
     return view;
 }
 
@@ -146,13 +157,14 @@ ColumnViewer::ColumnViewer(colfile::ColumnFile column, const QString& path, QWid
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("viewerTabs"));
     profiles_ = new ProfileView(column_, tabs_);
-    stage_table_ = make_table(colfile::stage_table(column_), QStringLiteral("stageTable"), tabs_);
+    stage_table_ =
+        make_table(colfile::stage_table(column_), 1, QStringLiteral("stageTable"), tabs_);
     stream_table_ =
-        make_table(colfile::stream_table(column_), QStringLiteral("streamTable"), tabs_);
+        make_table(colfile::stream_table(column_), 3, QStringLiteral("streamTable"), tabs_);
     tabs_->addTab(profiles_, QStringLiteral("&Profiles"));
     tabs_->addTab(stage_table_, QStringLiteral("&Stages"));
     tabs_->addTab(stream_table_, QStringLiteral("Feeds and P&roducts"));
-    tabs_->addTab(header_page(column_, path), QStringLiteral("&Header"));
+    tabs_->addTab(header_page(column_, path), QStringLiteral("Hea&der"));
     setCentralWidget(tabs_);
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
@@ -171,6 +183,13 @@ ColumnViewer::ColumnViewer(colfile::ColumnFile column, const QString& path, QWid
     QAction* copy = edit->addAction(QStringLiteral("&Copy"), this, [this] { copySelection(); });
     copy->setShortcut(QKeySequence::Copy);
     copy->setObjectName(QStringLiteral("copyAction"));
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    QAction* viewer_help = help->addAction(QStringLiteral("&Column Viewer Help"), this,
+                                           [this] { ui::HYPER_HELP("VIEWER", this); });
+    viewer_help->setShortcut(QKeySequence(Qt::Key_F1));
+    viewer_help->setObjectName(QStringLiteral("viewerHelpAction"));
+    help->addAction(QStringLiteral("C&ontents"), this, [this] { ui::HYPER_HELP("CONTENTS", this); })
+        ->setObjectName(QStringLiteral("helpContentsAction"));
 
     statusBar();
 
@@ -198,7 +217,18 @@ ColumnViewer* ColumnViewer::open(const QString& path, QWidget* parent, QString* 
     }
     auto* viewer = new ColumnViewer(std::move(*r.column), path, parent);
     viewer->setAttribute(Qt::WA_DeleteOnClose);
+    viewer->keepComponentChoice();
     return viewer;
+}
+
+void ColumnViewer::keepComponentChoice()
+{
+    const QString key = file_key(path_, column_);
+    if (const auto kept = chosen_components().constFind(key);
+        kept != chosen_components().constEnd())
+        profiles_->setShownComponents(*kept);
+    connect(profiles_, &ProfileView::componentsChosen, this,
+            [this, key] { chosen_components().insert(key, profiles_->shownComponents()); });
 }
 
 QList<PlotWidget*> ColumnViewer::charts() const
@@ -242,21 +272,21 @@ bool ColumnViewer::canSaveSvg()
 #endif
 }
 
-bool ColumnViewer::savePlots(const QString& file) const
+bool ColumnViewer::savePlots(const QString& file, int width, PictureParts* parts) const
 {
-    QWidget* area = profiles_->chartArea();
-    if (!area->isVisible()) {
-        // Laid out as the window would show it, though it is not shown.
-        area->resize(area->size().expandedTo(QSize(1200, 700)));
-        area->ensurePolished();
-        if (area->layout())
-            area->layout()->activate();
-    }
+    // Drawn from a view of its own, laid out at the picture's size: the
+    // window keeps its layout, and its size does not decide the picture's.
+    ProfileView picture(column_);
+    picture.setShownComponents(shownComponents());
+    picture.layOutForPicture(width);
     const QStringList heading = {
         QStringLiteral("Column %1, from %2")
             .arg(text(column_.name), QDir::toNativeSeparators(QFileInfo(path_).absoluteFilePath())),
     };
-    const QSize size = profiles_->paintCharts(nullptr, heading);
+    const PictureParts laid_out = picture.paintCharts(nullptr, heading);
+    if (parts)
+        *parts = laid_out;
+    const QSize size = laid_out.size;
 #ifdef TESSALINE_HAVE_SVG
     if (file.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
         // Written beside the target first: a failed drawing leaves no half file.
@@ -270,7 +300,7 @@ bool ColumnViewer::savePlots(const QString& file) const
         QPainter painter;
         if (!painter.begin(&svg))
             return false;
-        profiles_->paintCharts(&painter, heading);
+        picture.paintCharts(&painter, heading);
         if (!painter.end())
             return false;
         return colfile::atomic_write(to_path(file), bytes.toStdString()) == colfile::kWritten;
@@ -280,7 +310,7 @@ bool ColumnViewer::savePlots(const QString& file) const
     image.fill(Qt::white);
     {
         QPainter painter(&image);
-        profiles_->paintCharts(&painter, heading);
+        picture.paintCharts(&painter, heading);
     }
     QByteArray bytes;
     QBuffer buffer(&bytes);

@@ -271,17 +271,25 @@ void PlotWidget::paint(QPainter& p, const QRectF& area) const
         p.drawLine(QPointF(l.plot.left(), l.py(k, stages)),
                    QPointF(l.plot.right(), l.py(k, stages)));
 
-    // Feed and product stages: dashed lines across the plot, no further.
-    const auto mark = [&](const std::vector<int>& at, const QColor& colour) {
-        QPen pen(colour, 1.2, Qt::DashLine);
-        p.setPen(pen);
-        for (int k : at)
-            if (k >= 1 && k <= std::max(stages, 1))
-                p.drawLine(QPointF(l.plot.left(), l.py(k, stages)),
-                           QPointF(l.plot.right(), l.py(k, stages)));
+    // Feed and product stages: dashed lines across the plot, no further. On a
+    // stage with both, the product's dashes fill the gaps of the feed's: one
+    // line in both colours.
+    const auto mark = [&](const std::vector<int>& at, const QColor& colour,
+                          const std::vector<int>& shared_with) {
+        for (int k : at) {
+            if (k < 1 || k > std::max(stages, 1))
+                continue;
+            QPen pen(colour, 1.2, Qt::CustomDashLine);
+            pen.setDashPattern({4, 4});
+            if (std::find(shared_with.begin(), shared_with.end(), k) != shared_with.end())
+                pen.setDashOffset(4);
+            p.setPen(pen);
+            p.drawLine(QPointF(l.plot.left(), l.py(k, stages)),
+                       QPointF(l.plot.right(), l.py(k, stages)));
+        }
     };
-    mark(content_.feed_stages, kFeedColour);
-    mark(content_.product_stages, kProductColour);
+    mark(content_.feed_stages, kFeedColour, {});
+    mark(content_.product_stages, kProductColour, content_.feed_stages);
 
     // The series, inside the plot.
     p.save();

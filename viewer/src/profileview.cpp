@@ -16,6 +16,7 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <functional>
 
 namespace viewer {
@@ -194,7 +195,13 @@ ProfileView::ProfileView(const colfile::ColumnFile& column, QWidget* parent)
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(all);
     buttons->addWidget(none);
-    side_layout->addWidget(label);
+    shown_ = new QLabel;
+    shown_->setObjectName(QStringLiteral("componentsShown"));
+    auto* top = new QHBoxLayout;
+    top->addWidget(label);
+    top->addStretch(1);
+    top->addWidget(shown_);
+    side_layout->addLayout(top);
     side_layout->addWidget(chooser_, 1);
     side_layout->addLayout(buttons);
     int widest = 0;
@@ -232,6 +239,8 @@ ProfileView::ProfileView(const colfile::ColumnFile& column, QWidget* parent)
 
     plotCompositions();
 }
+
+ProfileView::~ProfileView() = default;
 
 QList<int> ProfileView::shownComponents() const
 {
@@ -289,46 +298,100 @@ void ProfileView::plotCompositions()
     legend_->setSeries(liquid);
     liquid_->setSeries(std::move(liquid));
     vapour_->setSeries(std::move(vapour));
+    sayShown();
+    emit componentsChosen();
 }
 
-QSize ProfileView::paintCharts(QPainter* painter, const QStringList& heading) const
+void ProfileView::sayShown()
 {
-    QWidget* area = chart_area_;
+    const int all = chooser_->count();
+    const int shown = int(shownComponents().size());
+    shown_->setText(QStringLiteral("%1 of %2 shown").arg(shown).arg(all));
+    shown_->setToolTip(shown == all ? QStringLiteral("Every component is plotted")
+                                    : QStringLiteral("%1 components are not plotted: tick them "
+                                                     "in the list to plot them")
+                                          .arg(all - shown));
+}
+
+PictureParts ProfileView::paintCharts(QPainter* painter, const QStringList& heading) const
+{
+    const QWidget* area = chart_area_;
+    PictureParts parts;
+    // The heading, each line wrapped where it is wider than the picture.
     const QFontMetrics fm(area->font());
-    const int head = int(heading.size()) * fm.height() + (heading.isEmpty() ? 0 : 8);
-    const QSize size(area->width(), area->height() + head);
+    const int text_width = std::max(area->width() - 16, 50);
+    constexpr int kHeadingFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere;
+    int y = 4;
+    for (const QString& line : heading) {
+        const QRect r = fm.boundingRect(QRect(8, y, text_width, 1 << 20), kHeadingFlags, line);
+        parts.heading << QRect(8, y, text_width, r.height());
+        y += r.height();
+    }
+    const int head = heading.isEmpty() ? 0 : y + 4;
+    // The caption of the marked stages, as its label shows it, and as tall as
+    // its lines need: what lies below moves down when the label is shorter.
+    QTextDocument doc;
+    doc.setDefaultFont(caption_->font());
+    doc.setHtml(caption_->text());
+    doc.setDocumentMargin(0);
+    doc.setTextWidth(caption_->width());
+    const int caption_height = int(std::ceil(doc.size().height()));
+    const int extra = std::max(0, caption_height - caption_->height());
+    parts.caption = QRect(caption_->pos() + QPoint(0, head),
+                          QSize(caption_->width(), std::max(caption_height, caption_->height())));
+    const auto placed = [&](const QWidget* w) {
+        return QRect(w->mapTo(area, QPoint(0, 0)) + QPoint(0, head + extra), w->size());
+    };
+    for (const PlotWidget* chart : charts_)
+        parts.charts << placed(chart);
+    parts.legend = placed(legend_);
+    parts.size = QSize(area->width(), area->height() + head + extra);
     if (!painter)
-        return size;
-    painter->fillRect(QRect(QPoint(0, 0), size), Qt::white);
+        return parts;
+
+    painter->fillRect(QRect(QPoint(0, 0), parts.size), Qt::white);
     painter->setFont(area->font());
     painter->setPen(Qt::black);
     for (qsizetype i = 0; i < heading.size(); ++i)
-        painter->drawText(QRect(8, 4 + int(i) * fm.height(), size.width() - 16, fm.height()),
-                          Qt::AlignLeft | Qt::AlignVCenter, heading[i]);
-    painter->translate(0, head);
-    {
-        // The caption of the marked stages, as its label shows it.
-        QTextDocument doc;
-        doc.setDefaultFont(caption_->font());
-        doc.setHtml(caption_->text());
-        doc.setTextWidth(caption_->width());
+        painter->drawText(parts.heading[i], kHeadingFlags, heading[i]);
+    painter->save();
+    painter->translate(parts.caption.topLeft());
+    doc.drawContents(painter);
+    painter->restore();
+    for (qsizetype i = 0; i < charts_.size(); ++i) {
         painter->save();
-        painter->translate(caption_->pos());
-        painter->setClipRect(QRect(QPoint(0, 0), caption_->size()));
-        doc.drawContents(painter);
-        painter->restore();
-    }
-    for (const PlotWidget* chart : charts_) {
-        painter->save();
-        painter->translate(chart->mapTo(area, QPoint(0, 0)));
-        chart->paint(*painter, QRectF(QPointF(0, 0), QSizeF(chart->size())));
+        painter->translate(parts.charts[i].topLeft());
+        charts_[i]->paint(*painter, QRectF(QPointF(0, 0), QSizeF(parts.charts[i].size())));
         painter->restore();
     }
     painter->save();
-    painter->translate(legend_->mapTo(area, QPoint(0, 0)));
-    legend_->paint(*painter, QRectF(QPointF(0, 0), QSizeF(legend_->size())));
+    painter->translate(parts.legend.topLeft());
+    legend_->paint(*painter, QRectF(QPointF(0, 0), QSizeF(parts.legend.size())));
     painter->restore();
-    return size;
+    return parts;
+}
+
+void ProfileView::layOutForPicture(int width)
+{
+    if (!detached_) {
+        // Shown nowhere, but shown: each chart and the legend then learn
+        // their sizes at once, and grow where their texts need it. The area
+        // sits in a window of its own, so that no screen bounds its size.
+        detached_ = std::make_unique<QWidget>();
+        detached_->setAttribute(Qt::WA_DontShowOnScreen);
+        if (auto* scroll = findChild<QScrollArea*>(QStringLiteral("chartScroll")))
+            scroll->takeWidget();
+        chart_area_->setParent(detached_.get());
+        detached_->resize(1, 1);
+        detached_->show();
+        chart_area_->show();
+    }
+    int height = width * 5 / 8;
+    for (int pass = 0; pass < 3; ++pass) {
+        chart_area_->resize(width, height);
+        chart_area_->layout()->activate();
+        height = std::max(height, chart_area_->layout()->minimumSize().height());
+    }
 }
 
 } // namespace viewer

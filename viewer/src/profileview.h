@@ -4,9 +4,13 @@
 // components whose mole fractions are plotted.
 
 #include "colfile/reader.h"
+#include "viewer/columnviewer.h"
 
 #include <QList>
+#include <QRect>
 #include <QWidget>
+
+#include <memory>
 
 class QLabel;
 class QListWidget;
@@ -24,19 +28,31 @@ class ProfileView : public QWidget {
     static constexpr int kDefaultComponents = 10;
 
     ProfileView(const colfile::ColumnFile& column, QWidget* parent = nullptr);
+    ~ProfileView() override;
 
     QList<PlotWidget*> charts() const { return charts_; }
     QList<int> shownComponents() const;
     void setShownComponents(const QList<int>& positions);
     QListWidget* chooser() const { return chooser_; }
+    /// What the chooser says of the components plotted ("10 of 30 shown").
+    QLabel* shownLabel() const { return shown_; }
     /// The area that holds the charts, without the chooser: what is saved and copied.
     QWidget* chartArea() const { return chart_area_; }
     /// Paints the chart area as it is laid out, each chart clipped to its own
-    /// place, below `heading` lines; the size that takes.
-    QSize paintCharts(QPainter* painter, const QStringList& heading) const;
+    /// place, below `heading` lines, each text whole; where each part went.
+    PictureParts paintCharts(QPainter* painter, const QStringList& heading) const;
+    /// Takes the chart area out of the window and lays it out `width` pixels
+    /// wide and as tall as its charts need (at least 5/8 of the width), for a
+    /// picture. For a view made only to be painted.
+    void layOutForPicture(int width);
+
+  signals:
+    /// The components plotted have changed.
+    void componentsChosen();
 
   private:
     void plotCompositions();
+    void sayShown();
 
     const colfile::ColumnFile& column_;
     QList<PlotWidget*> charts_;
@@ -45,7 +61,9 @@ class ProfileView : public QWidget {
     LegendWidget* legend_ = nullptr; // of both composition charts
     QLabel* caption_ = nullptr;
     QListWidget* chooser_;
+    QLabel* shown_ = nullptr; // "10 of 30 shown"
     QWidget* chart_area_;
+    std::unique_ptr<QWidget> detached_; // holds the chart area taken out for a picture
 };
 
 } // namespace viewer

@@ -32,11 +32,13 @@ class ConversionUi {
     /// A plain message of `count` lines.
     virtual void MSG_BOX(int count, const std::string& line1, const std::string& line2,
                          const std::string& line3) = 0;
-    /// The success message of a conversion, with its warnings one a line (the
-    /// converter's "warning:" lines); without a place for them, the plain
-    /// success message when there are none and the first of them otherwise.
-    virtual void show_saved(const std::vector<std::string>& warnings)
+    /// The success message of a conversion that wrote `path`, with its
+    /// warnings one a line (the converter's "warning:" lines); without a place
+    /// for them, the plain success message when there are none and the first
+    /// of them otherwise.
+    virtual void show_saved(const std::string& path, const std::vector<std::string>& warnings)
     {
+        (void)path;
         if (warnings.empty())
             MSG_BOX(1, "ZORVA file saved successfully", " ", " ");
         else

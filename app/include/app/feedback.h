@@ -10,15 +10,17 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace app {
 
-/// How the last conversion ended.
+/// How the last conversion ended, kept to be read again after its message.
 struct Outcome {
     enum Kind { None, Saved, Failed } kind = None;
-    std::string path;         // the file written, when Saved
-    std::int32_t number = 0;  // the message number, when Failed
-    std::size_t warnings = 0; // how many warnings the success message listed
+    std::string path;                  // the file written, when Saved
+    std::int32_t number = 0;           // the message number, when Failed
+    std::string reason;                // the reason shown below that message, if any
+    std::vector<std::string> warnings; // the warnings the success message listed
 };
 
 /// Forwards every question to `inner` and watches the answers. The save
@@ -51,7 +53,7 @@ class FeedbackUi final : public ConversionUi {
     void MSG_BOX(int count, const std::string& line1, const std::string& line2,
                  const std::string& line3) override;
     void REPERRX(std::int32_t number) override;
-    void show_saved(const std::vector<std::string>& warnings) override;
+    void show_saved(const std::string& path, const std::vector<std::string>& warnings) override;
 
   private:
     ConversionUi& inner_;

@@ -22,7 +22,7 @@ class QtConversionUi final : public ConversionUi {
     void MSG_BOX(int count, const std::string& line1, const std::string& line2,
                  const std::string& line3) override;
     void REPERRX(std::int32_t number) override;
-    void show_saved(const std::vector<std::string>& warnings) override;
+    void show_saved(const std::string& path, const std::vector<std::string>& warnings) override;
     void show_error(std::int32_t number, const std::string& detail) override;
 
   private:

@@ -41,11 +41,16 @@ class Viewing : public QObject {
 
     /// A column data file opens a viewer; any other file starts a conversion.
     void open(const QString& path);
-    /// Shows how the last conversion ended; "View" then opens the file written.
+    /// Shows how the last conversion ended; "View" then opens the file written,
+    /// and "Last Conversion..." (or a click on the status line) shows its
+    /// message again, with its warnings or its reason.
     void show_outcome(const Outcome& outcome);
+    /// Shows the message of the last conversion again.
+    void showLastOutcome();
 
     QAction* viewFileAction() const { return view_file_; }
     QAction* viewLastAction() const { return view_last_; }
+    QAction* lastOutcomeAction() const { return last_outcome_action_; }
     QToolButton* viewButton() const { return view_button_; }
     QLabel* statusLine() const { return status_; }
 
@@ -59,9 +64,11 @@ class Viewing : public QObject {
     std::function<void(const QString&)> convert_;
     QAction* view_file_;
     QAction* view_last_;
+    QAction* last_outcome_action_;
     QToolButton* view_button_;
     QLabel* status_;
     QString last_;
+    Outcome outcome_;
 };
 
 } // namespace app

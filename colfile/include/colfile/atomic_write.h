@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string_view>
+#include <system_error>
 
 namespace colfile {
 
@@ -23,8 +24,10 @@ enum AtomicWriteResult : int {
 /// disk and only then renames it over `target`. On any failure the temporary
 /// file is removed and an existing target is left as it was. An existing
 /// target keeps its permission bits; a symbolic link is followed, so the file
-/// it names is the one replaced.
-AtomicWriteResult atomic_write(const std::filesystem::path& target, std::string_view data);
+/// it names is the one replaced. `why`, when given, receives the operating
+/// system's reason for a failure.
+AtomicWriteResult atomic_write(const std::filesystem::path& target, std::string_view data,
+                               std::error_code* why = nullptr);
 
 /// Takes the next piece of a file's bytes; false when it could not be written.
 using ByteSink = std::function<bool(std::string_view)>;
@@ -33,6 +36,7 @@ using ByteSink = std::function<bool(std::string_view)>;
 /// in order to the sink it is given and returns false once the sink did (it
 /// need not go on then). A large file need not be held in memory whole.
 AtomicWriteResult atomic_write(const std::filesystem::path& target,
-                               const std::function<bool(const ByteSink&)>& produce);
+                               const std::function<bool(const ByteSink&)>& produce,
+                               std::error_code* why = nullptr);
 
 } // namespace colfile

@@ -6,6 +6,7 @@
 #include "simdata/records.h"
 
 #include <string>
+#include <system_error>
 
 namespace colfile {
 
@@ -21,6 +22,11 @@ inline constexpr int kCountsExceedArrays = 4;
 /// nothing, when a count of `column` exceeds what its arrays hold.
 int save_file(std::string& path, const simdata::COLUMN& column, const simdata::ASPSIMINFO& info,
               const simdata::UNITS& units);
+/// save_file, which also gives the operating system's reason in `why` when
+/// creating, writing or finishing the file failed.
+int save_column_file(std::string& path, const simdata::COLUMN& column,
+                     const simdata::ASPSIMINFO& info, const simdata::UNITS& units,
+                     std::error_code& why);
 
 /// The complete text of the column data file, CR LF line ends included.
 /// Empty when a count of `column` exceeds what its arrays hold.

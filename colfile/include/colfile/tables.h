@@ -12,9 +12,9 @@ namespace colfile {
 /// A table of text cells: one header row, then one row per stage or stream.
 /// Numbers read as the file prints them (its own precision for each kind of
 /// number, without the padding); what the file does not print, a stream's
-/// total flow and vapour fraction, is the shortest text that reads back to
-/// the same double. Unit labels lose the trailing blanks the toolkit's fields
-/// leave in them.
+/// total flow and vapour fraction, is worked out and shown at the precision
+/// the file prints a stream's flows and mole fractions at. Unit labels lose the trailing blanks the
+/// toolkit's fields leave in them.
 struct Table {
     std::vector<std::string> header;
     std::vector<std::vector<std::string>> rows;

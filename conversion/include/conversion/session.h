@@ -66,8 +66,9 @@ class Session {
     std::vector<simdata::Warning> warnings(std::string_view id = {}) const;
     /// Whether any number of block `id` (every block's when empty) was estimated.
     bool estimated(std::string_view id = {}) const;
-    /// The one-line reason of the latest failure; empty when none was given.
-    std::string reason() const { return data_.toolkit_reason(); }
+    /// The one-line reason of the latest failure; empty when none was given. A
+    /// file that could not be saved names its path and the system's reason.
+    std::string reason() const;
     /// The summary document the open DWSIM flowsheet became; null for any other file.
     const toolkit::Document* document() const;
     /// Closes the simulation file, if one is open.
@@ -79,6 +80,9 @@ class Session {
 
   private:
     std::string size_mark(std::string_view id);
+    /// Saves the column data file, keeping the reason of a failure.
+    simdata::ColumnWriter writer();
+
     std::unique_ptr<toolkit::RoutingToolkit> routing_; // when the session owns its toolkit
     const dwsim::FlowsheetToolkit* flowsheets_ = nullptr;
     std::vector<std::filesystem::path> vendor_dirs_;
@@ -86,6 +90,7 @@ class Session {
     simdata::SimData data_;
     std::vector<Block> blocks_;
     bool open_ = false;
+    std::string save_reason_; // why the latest conversion's file could not be saved
 };
 
 } // namespace conversion

@@ -22,8 +22,9 @@ QString block_entry(std::string_view name, std::string_view type, std::string_vi
                     std::string_view mark = {});
 
 /// The dialog "Select Block". Lists every block (all of them, however many);
-/// the first is selected when it opens. A double click on an entry chooses it
-/// as "OK" does. With no blocks, "OK" is disabled: there is nothing to choose.
+/// the first is selected when it opens. It opens with room for 15 entries,
+/// can be resized, and opens again at the size it was left at. A double click on an entry chooses
+/// it as "OK" does. With no blocks, "OK" is disabled: there is nothing to choose.
 class BlockDialog : public QDialog {
     Q_OBJECT
   public:
@@ -48,7 +49,12 @@ class BlockDialog : public QDialog {
     QPushButton* cancelButton() const { return cancel_; }
     QPushButton* helpButton() const { return help_; }
 
+  protected:
+    /// Remembers the dialog's size for the next time it opens.
+    void done(int result) override;
+
   private:
+    int opening_rows_ = 0; // the height added to the least size when it opens
     QListWidget* list_;
     QPushButton* ok_;
     QPushButton* cancel_;

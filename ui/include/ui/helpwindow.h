@@ -43,12 +43,17 @@ class HelpWindow : public QMainWindow {
 };
 
 /// Opens a new help window at `topic` (trailing blanks ignored) and returns at
-/// once; the window deletes itself when closed.
-HelpWindow* HYPER_HELP(std::string_view topic);
+/// once; the window deletes itself when closed. It opens centred over the
+/// window of `over` (the active window when null), and wholly on the screen.
+HelpWindow* HYPER_HELP(std::string_view topic, QWidget* over = nullptr);
+
+/// Puts `window` centred over `over` (the screen's middle when null), shrunk
+/// to the screen where it is larger and moved in from any edge it crosses.
+void place_over(QWidget& window, const QWidget* over);
 
 /// Action of the main window's Help > Contents and help button: opens a help
 /// window at "CONTENTS".
-void open_help_contents();
+void open_help_contents(QWidget* over = nullptr);
 
 /// Closes every open help window (they end with the main window).
 void close_help_windows();

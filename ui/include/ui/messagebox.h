@@ -19,9 +19,11 @@ class MessageBox : public QDialog {
     /// shows no icon and no text.
     MessageBox(int count, std::string_view line1, std::string_view line2, std::string_view line3,
                QWidget* parent = nullptr);
-    /// The success message of a conversion and its `warnings`, one a line: the
-    /// information icon when there are none, the warning icon when there are.
-    MessageBox(const std::vector<std::string>& warnings, QWidget* parent = nullptr);
+    /// The success message of a conversion, the `path` written below it, and
+    /// its `warnings`, one a line (a long list scrolls): the information icon
+    /// when there are none, the warning icon when there are.
+    MessageBox(const std::string& path, const std::vector<std::string>& warnings,
+               QWidget* parent = nullptr);
 
     QPushButton* okButton() const { return ok_; }
 
@@ -29,8 +31,10 @@ class MessageBox : public QDialog {
     QPushButton* ok_;
 };
 
-/// Shows the success message of a conversion with its warnings, modally.
-void show_saved(const std::vector<std::string>& warnings, QWidget* parent = nullptr);
+/// Shows the success message of a conversion with the path written and its
+/// warnings, modally.
+void show_saved(const std::string& path, const std::vector<std::string>& warnings,
+                QWidget* parent = nullptr);
 
 /// Shows the message box modally; returns when "OK" or the close control closes it.
 void MSG_BOX(int count, std::string_view line1, std::string_view line2, std::string_view line3,

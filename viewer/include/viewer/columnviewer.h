@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QRect>
 #include <QString>
 
 class QAction;
@@ -20,6 +21,15 @@ namespace viewer {
 class PlotWidget;
 class ProfileView;
 
+/// Where the parts of a saved picture of the charts lie in it.
+struct PictureParts {
+    QSize size;
+    QList<QRect> heading; // one per line of the heading, wrapped where it is long
+    QRect caption;        // the caption of the marked feed and product stages
+    QList<QRect> charts;  // in the order of ColumnViewer::charts()
+    QRect legend;         // of the composition charts
+};
+
 class ColumnViewer : public QMainWindow {
     Q_OBJECT
   public:
@@ -29,7 +39,8 @@ class ColumnViewer : public QMainWindow {
     ~ColumnViewer() override;
 
     /// Reads the file at `path` and returns a new viewer of it, not yet shown,
-    /// deleted when it is closed. Returns null and sets `error` ("line N: what
+    /// deleted when it is closed; it plots the components last chosen for the
+    /// file while the program runs. Returns null and sets `error` ("line N: what
     /// was wrong") when the file cannot be read.
     static ColumnViewer* open(const QString& path, QWidget* parent, QString* error);
 
@@ -50,9 +61,15 @@ class ColumnViewer : public QMainWindow {
     /// (stream) table to `file` and says so in the status bar, or says in a
     /// message that it could not be written. Returns whether it was written.
     bool exportTableTo(bool stages, const QString& file);
+    /// How wide a saved picture of the charts is unless told otherwise: fit
+    /// for a report, whatever the size of the window.
+    static constexpr int kPictureWidth = 1600;
     /// Saves the charts as one picture headed by the file and the column, SVG
-    /// when `file` ends in ".svg" and the program can write SVG, PNG otherwise.
-    bool savePlots(const QString& file) const;
+    /// when `file` ends in ".svg" and the program can write SVG, PNG otherwise:
+    /// `width` pixels wide, as tall as the charts need, every caption whole.
+    /// `parts`, when given, receives where each part went.
+    bool savePlots(const QString& file, int width = kPictureWidth,
+                   PictureParts* parts = nullptr) const;
     /// Whether this build writes SVG drawings.
     static bool canSaveSvg();
     /// Puts the selected cells of the table in view on the clipboard, tab
@@ -66,6 +83,9 @@ class ColumnViewer : public QMainWindow {
     QListWidget* componentChooser() const;
 
   private:
+    /// Plots the components last chosen for this file while the program
+    /// runs, and keeps each new choice for it.
+    void keepComponentChoice();
     void exportTable(bool stages);
     void savePlotsAs();
 
