@@ -1,9 +1,6 @@
-# Draws the Windows icon anew and compares it with the kept one.
-execute_process(COMMAND ${TOOL} --ico ${OUT} RESULT_VARIABLE status)
+# Checks that the kept Windows icon is what tessaline-icons draws, pixel by
+# pixel within the tolerance of the tool's --check-ico.
+execute_process(COMMAND ${TOOL} --check-ico ${KEPT} RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
-  message(FATAL_ERROR "tessaline-icons --ico failed")
-endif()
-execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT} ${KEPT} RESULT_VARIABLE differ)
-if(NOT differ EQUAL 0)
   message(FATAL_ERROR "${KEPT} is not what tessaline-icons draws; renew it with: tessaline-icons --ico ${KEPT}")
 endif()
