@@ -1,7 +1,7 @@
 // Writes the Aspen Plus test files into a folder: backup, summary and compound
 // files of a made-up column in several unit sets and versions, with each of
 // the cases the reader tells apart. --large FILE writes the benchmark's file
-// instead: a 100-stage column among 1,000 other streams, about 2 MB.
+// instead: a 100-stage column among 2,400 other streams, about 2 MB.
 
 #include "aspen_fixture.h"
 #include "summary_writer.h"
@@ -75,7 +75,7 @@ int main(int argc, char** argv)
     if (argc == 3 && std::string(argv[1]) == "--large") {
         AspenCase c;
         c.stages = 100;
-        c.extra_streams = 1000;
+        c.extra_streams = 2400;
         return write(argv[2], fixture::aspen_text(c)) ? 0 : 1;
     }
     if (argc != 2) {

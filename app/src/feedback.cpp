@@ -33,6 +33,7 @@ int FeedbackUi::SET_DATDIR(std::string& dir)
 int FeedbackUi::GET_SUMPATH(std::string& path)
 {
     block_.clear();
+    reader_.clear();
     if (preset_) {
         path = std::move(*preset_);
         preset_.reset();
@@ -92,19 +93,25 @@ void FeedbackUi::MSG_BOX(int count, const std::string& line1, const std::string&
                          const std::string& line3)
 {
     if (line1 == "ZORVA file saved successfully")
-        outcome_ = {Outcome::Saved, colpath_, 0};
+        outcome_ = {Outcome::Saved, colpath_, 0, 0, reader_};
     inner_.MSG_BOX(count, line1, line2, line3);
+}
+
+void FeedbackUi::reader_used(const std::string& reader)
+{
+    reader_ = reader;
+    inner_.reader_used(reader);
 }
 
 void FeedbackUi::show_saved(const std::vector<std::string>& warnings)
 {
-    outcome_ = {Outcome::Saved, colpath_, 0, warnings.size()};
+    outcome_ = {Outcome::Saved, colpath_, 0, warnings.size(), reader_};
     inner_.show_saved(warnings);
 }
 
 void FeedbackUi::REPERRX(std::int32_t number)
 {
-    outcome_ = {Outcome::Failed, {}, number};
+    outcome_ = {Outcome::Failed, {}, number, 0, reader_};
     const std::string detail = reason_ ? reason_() : std::string();
     if (detail.empty())
         inner_.REPERRX(number);

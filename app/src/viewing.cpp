@@ -127,12 +127,15 @@ void Viewing::show_outcome(const Outcome& outcome)
         return;
     case Outcome::Saved:
         last_ = QString::fromStdString(outcome.path);
-        status_->setText(QStringLiteral("Saved %1")
-                             .arg(QDir::toNativeSeparators(QFileInfo(last_).absoluteFilePath())) +
-                         (outcome.warnings == 0 ? QString()
-                          : outcome.warnings == 1
-                              ? QStringLiteral(" (1 warning)")
-                              : QStringLiteral(" (%1 warnings)").arg(outcome.warnings)));
+        status_->setText(
+            QStringLiteral("Saved %1")
+                .arg(QDir::toNativeSeparators(QFileInfo(last_).absoluteFilePath())) +
+            (outcome.warnings == 0   ? QString()
+             : outcome.warnings == 1 ? QStringLiteral(" (1 warning)")
+                                     : QStringLiteral(" (%1 warnings)").arg(outcome.warnings)) +
+            (outcome.reader.empty()
+                 ? QString()
+                 : QStringLiteral(", read by %1").arg(QString::fromStdString(outcome.reader))));
         view_last_->setEnabled(true);
         return;
     case Outcome::Failed: {

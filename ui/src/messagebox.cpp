@@ -25,7 +25,9 @@ MessageBox::MessageBox(int count, std::string_view line1, std::string_view line2
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-MessageBox::MessageBox(const std::vector<std::string>& warnings, QWidget* parent) : QDialog(parent)
+MessageBox::MessageBox(const std::vector<std::string>& warnings, QWidget* parent,
+                       const std::string& note)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("msgBox"));
     setWindowTitle(QStringLiteral("File Converter Message"));
@@ -34,6 +36,8 @@ MessageBox::MessageBox(const std::vector<std::string>& warnings, QWidget* parent
 
     Form form(*this);
     QStringList lines{QStringLiteral("ZORVA file saved successfully")};
+    if (!note.empty())
+        lines << QString::fromStdString(note);
     if (warnings.empty()) {
         form.information_beside(1, lines);
     } else {
@@ -48,9 +52,9 @@ MessageBox::MessageBox(const std::vector<std::string>& warnings, QWidget* parent
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void show_saved(const std::vector<std::string>& warnings, QWidget* parent)
+void show_saved(const std::vector<std::string>& warnings, QWidget* parent, const std::string& note)
 {
-    MessageBox box(warnings, parent);
+    MessageBox box(warnings, parent, note);
     box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     box.exec();
 }

@@ -21,7 +21,9 @@ class MessageBox : public QDialog {
                QWidget* parent = nullptr);
     /// The success message of a conversion and its `warnings`, one a line: the
     /// information icon when there are none, the warning icon when there are.
-    MessageBox(const std::vector<std::string>& warnings, QWidget* parent = nullptr);
+    /// `note`, when given, is the line after the first (who read the file).
+    MessageBox(const std::vector<std::string>& warnings, QWidget* parent = nullptr,
+               const std::string& note = {});
 
     QPushButton* okButton() const { return ok_; }
 
@@ -30,7 +32,8 @@ class MessageBox : public QDialog {
 };
 
 /// Shows the success message of a conversion with its warnings, modally.
-void show_saved(const std::vector<std::string>& warnings, QWidget* parent = nullptr);
+void show_saved(const std::vector<std::string>& warnings, QWidget* parent = nullptr,
+                const std::string& note = {});
 
 /// Shows the message box modally; returns when "OK" or the close control closes it.
 void MSG_BOX(int count, std::string_view line1, std::string_view line2, std::string_view line3,
