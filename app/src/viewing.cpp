@@ -136,6 +136,8 @@ void Viewing::show_outcome(const Outcome& outcome)
             (outcome.reader.empty()
                  ? QString()
                  : QStringLiteral(", read by %1").arg(QString::fromStdString(outcome.reader))));
+        // A long path does not fit the window: the whole line shows on hovering.
+        status_->setToolTip(status_->text());
         view_last_->setEnabled(true);
         return;
     case Outcome::Failed: {
@@ -147,6 +149,7 @@ void Viewing::show_outcome(const Outcome& outcome)
                 break;
             }
         status_->setText(QStringLiteral("Message %1: %2").arg(outcome.number).arg(first));
+        status_->setToolTip(status_->text());
         last_.clear();
         view_last_->setEnabled(false);
         return;
