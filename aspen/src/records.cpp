@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -136,6 +138,69 @@ class Lexer {
         pos_ = i;
         t.end = pos_;
         return t;
+    }
+
+    /// Passes over the values of a data record, up to and past its closing
+    /// parenthesis, counting lines; the offset of that parenthesis. Nothing at
+    /// the end of the text, or with error() set for parentheses nested deeper
+    /// than `max_depth` or a quoted text that does not end.
+    std::optional<std::size_t> skip_values(int max_depth)
+    {
+        // Numbers make up most of a file: jump from one special byte to the next.
+        int depth = 1;
+        const std::size_t n = text_.size();
+        const char* base = text_.data();
+        const auto find = [&](char c, std::size_t from, std::size_t to) {
+            const void* p = from < to ? std::memchr(base + from, c, to - from) : nullptr;
+            return p ? static_cast<std::size_t>(static_cast<const char*>(p) - base) : to;
+        };
+        const auto lines = [&](std::size_t from, std::size_t to) {
+            line_ += static_cast<std::uint32_t>(std::count(base + from, base + to, '\n'));
+        };
+        while (pos_ < n) {
+            const std::size_t close = find(')', pos_, n);
+            const std::size_t special = std::min(find('"', pos_, close), find('(', pos_, close));
+            lines(pos_, std::min(special, close));
+            if (special == close) {
+                if (close == n) {
+                    pos_ = n;
+                    return std::nullopt;
+                }
+                pos_ = close + 1;
+                if (--depth == 0)
+                    return close;
+                continue;
+            }
+            if (base[special] == '(') {
+                pos_ = special + 1;
+                if (++depth > max_depth) {
+                    error_ = "line " + std::to_string(line_) + ": parentheses nested more than " +
+                             std::to_string(max_depth) + " deep";
+                    pos_ = n;
+                    return std::nullopt;
+                }
+                continue;
+            }
+            // A quoted text, its quotes written twice inside it.
+            std::size_t i = special + 1;
+            for (;;) {
+                const std::size_t q = find('"', i, n);
+                lines(i, q);
+                if (q == n) {
+                    error_ = "line " + std::to_string(line_) +
+                             ": a quoted text does not end before the end of the file";
+                    pos_ = n;
+                    return std::nullopt;
+                }
+                if (q + 1 < n && base[q + 1] == '"') {
+                    i = q + 2;
+                    continue;
+                }
+                pos_ = q + 1;
+                break;
+            }
+        }
+        return std::nullopt;
     }
 
     const std::string& error() const { return error_; }
@@ -524,8 +589,9 @@ class RecordParser {
         DataRecord r;
         r.line = start.line;
         Token t = next();
-        while (is_name(t) && !(t.kind == Token::Kind::Word && t.text.starts_with("@"))) {
-            if (r.path.size() == kMaxPath)
+        for (std::size_t words = 0;
+             is_name(t) && !(t.kind == Token::Kind::Word && t.text.starts_with("@")); ++words) {
+            if (words == kMaxPath)
                 return fail(start.line, "a data record with more than " + std::to_string(kMaxPath) +
                                             " words before its layout");
             r.path.push_back(t.text);
@@ -544,19 +610,14 @@ class RecordParser {
                        ? fail(start.line, "a data record runs past the end of the file")
                        : fail(open.line, "a data record without its values");
         r.values_begin = open.end;
-        int depth = 1;
-        for (;;) {
-            const Token v = next();
-            if (v.kind == Token::Kind::End)
-                return fail(start.line, "a data record does not end before the end of the file");
-            if (v.kind == Token::Kind::Open && ++depth > limits_.max_depth)
-                return fail(v.line, "parentheses nested more than " +
-                                        std::to_string(limits_.max_depth) + " deep");
-            if (v.kind == Token::Kind::Close && --depth == 0) {
-                r.values_end = v.begin;
-                break;
-            }
+        // The values are read when asked for; here only their end is found.
+        const auto end = lex_.skip_values(limits_.max_depth);
+        if (!end) {
+            if (!lex_.error().empty())
+                return false;
+            return fail(start.line, "a data record does not end before the end of the file");
         }
+        r.values_end = *end;
         f_.records_.push_back(std::move(r));
         return true;
     }

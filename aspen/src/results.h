@@ -5,7 +5,7 @@
 
 #include "aspen/records.h"
 
-#include <map>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,8 +53,8 @@ class Results {
     const RecordFile& file_;
     std::vector<Object> blocks_;
     std::vector<Object> streams_;
-    std::map<std::string_view, std::size_t> stream_index_;
-    std::map<std::string_view, std::size_t> block_index_;
+    std::unordered_map<std::string_view, std::size_t> stream_index_;
+    std::unordered_map<std::string_view, std::size_t> block_index_;
 };
 
 } // namespace aspen::detail

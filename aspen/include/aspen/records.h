@@ -8,6 +8,7 @@
 // nesting of parentheses and records that run past the end of the text are
 // refused with a reason.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -61,10 +62,29 @@ struct Value {
     bool missing() const { return !quoted && text == "*"; }
 };
 
+/// The words of a data record before its layout, the first kWords of them
+/// kept (every reader of results needs four at most), without a heap
+/// allocation per record.
+class Path {
+  public:
+    static constexpr std::size_t kWords = 8;
+    std::size_t size() const { return n_; }
+    std::string_view operator[](std::size_t i) const { return words_[i]; }
+    void push_back(std::string_view w)
+    {
+        if (n_ < kWords)
+            words_[n_++] = w;
+    }
+
+  private:
+    std::array<std::string_view, kWords> words_{};
+    std::size_t n_ = 0;
+};
+
 /// DSET path... @layout (values): the values stay unread in the text until
 /// asked for.
 struct DataRecord {
-    std::vector<std::string_view> path;
+    Path path;
     std::string_view layout_name;
     std::uint32_t layout = 0;     ///< node of the layout in force; kNoLayout when undefined
     std::size_t values_begin = 0; ///< byte range of the values in the text, parentheses excluded
