@@ -5,9 +5,9 @@
 
 #include "aspen/records.h"
 
-#include <unordered_map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace aspen::detail {
