@@ -447,6 +447,15 @@ std::string records_text(const AspenCase& c)
         // Above the stage: the feed's vapour goes to the stage above.
         fv[c.feed_above ? fs - 1 : fs] = feed.vapour;
         stage_record(65, 11, u.f, total, [&](double x) { return flow(x, u.f); });
+        // The products leaving each stage, liquid and vapour.
+        std::vector<double> pl(std::size_t(n), 0.0), pv(std::size_t(n), 0.0);
+        for (const Stream& p : products) {
+            const bool top = p.id == dist.id, side = p.id == "SIDE";
+            const auto s = static_cast<std::size_t>(top ? 0 : side ? side_stage - 1 : n - 1);
+            (top && vapour_top ? pv : pl)[s] += p.flow;
+        }
+        stage_record(66, 11, u.f, pl, [&](double x) { return flow(x, u.f); });
+        stage_record(93, 11, u.f, pv, [&](double x) { return flow(x, u.f); });
         stage_record(91, 11, u.f, fl, [&](double x) { return flow(x, u.f); });
         stage_record(92, 11, u.f, fv, [&](double x) { return flow(x, u.f); });
     }
@@ -524,7 +533,8 @@ std::string records_text(const AspenCase& c)
     };
     stream_records(feed, "*", "COL1");
     for (const Stream& p : products)
-        stream_records(p, "COL1", "*");
+        if (c.report_distillate || p.id != dist.id)
+            stream_records(p, "COL1", "*");
     if (c.pseudo) {
         Stream ps = bot;
         ps.id = "PSEUDO";

@@ -32,8 +32,9 @@ struct AspenCase {
     bool multifrac = false; ///< a MultiFrac block beside the column
     int unknown_code = 0;   ///< a temperature unit code this reader does not know, when not 0
     int stages = 12;
-    int components = 6;    ///< of the light hydrocarbons, at most 6 (or the large list)
-    int extra_streams = 0; ///< streams of other blocks, to make a large file
+    int components = 6;            ///< of the light hydrocarbons, at most 6 (or the large list)
+    int extra_streams = 0;         ///< streams of other blocks, to make a large file
+    bool report_distillate = true; ///< false: the distillate's stream left out of the results
 };
 
 /// The file of `c`: backup text, or summary text.

@@ -56,6 +56,7 @@ std::vector<Case> cases()
     add("pumparounds.bkp", [](AspenCase& c) { c.pumparounds = 2; });
     add("multifrac.bkp", [](AspenCase& c) { c.multifrac = true; });
     add("unknown-unit.bkp", [](AspenCase& c) { c.unknown_code = 7; });
+    add("unreported-product.bkp", [](AspenCase& c) { c.report_distillate = false; });
     return out;
 }
 

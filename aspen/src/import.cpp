@@ -370,17 +370,23 @@ bool read_stream(const Results& results, const Object& object, const Si& si, Str
         s.vapour = s.vfrac * s.flow;
     if (!std::isfinite(s.liquid))
         s.liquid = s.flow - s.vapour;
+    bool split_missing = false;
     for (std::size_t i = 0; i < nc; ++i) {
         if (!std::isfinite(s.x[i]))
             s.x[i] = all_liquid ? s.z[i] : all_vapour ? 0.0 : kNaN;
         if (!std::isfinite(s.y[i]))
             s.y[i] = all_vapour ? s.z[i] : all_liquid ? 0.0 : kNaN;
         if (!std::isfinite(s.x[i]) || !std::isfinite(s.y[i])) {
-            fault = where + " has two phases, but the file holds no liquid and vapour "
-                            "composition for it";
-            return false;
+            // Two phases and no split in the file (older versions report none): the
+            // overall composition for both, said in a warning.
+            s.x[i] = s.y[i] = s.z[i];
+            split_missing = true;
         }
     }
+    if (split_missing)
+        notes.add(where + " has two phases, but the file holds no liquid and vapour "
+                          "composition for it: its overall composition written for both",
+                  true);
     if (!std::isfinite(s.enthalpy)) {
         fault = where + " holds no molar enthalpy";
         return false;
@@ -430,10 +436,49 @@ struct ColumnState {
     std::vector<std::string> components;
     std::vector<double> temperature, pressure, liquid, vapour, liquid_enthalpy, vapour_enthalpy,
         duty, feed;
-    std::vector<double> x, y; // stage-major
+    std::vector<double> liquid_product, vapour_product; // leaving each stage; NaN where unknown
+    std::vector<double> x, y;                           // stage-major
     std::vector<Port> inlets, outlets;
     int pumparounds = 0;
 };
+
+/// A product the results hold no stream record for (a stream left out of the report):
+/// the liquid or vapour leaving its stage, which it is. False when the stage holds no
+/// product flow of its phase.
+bool product_from_stage(const ColumnState& col, const Port& p, StreamState& s)
+{
+    if (p.label.empty() || p.stage < 1 || p.stage > col.stages)
+        return false;
+    const auto k = static_cast<std::size_t>(p.stage - 1);
+    const bool vapour = p.label == "VD(O";
+    double flow = vapour ? col.vapour_product[k] : col.liquid_product[k];
+    if (p.label == "B(OU" && !std::isfinite(flow))
+        flow = col.liquid[k];
+    if (!std::isfinite(flow))
+        return false;
+    const std::size_t nc = col.components.size();
+    s.id = p.stream;
+    s.type = "MATERIAL";
+    s.components = col.components;
+    s.temperature = col.temperature[k];
+    s.pressure = col.pressure[k];
+    s.vfrac = vapour ? 1 : 0;
+    s.flow = flow;
+    s.liquid = vapour ? 0 : flow;
+    s.vapour = vapour ? flow : 0;
+    s.enthalpy = vapour ? col.vapour_enthalpy[k] : col.liquid_enthalpy[k];
+    s.liquid_enthalpy = vapour ? 0 : s.enthalpy;
+    s.vapour_enthalpy = vapour ? s.enthalpy : 0;
+    s.entropy = s.liquid_entropy = s.vapour_entropy = 0;
+    for (std::size_t i = 0; i < nc; ++i) {
+        const double x = col.x[k * nc + i], y = col.y[k * nc + i];
+        s.z.push_back(vapour ? y : x);
+        s.x.push_back(vapour ? 0 : x);
+        s.y.push_back(vapour ? y : 0);
+        s.flows.push_back(flow * s.z.back());
+    }
+    return true;
+}
 
 /// The status of a block: 0 ok, 2 completed with warnings, 1 errors; and its messages.
 struct Status {
@@ -547,6 +592,8 @@ class ColumnReader {
         col.liquid_enthalpy = filled(profiles[61], 61, notes);
         col.vapour_enthalpy = filled(profiles[88], 88, notes);
         col.duty = filled(profiles[62], 62, notes);
+        col.liquid_product = profiles[66].values;
+        col.vapour_product = profiles[93].values;
         if (profiles[65].present) {
             col.feed = filled(profiles[65], 65, notes);
         } else {
@@ -784,9 +831,11 @@ class ColumnReader {
             return cannot(fault, why);
         const auto in_kinds = port_kinds(block, "IN_PORT");
         const auto out_kinds = port_kinds(block, "OUT_PORT");
+        // A stream the results do not report is taken for material: a product can still
+        // be had from its stage, a feed is then refused as holding no results.
         auto is_material = [&](const std::string& id) {
             const Object* s = results_.stream(id);
-            return s && s->type == "MATERIAL";
+            return !s || s->type == "MATERIAL";
         };
         auto stage_of = [&](const Connection& c, long seq,
                             const std::map<long, std::pair<long, long>>& kinds) -> long {
@@ -1181,13 +1230,23 @@ Result build(const RecordFile& records, std::string_view input_text, FileKind ki
                 continue;
             }
             const Object* s = results.stream(p->stream);
+            StreamState state;
+            if (!s && !inlet && product_from_stage(col, *p, state)) {
+                notes.add("block " + file_id + ": its product " + p->stream +
+                              " holds no results: taken as what leaves stage " +
+                              std::to_string(p->stage) + ", its entropy written as 0",
+                          true);
+                stream_index[p->stream] = streams_read.size();
+                states.push_back(streams_read.size());
+                streams_read.emplace_back(p->stream, std::move(state));
+                continue;
+            }
             if (!s) {
                 fault = {"cannot be read",
                          "block " + file_id + ": its stream " + p->stream + " holds no results"};
                 ok = false;
                 break;
             }
-            StreamState state;
             std::string why;
             if (!read_stream(results, *s, si, state, why, notes)) {
                 fault = {"cannot be read", "block " + file_id + ": " + why};

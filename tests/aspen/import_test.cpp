@@ -109,6 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"feed-above.bkp", 0, "", ""}, Case{"pseudo-stream.bkp", 0, "", ""},
         Case{"subset.bkp", 0, "", ""}, Case{"status-warnings.bkp", 0, "", ""},
         Case{"run-errors.bkp", 0, "", "run ended in errors"}, Case{"multifrac.bkp", 0, "", ""},
+        Case{"unreported-product.bkp", 0, "", ""},
         Case{"status-errors.bkp", 30114, "block COL1 ended in errors: COLUMN NOT CONVERGED.",
              "errors"},
         Case{"pumparounds.bkp", 30152, "block COL1 has 2 pump-arounds", "pump-arounds"},
@@ -226,6 +227,33 @@ TEST(Import, PartialCondenserSideDrawPseudoStreamAndFeedAboveItsStage)
     ASSERT_TRUE(above.ok);
     const toolkit::Block& a = block(above, "COL1");
     EXPECT_EQ(a.inlets[0].stage, 6); // as the file places it
+}
+
+// A product the results do not report is what leaves its stage: the same as the
+// reported one but for its entropy, and said so.
+TEST(Import, ProductLeftOutOfTheReportIsTakenFromItsStage)
+{
+    const aspen::Result r = read("unreported-product.bkp");
+    ASSERT_TRUE(r.ok) << r.reason;
+    const aspen::Result full = read("column-metcbar.bkp");
+    EXPECT_NE(warnings(r).find("its product DIST holds no results: taken as what leaves stage 1"),
+              std::string::npos)
+        << warnings(r);
+    ASSERT_EQ(r.document.streams.size(), full.document.streams.size());
+    const toolkit::Stream* got = nullptr;
+    const toolkit::Stream* want = nullptr;
+    for (std::size_t i = 0; i < r.document.streams.size(); ++i) {
+        if (r.document.streams[i].id.trimmed() == "DIST")
+            got = &r.document.streams[i];
+        if (full.document.streams[i].id.trimmed() == "DIST")
+            want = &full.document.streams[i];
+    }
+    ASSERT_TRUE(got && want);
+    // Temperature, pressure, fractions and flows as the reported stream gives them.
+    for (std::size_t k = 0; k < 7; ++k)
+        EXPECT_NEAR(got->properties[k].value, want->properties[k].value,
+                    1e-6 * std::abs(want->properties[k].value) + 1e-9)
+            << k;
 }
 
 TEST(Import, ColumnOnASubsetOfTheComponents)
