@@ -17,9 +17,7 @@
 #include <fstream>
 #include <limits>
 #include <map>
-#include <optional>
 #include <set>
-#include <sstream>
 
 namespace aspen {
 
@@ -612,7 +610,6 @@ class ColumnReader {
         if (!ports(block, col, profiles, fault, notes))
             return false;
         col.pumparounds = input_ ? input_->pumparounds : 0;
-        std::vector<Entry> any;
         for (const std::string_view rec : {"RADF_RXN", "RSEP_INP", "RSEP_RES", "RSPR_INP"})
             if (has_record(block, rec)) {
                 notes.add(where_ + " is a reactive or rate-based column: its compositions are bulk "
