@@ -1138,6 +1138,18 @@ bool is_column_model(std::string_view type)
     return type == "RADFRAC" || type == "MULTIFRAC" || type == "PETROFRAC";
 }
 
+/// `text` fit for a reason or a warning of one line: control characters as blanks, bytes
+/// outside ASCII as '?' (names come from the file), at most 500 bytes.
+std::string one_line(std::string_view text)
+{
+    std::string out;
+    for (const char c : text.substr(0, 500)) {
+        const auto u = static_cast<unsigned char>(c);
+        out += u < 0x20 || u == 0x7f ? ' ' : u >= 0x80 ? '?' : c;
+    }
+    return out;
+}
+
 /// Every block of `results` into the document, each RadFrac column read whole.
 Result build(const RecordFile& records, std::string_view input_text, FileKind kind)
 {
@@ -1180,7 +1192,7 @@ Result build(const RecordFile& records, std::string_view input_text, FileKind ki
             out.name = file_id;
         const Status status = block_status(results, b);
         auto warn = [&](std::string t, bool estimated = false) {
-            result.warnings.push_back({id, std::move(t), estimated});
+            result.warnings.push_back({id, one_line(t), estimated});
         };
         if (run_errors)
             out.mark = "run ended in errors";
@@ -1262,7 +1274,7 @@ Result build(const RecordFile& records, std::string_view input_text, FileKind ki
         }
         if (!ok) {
             out.mark = fault.mark;
-            out.fault = fault.reason;
+            out.fault = one_line(fault.reason);
             continue;
         }
         for (auto& [text_, estimated] : notes.lines)
@@ -1326,10 +1338,10 @@ Result build(const RecordFile& records, std::string_view input_text, FileKind ki
     return result;
 }
 
-Result failure(std::string reason)
+Result failure(const std::string& reason)
 {
     Result r;
-    r.reason = std::move(reason);
+    r.reason = one_line(reason);
     return r;
 }
 

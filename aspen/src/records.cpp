@@ -213,6 +213,20 @@ class Lexer {
     std::string error_;
 };
 
+/// `text` fit for a reason of one line: control characters as blanks, bytes
+/// outside ASCII as '?', at most 400 bytes (a quoted text may run over lines).
+std::string one_line(std::string_view text)
+{
+    std::string out;
+    for (const char c : text.substr(0, 400)) {
+        const auto u = static_cast<unsigned char>(c);
+        out += u < 0x20 || u == 0x7f ? ' ' : u >= 0x80 ? '?' : c;
+    }
+    if (text.size() > 400)
+        out += "...";
+    return out;
+}
+
 /// `text` with its doubled quotes made single.
 std::string unquoted(std::string_view text)
 {
@@ -299,9 +313,9 @@ class RecordParser {
     std::unordered_map<std::string_view, std::uint32_t> set_names_, layout_names_;
     std::unordered_map<std::uint32_t, std::uint32_t> set_nodes_; // set -> its node
 
-    bool fail(std::uint32_t line, std::string what)
+    bool fail(std::uint32_t line, const std::string& what)
     {
-        error_ = "line " + std::to_string(line) + ": " + std::move(what);
+        error_ = "line " + std::to_string(line) + ": " + one_line(what);
         return false;
     }
 
@@ -717,7 +731,7 @@ bool RecordFile::values(const DataRecord& record, std::vector<Value>& out,
             out.back().unit = small_int(t.text).value_or(0);
             break;
         default:
-            reason = "line " + std::to_string(t.line) + ": \"" + std::string(t.text) +
+            reason = "line " + std::to_string(t.line) + ": \"" + one_line(t.text) +
                      "\" among the values of a data record";
             return false;
         }
