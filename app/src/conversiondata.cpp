@@ -52,6 +52,19 @@ std::string SimDataConversion::reason() const
     return session_.reason();
 }
 
+void SimDataConversion::choose_reader(const std::string& choice)
+{
+    using Mode = conversion::Session::Mode;
+    session_.set_mode(choice == "builtin"  ? Mode::Builtin
+                      : choice == "vendor" ? Mode::Vendor
+                                           : Mode::Auto);
+}
+
+std::string SimDataConversion::reader() const
+{
+    return session_.reader();
+}
+
 bool SimDataConversion::is_column(std::string_view block)
 {
     const conversion::Block* b = session_.find(block);

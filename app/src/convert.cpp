@@ -21,9 +21,11 @@ void convert_opened(ConversionUi& ui, ConversionData& data, const std::string& s
 {
     std::int32_t count = 0;
     std::vector<std::string> names, types;
-    if (const std::int32_t err = data.getblocks(
-            without_trailing_blanks(sumpath), without_trailing_blanks(datdir), count, names, types);
-        err != 0) {
+    const std::int32_t opened = data.getblocks(
+        without_trailing_blanks(sumpath), without_trailing_blanks(datdir), count, names, types);
+    if (const std::string reader = data.reader(); !reader.empty())
+        ui.reader_used(reader);
+    if (const std::int32_t err = opened; err != 0) {
         ui.REPERRX(err);
         return;
     }

@@ -33,6 +33,7 @@ int FeedbackUi::SET_DATDIR(std::string& dir)
 int FeedbackUi::GET_SUMPATH(std::string& path)
 {
     block_.clear();
+    reader_.clear();
     if (preset_) {
         path = std::move(*preset_);
         preset_.reset();
@@ -92,22 +93,28 @@ void FeedbackUi::MSG_BOX(int count, const std::string& line1, const std::string&
                          const std::string& line3)
 {
     if (line1 == "ZORVA file saved successfully")
-        outcome_ = {Outcome::Saved, colpath_, 0, {}, {}};
+        outcome_ = {Outcome::Saved, colpath_, 0, {}, {}, reader_};
     inner_.MSG_BOX(count, line1, line2, line3);
+}
+
+void FeedbackUi::reader_used(const std::string& reader)
+{
+    reader_ = reader;
+    inner_.reader_used(reader);
 }
 
 void FeedbackUi::show_saved(const std::string& path, const std::vector<std::string>& warnings)
 {
     std::string written = path.empty() ? colpath_ : path;
     colfile::add_extension(written);
-    outcome_ = {Outcome::Saved, written, 0, {}, warnings};
+    outcome_ = {Outcome::Saved, written, 0, {}, warnings, reader_};
     inner_.show_saved(outcome_.path, warnings);
 }
 
 void FeedbackUi::REPERRX(std::int32_t number)
 {
     const std::string detail = reason_ ? reason_() : std::string();
-    outcome_ = {Outcome::Failed, {}, number, detail, {}};
+    outcome_ = {Outcome::Failed, {}, number, detail, {}, reader_};
     if (detail.empty())
         inner_.REPERRX(number);
     else

@@ -13,11 +13,13 @@
 #include "ui/licencesbox.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QMenuBar>
 #include <QPainter>
+#include <QSettings>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -98,6 +100,33 @@ MainWindow::MainWindow(ConversionData& conversion, std::string& datdir, Conversi
     convert_ = file->addAction(QStringLiteral("&Convert"));
     convert_->setObjectName(QStringLiteral("convert"));
     convert_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+
+    // Who reads the simulator's own files: kept between sessions.
+    QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
+    options->setObjectName(QStringLiteral("optionsMenu"));
+    QMenu* readers = options->addMenu(QStringLiteral("&Aspen Plus Files Read By"));
+    readers->setObjectName(QStringLiteral("readerMenu"));
+    auto* reader_group = new QActionGroup(this);
+    const QString chosen =
+        QSettings().value(QStringLiteral("reader/aspen"), QStringLiteral("auto")).toString();
+    for (const auto& [key, text] :
+         {std::pair{QStringLiteral("auto"),
+                    QStringLiteral("The Vendor's Library Where Found, Else the &Built-in Reader")},
+          std::pair{QStringLiteral("builtin"), QStringLiteral("The Built-in &Reader Always")},
+          std::pair{QStringLiteral("vendor"), QStringLiteral("The &Vendor's Toolkit Library")}}) {
+        QAction* a = readers->addAction(text);
+        a->setObjectName(QStringLiteral("reader-") + key);
+        a->setCheckable(true);
+        a->setChecked(key == chosen);
+        reader_group->addAction(a);
+        connect(a, &QAction::triggered, this, [this, key] {
+            QSettings().setValue(QStringLiteral("reader/aspen"), key);
+            data_.choose_reader(key.toStdString());
+        });
+    }
+    if (reader_group->checkedAction() == nullptr)
+        reader_group->actions().front()->setChecked(true);
+    data_.choose_reader(chosen.toStdString());
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("helpMenu"));

@@ -39,7 +39,8 @@ void QtConversionUi::MSG_BOX(int count, const std::string& line1, const std::str
 
 void QtConversionUi::show_saved(const std::string& path, const std::vector<std::string>& warnings)
 {
-    ui::show_saved(path, warnings, parent_);
+    ui::show_saved(path, warnings, parent_,
+                   reader_.empty() ? std::string() : "Read by " + reader_ + ".");
 }
 
 void QtConversionUi::REPERRX(std::int32_t number)

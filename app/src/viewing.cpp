@@ -139,12 +139,18 @@ void Viewing::show_outcome(const Outcome& outcome)
         return;
     case Outcome::Saved:
         last_ = QString::fromStdString(outcome.path);
-        status_->setText(QStringLiteral("Saved %1")
-                             .arg(QDir::toNativeSeparators(QFileInfo(last_).absoluteFilePath())) +
-                         (outcome.warnings.empty() ? QString()
-                          : outcome.warnings.size() == 1
-                              ? QStringLiteral(" (1 warning)")
-                              : QStringLiteral(" (%1 warnings)").arg(outcome.warnings.size())));
+        status_->setText(
+            QStringLiteral("Saved %1")
+                .arg(QDir::toNativeSeparators(QFileInfo(last_).absoluteFilePath())) +
+            (outcome.warnings.empty() ? QString()
+             : outcome.warnings.size() == 1
+                 ? QStringLiteral(" (1 warning)")
+                 : QStringLiteral(" (%1 warnings)").arg(outcome.warnings.size())) +
+            (outcome.reader.empty()
+                 ? QString()
+                 : QStringLiteral(", read by %1").arg(QString::fromStdString(outcome.reader))));
+        // A long path does not fit the window: the whole line shows on hovering.
+        status_->setToolTip(status_->text());
         view_last_->setEnabled(true);
         return;
     case Outcome::Failed: {
@@ -156,6 +162,7 @@ void Viewing::show_outcome(const Outcome& outcome)
                 break;
             }
         status_->setText(QStringLiteral("Message %1: %2").arg(outcome.number).arg(first));
+        status_->setToolTip(status_->text());
         last_.clear();
         view_last_->setEnabled(false);
         return;

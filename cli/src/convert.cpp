@@ -65,8 +65,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     CLI::App app{"Converts a distillation column of an Aspen Plus simulation to a ZORVA column "
                  "data file (.COL).\n\n"
                  "The simulation is read through the summary file toolkit: open summary documents "
-                 "(JSON) and DWSIM flowsheets (.dwxmz, .dwxml) by the built-in toolkit, backup "
-                 "and summary files by the vendor's toolkit library where it is installed.",
+                 "(JSON) and DWSIM flowsheets (.dwxmz, .dwxml) by the built-in toolkit; Aspen "
+                 "Plus backup, summary and compound files (.bkp, .sum, .apwz) by the vendor's "
+                 "toolkit library where it is installed, else by the built-in Aspen Plus reader.",
                  "tessaline-convert"};
     app.set_help_flag("-h,--help", "Show this help and exit");
 
@@ -104,10 +105,18 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     app.add_option("--data-dir", data_dir,
                    "The folder of RCUNITS.DAT and RCPROPNU.DAT (default: \".\", then "
                    "$ASPTOP/TOOLKIT, then the files installed with the program)");
-    app.add_option("--toolkit", toolkit_name,
-                   "Which toolkit reads the file: auto (summary documents by the built-in toolkit, "
-                   "other files by the vendor's library), builtin or vendor")
-        ->check(CLI::IsMember({"auto", "builtin", "vendor"}));
+    auto* toolkit_opt =
+        app.add_option("--toolkit", toolkit_name,
+                       "Which toolkit reads the file: auto (summary documents and flowsheets by "
+                       "the built-in toolkit, the simulator's files by the vendor's library where "
+                       "it is found, else by the built-in reader), builtin or vendor")
+            ->check(CLI::IsMember({"auto", "builtin", "vendor"}));
+    app.add_option("--reader", toolkit_name,
+                   "Who reads an Aspen Plus file: builtin (the built-in reader), vendor (the "
+                   "vendor's toolkit library) or auto (the library where it is found); the same "
+                   "as --toolkit")
+        ->check(CLI::IsMember({"auto", "builtin", "vendor"}))
+        ->excludes(toolkit_opt);
     list_opt->excludes(block_opt)->excludes(all_opt);
     block_opt->excludes(all_opt);
     output_opt->needs(block_opt);
@@ -155,8 +164,12 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         {"builtin", conversion::Session::Mode::Builtin},
         {"vendor", conversion::Session::Mode::Vendor}};
     conversion::Session session(modes.at(toolkit_name), {path_from_utf8(data_dir)});
-    if (const i32 e = session.open(summary, data_dir); e != 0) {
-        report_error(err, e, session.reason());
+    const i32 opened = session.open(summary, data_dir);
+    // Who read one of the simulator's own files, whatever came of it.
+    if (const std::string reader = session.reader(); !reader.empty())
+        err << "reader: " << reader << '\n';
+    if (opened != 0) {
+        report_error(err, opened, session.reason());
         return kFailure;
     }
 

@@ -1,5 +1,6 @@
 #include "conversion/session.h"
 
+#include "aspen/toolkit.h"
 #include "colfile/colfile.h"
 #include "dwsim/toolkit.h"
 #include "simdata/blockentry.h"
@@ -34,7 +35,11 @@ Session::Session(Mode mode, std::vector<std::filesystem::path> vendor_dirs)
       vendor_dirs_(std::move(vendor_dirs)), toolkit_(*routing_), data_(toolkit_, writer())
 {
     // Every built-in reader, in the order they are asked; the summary document reader
-    // is the routing's own first.
+    // is the routing's own first. Aspen Plus compound files are zip archives: they are
+    // told apart before the flowsheet reader takes every other archive.
+    auto aspen = std::make_unique<aspen::AspenToolkit>();
+    aspen_ = aspen.get();
+    routing_->add_reader(std::move(aspen), true);
     auto flowsheets = std::make_unique<dwsim::FlowsheetToolkit>();
     flowsheets_ = flowsheets.get();
     routing_->add_reader(std::move(flowsheets));
@@ -134,6 +139,23 @@ const toolkit::Document* Session::document() const
     if (!open_ || !flowsheets_ || !routing_->forwards_to(*flowsheets_))
         return nullptr;
     return flowsheets_->document();
+}
+
+void Session::set_mode(Mode mode)
+{
+    if (routing_)
+        routing_->set_mode(mode);
+}
+
+std::string Session::reader() const
+{
+    if (!open_ || !routing_ || routing_->refused())
+        return {};
+    if (routing_->vendor_active())
+        return "the vendor's toolkit library";
+    if (aspen_ && routing_->forwards_to(*aspen_))
+        return "the built-in Aspen Plus reader";
+    return {};
 }
 
 void Session::close()

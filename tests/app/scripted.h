@@ -127,6 +127,8 @@ struct ScriptedData final : app::ConversionData {
             on_column_check();
         return std::find(not_columns.begin(), not_columns.end(), block) == not_columns.end();
     }
+    std::string chosen_reader; // what the window chose last
+    void choose_reader(const std::string& choice) override { chosen_reader = choice; }
     std::vector<std::string> full_names; // by position; none when empty
     std::string block_name(std::string_view id) const override
     {

@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -93,7 +94,30 @@ class TestMainWindow : public QObject {
     void dropped_and_given_files_open_or_convert();
     void a_file_that_is_not_a_column_file_is_refused_with_its_line();
     void blocks_that_are_not_columns_are_refused_before_the_save_chooser();
+    void the_reader_chosen_is_kept_for_the_next_session();
 };
+
+void TestMainWindow::the_reader_chosen_is_kept_for_the_next_session()
+{
+    QSettings().remove(QStringLiteral("reader/aspen"));
+    Log log;
+    dialogs::ScriptedData data(log);
+    std::string datdir = ".";
+    {
+        app::MainWindow w(data, datdir);
+        QCOMPARE(data.chosen_reader, std::string("auto"));
+        auto* builtin = w.findChild<QAction*>(QStringLiteral("reader-builtin"));
+        QVERIFY(builtin && !builtin->isChecked());
+        QVERIFY(w.findChild<QAction*>(QStringLiteral("reader-auto"))->isChecked());
+        builtin->trigger();
+        QCOMPARE(data.chosen_reader, std::string("builtin"));
+    }
+    data.chosen_reader.clear();
+    app::MainWindow again(data, datdir);
+    QCOMPARE(data.chosen_reader, std::string("builtin"));
+    QVERIFY(again.findChild<QAction*>(QStringLiteral("reader-builtin"))->isChecked());
+    QSettings().remove(QStringLiteral("reader/aspen"));
+}
 
 void TestMainWindow::cleanup()
 {
@@ -113,15 +137,22 @@ void TestMainWindow::elements()
     QVERIFY(!w.windowIcon().isNull());
 
     const QList<QAction*> menus = w.menuBar()->actions();
-    QCOMPARE(menus.size(), 2);
+    QCOMPARE(menus.size(), 3);
     QCOMPARE(menus[0]->text(), QStringLiteral("&File"));
     QCOMPARE(
         entries(menus[0]->menu()),
         (QStringList{QStringLiteral("&Convert=Ctrl+O"), QStringLiteral("&View Column File...="),
                      QStringLiteral("V&iew="), QStringLiteral("&Last Conversion...="),
                      QStringLiteral("|"), QStringLiteral("E&xit=Alt+F4")}));
-    QCOMPARE(menus[1]->text(), QStringLiteral("&Help"));
-    QCOMPARE(entries(menus[1]->menu()),
+    QCOMPARE(menus[1]->text(), QStringLiteral("&Options"));
+    QCOMPARE(entries(menus[1]->menu()), QStringList{QStringLiteral("&Aspen Plus Files Read By=")});
+    QCOMPARE(
+        entries(menus[1]->menu()->actions()[0]->menu()),
+        (QStringList{QStringLiteral("The Vendor's Library Where Found, Else the &Built-in Reader="),
+                     QStringLiteral("The Built-in &Reader Always="),
+                     QStringLiteral("The &Vendor's Toolkit Library=")}));
+    QCOMPARE(menus[2]->text(), QStringLiteral("&Help"));
+    QCOMPARE(entries(menus[2]->menu()),
              (QStringList{QStringLiteral("&Contents=F1"), QStringLiteral("|"),
                           QStringLiteral("&Licences="), QStringLiteral("&About=")}));
 

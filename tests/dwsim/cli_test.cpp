@@ -138,11 +138,9 @@ INSTANTIATE_TEST_SUITE_P(
                "notes.txt is not a file Tessaline reads: not a summary document, a DWSIM "
                "flowsheet, a ChemSep column file or a simulator's backup or summary file"},
         Unread{"backup_file", "RUN.BKP", "whatever the simulator writes\n",
-               "RUN.BKP is a backup or summary file of the simulator, which only its toolkit "
-               "library reads, and the vendor toolkit library"},
+               "RUN.BKP is not an Aspen Plus backup file: it does not begin as one"},
         Unread{"summary_file", "run.sum", "whatever the simulator writes\n",
-               "run.sum is a backup or summary file of the simulator, which only its toolkit "
-               "library reads, and the vendor toolkit library"}),
+               "run.sum is not an Aspen Plus summary file: it does not begin as one"}),
     [](const testing::TestParamInfo<Unread>& i) { return std::string(i.param.name); });
 
 } // namespace

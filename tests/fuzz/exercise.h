@@ -29,6 +29,12 @@ std::string exercise_sep(std::string_view data);
 std::string exercise_flowsheet_conversion(std::string_view data,
                                           const std::filesystem::path& scratch);
 
+/// Reads `data` as the results of an Aspen Plus file (the record grammar, every record's
+/// values against its layout) and as a whole backup, summary or compound file. Returns what
+/// broke a promise: a refusal that is not one line naming its line, a label outside its
+/// set, a document that the built-in toolkit refuses.
+std::string exercise_aspen(std::string_view data);
+
 /// Writes `data` into `scratch` as a summary document and converts every
 /// block of it through the data layer into `scratch`. Returns what broke the
 /// layer's promises: an unknown error number, an output file after a failure,

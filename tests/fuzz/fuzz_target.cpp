@@ -8,7 +8,8 @@
 //                                       the built-in toolkit on the document it builds;
 //   FUZZ_EXERCISE_conversion            a whole conversion of the bytes as a summary
 //                                       document, every block, into a scratch folder;
-//   FUZZ_EXERCISE_flowsheet_conversion  the same of the bytes as a DWSIM flowsheet.
+//   FUZZ_EXERCISE_flowsheet_conversion  the same of the bytes as a DWSIM flowsheet;
+//   FUZZ_EXERCISE_aspen                 the Aspen Plus record grammar and reader.
 // Whatever the exercise finds wrong is printed and ends the run.
 
 #include "exercise.h"
@@ -62,6 +63,8 @@ std::string exercise(std::string_view bytes)
     return fuzz::exercise_conversion(bytes, scratch());
 #elif defined(FUZZ_EXERCISE_flowsheet_conversion)
     return fuzz::exercise_flowsheet_conversion(bytes, scratch());
+#elif defined(FUZZ_EXERCISE_aspen)
+    return fuzz::exercise_aspen(bytes);
 #else
 #error "build with one FUZZ_EXERCISE_ definition"
 #endif

@@ -17,9 +17,10 @@ namespace {
 std::vector<fs::path> inputs()
 {
     std::vector<fs::path> all;
-    for (const fs::path& dir : {tsupport::test_data() / "fuzz-regressions",
-                                tsupport::fault_documents(), tsupport::test_data() / "vendor",
-                                tsupport::test_data() / "dwsim", tsupport::examples()}) {
+    for (const fs::path& dir :
+         {tsupport::test_data() / "fuzz-regressions", tsupport::fault_documents(),
+          tsupport::test_data() / "vendor", tsupport::test_data() / "dwsim",
+          tsupport::test_data() / "aspen", tsupport::examples()}) {
         std::error_code ec;
         for (const auto& e : fs::directory_iterator(dir, ec))
             if (e.is_regular_file())
@@ -40,6 +41,7 @@ TEST_P(Replay, KeepsEveryPromise)
     const tsupport::TempFolder scratch("replay");
     EXPECT_EQ(fuzz::exercise_conversion(data, scratch.path()), "");
     EXPECT_EQ(fuzz::exercise_flowsheet_conversion(data, scratch.path()), "");
+    EXPECT_EQ(fuzz::exercise_aspen(data), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, Replay, testing::ValuesIn(inputs()),

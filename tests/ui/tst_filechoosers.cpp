@@ -33,9 +33,10 @@ void TestFileChoosers::choosers_data()
     QTest::newRow("simulation file")
         << true << QStringLiteral("Select Aspen File")
         << QStringList{QStringLiteral("All supported files (*.json *.JSON *.BKP *.bkp *.SUM "
-                                      "*.sum *.dwxmz *.dwxml *.sep *.SEP)"),
+                                      "*.sum *.apwz *.APWZ *.dwxmz *.dwxml *.sep *.SEP)"),
                        QStringLiteral("Backup files (*.BKP *.bkp)"),
                        QStringLiteral("Summary files (*.SUM *.sum)"),
+                       QStringLiteral("Aspen Plus compound files (*.apwz *.APWZ)"),
                        QStringLiteral("Summary documents (*.json *.JSON)"),
                        QStringLiteral("DWSIM flowsheets (*.dwxmz *.dwxml)"),
                        QStringLiteral("ChemSep columns (*.sep)"),

@@ -51,9 +51,10 @@ RoutingToolkit::RoutingToolkit(Mode mode, std::vector<fs::path> vendor_search_di
 
 RoutingToolkit::~RoutingToolkit() = default;
 
-void RoutingToolkit::add_reader(std::unique_ptr<simdata::Toolkit> reader)
+void RoutingToolkit::add_reader(std::unique_ptr<simdata::Toolkit> reader, bool vendor_first)
 {
     readers_.push_back(std::move(reader));
+    vendor_first_.push_back(vendor_first);
 }
 
 bool RoutingToolkit::recognises(const fs::path& file) const
@@ -76,15 +77,29 @@ void RoutingToolkit::TKOPEN(i32 unit, std::string_view path, std::string_view ac
     reason_.clear();
     const fs::path file(std::u8string(path.begin(), path.end()));
     simdata::Toolkit* chosen = nullptr;
+    bool recognised = false;
     if (mode_ != Mode::Vendor) {
-        for (const auto& reader : readers_) {
-            if (reader->recognises(file)) {
-                chosen = reader.get();
+        for (std::size_t i = 0; i < readers_.size(); ++i) {
+            if (readers_[i]->recognises(file)) {
+                recognised = true;
+                // The simulator's own files go to its library where it is installed.
+                if (!(mode_ == Mode::Auto && vendor_first_[i] && vendor_->load()))
+                    chosen = readers_[i].get();
                 break;
             }
         }
-        if (chosen == nullptr && mode_ == Mode::Builtin)
+        if (chosen == nullptr && mode_ == Mode::Builtin) {
+            // A file named as one of ours that is not: say what it is not.
+            for (const auto& reader : readers_) {
+                if (std::string why = reader->refusal(file); !why.empty()) {
+                    set_target(*reader);
+                    reason_ = std::move(why);
+                    status = 1;
+                    return;
+                }
+            }
             chosen = readers_.front().get();
+        }
     }
     if (chosen == nullptr) {
         chosen = vendor_.get();
@@ -94,7 +109,7 @@ void RoutingToolkit::TKOPEN(i32 unit, std::string_view path, std::string_view ac
             reason_ = std::move(why);
             status = 1;
         };
-        if (mode_ == Mode::Auto) {
+        if (mode_ == Mode::Auto && !recognised) {
             if (const std::string error = unreadable(file); !error.empty())
                 return refuse("cannot read " + shown + ": " + error);
             // A file named as one of ours that is not: say what it is not;

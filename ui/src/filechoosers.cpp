@@ -74,10 +74,11 @@ QStringList sumpath_filters()
 {
     // Every kind the program reads first: a folder of flowsheets must not look
     // empty on first use. The choice is remembered after.
-    return {QStringLiteral("All supported files (*.json *.JSON *.BKP *.bkp *.SUM *.sum *.dwxmz "
-                           "*.dwxml *.sep *.SEP)"),
+    return {QStringLiteral("All supported files (*.json *.JSON *.BKP *.bkp *.SUM *.sum *.apwz "
+                           "*.APWZ *.dwxmz *.dwxml *.sep *.SEP)"),
             QStringLiteral("Backup files (*.BKP *.bkp)"),
             QStringLiteral("Summary files (*.SUM *.sum)"),
+            QStringLiteral("Aspen Plus compound files (*.apwz *.APWZ)"),
             QStringLiteral("Summary documents (*.json *.JSON)"),
             QStringLiteral("DWSIM flowsheets (*.dwxmz *.dwxml)"),
             QStringLiteral("ChemSep columns (*.sep)"),

@@ -32,7 +32,7 @@ MessageBox::MessageBox(int count, std::string_view line1, std::string_view line2
 }
 
 MessageBox::MessageBox(const std::string& path, const std::vector<std::string>& warnings,
-                       QWidget* parent)
+                       QWidget* parent, const std::string& note)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("msgBox"));
@@ -45,6 +45,8 @@ MessageBox::MessageBox(const std::string& path, const std::vector<std::string>& 
     QStringList lines{QStringLiteral("ZORVA file saved successfully")};
     if (!path.empty())
         lines << QDir::toNativeSeparators(QString::fromStdString(path));
+    if (!note.empty())
+        lines << QString::fromStdString(note);
     if (warnings.empty()) {
         form.information_beside(int(lines.size()), lines);
     } else {
@@ -88,9 +90,10 @@ MessageBox::MessageBox(const std::string& path, const std::vector<std::string>& 
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void show_saved(const std::string& path, const std::vector<std::string>& warnings, QWidget* parent)
+void show_saved(const std::string& path, const std::vector<std::string>& warnings, QWidget* parent,
+                const std::string& note)
 {
-    MessageBox box(path, warnings, parent);
+    MessageBox box(path, warnings, parent, note);
     box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     box.exec();
 }

@@ -46,6 +46,12 @@ class ConversionData {
         (void)id;
         return {};
     }
+    /// Who reads the simulator's own files from the next open on: "auto" (the
+    /// vendor's library where it is found), "builtin" or "vendor".
+    virtual void choose_reader(const std::string& choice) { (void)choice; }
+    /// Which reader read the open simulation, when it is one of the simulator's
+    /// own files; empty otherwise.
+    virtual std::string reader() const { return {}; }
     /// What the reading of the open simulation estimated or found doubtful
     /// for block `block` (without trailing blanks), and for the whole file.
     virtual std::vector<simdata::Warning> warnings(std::string_view block) const
@@ -70,6 +76,8 @@ class SimDataConversion final : public ConversionData {
     std::string block_name(std::string_view id) const override;
     std::string block_mark(std::string_view id) const override;
     std::vector<simdata::Warning> warnings(std::string_view block) const override;
+    void choose_reader(const std::string& choice) override;
+    std::string reader() const override;
 
   private:
     conversion::Session& session_;

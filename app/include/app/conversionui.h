@@ -44,6 +44,9 @@ class ConversionUi {
         else
             MSG_BOX(2, "ZORVA file saved successfully", warnings.front(), " ");
     }
+    /// Which reader read the simulation file ("the built-in Aspen Plus reader"), told
+    /// before its outcome for the simulator's own files; nothing to show by default.
+    virtual void reader_used(const std::string& reader) { (void)reader; }
     /// The message of an error number.
     virtual void REPERRX(std::int32_t number) = 0;
     /// The message of an error number with the toolkit's one-line reason for

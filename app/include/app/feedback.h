@@ -21,6 +21,7 @@ struct Outcome {
     std::int32_t number = 0;           // the message number, when Failed
     std::string reason;                // the reason shown below that message, if any
     std::vector<std::string> warnings; // the warnings the success message listed
+    std::string reader;                // who read the simulator's own file; empty for other files
 };
 
 /// Forwards every question to `inner` and watches the answers. The save
@@ -53,6 +54,7 @@ class FeedbackUi final : public ConversionUi {
     void MSG_BOX(int count, const std::string& line1, const std::string& line2,
                  const std::string& line3) override;
     void REPERRX(std::int32_t number) override;
+    void reader_used(const std::string& reader) override;
     void show_saved(const std::string& path, const std::vector<std::string>& warnings) override;
 
   private:
@@ -60,7 +62,7 @@ class FeedbackUi final : public ConversionUi {
     std::function<bool(const std::string&)> is_column_;
     std::function<std::string()> reason_;
     std::optional<std::string> preset_;
-    std::string simulation_, block_, colpath_;
+    std::string simulation_, block_, colpath_, reader_;
     Outcome outcome_;
 };
 

@@ -2,6 +2,8 @@
 
 #include "app/conversionui.h"
 
+#include <string>
+
 class QWidget;
 
 namespace app {
@@ -24,9 +26,11 @@ class QtConversionUi final : public ConversionUi {
     void REPERRX(std::int32_t number) override;
     void show_saved(const std::string& path, const std::vector<std::string>& warnings) override;
     void show_error(std::int32_t number, const std::string& detail) override;
+    void reader_used(const std::string& reader) override { reader_ = reader; }
 
   private:
     QWidget* parent_;
+    std::string reader_;
 };
 
 } // namespace app

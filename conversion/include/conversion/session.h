@@ -15,6 +15,9 @@
 #include <string_view>
 #include <vector>
 
+namespace aspen {
+class AspenToolkit;
+}
 namespace dwsim {
 class FlowsheetToolkit;
 }
@@ -43,7 +46,8 @@ class Session {
 
     /// Reads through the toolkit every program uses: summary documents and DWSIM flowsheets
     /// by the built-in readers, the simulator's own files by the vendor's library, looked
-    /// for in `vendor_dirs` and in the data directory of each open.
+    /// for in `vendor_dirs` and in the data directory of each open, or by the built-in Aspen
+    /// Plus reader where the library is not found (Mode::Auto) or always (Mode::Builtin).
     explicit Session(Mode mode = Mode::Auto, std::vector<std::filesystem::path> vendor_dirs = {});
     /// Reads through `toolkit`, which must outlive the session.
     explicit Session(simdata::Toolkit& toolkit);
@@ -74,6 +78,14 @@ class Session {
     /// Closes the simulation file, if one is open.
     void close();
 
+    /// Chooses who reads the simulator's own files from the next open on (a session that
+    /// owns its toolkit only).
+    void set_mode(Mode mode);
+    /// Which reader read the open file, when it is one of the simulator's own files: "the
+    /// built-in Aspen Plus reader" or "the vendor's toolkit library"; empty for any other
+    /// file, and when none is open.
+    std::string reader() const;
+
     /// The data layer, for the steps a test runs on their own.
     simdata::SimData& data() { return data_; }
     simdata::Toolkit& toolkit() { return toolkit_; }
@@ -85,6 +97,7 @@ class Session {
 
     std::unique_ptr<toolkit::RoutingToolkit> routing_; // when the session owns its toolkit
     const dwsim::FlowsheetToolkit* flowsheets_ = nullptr;
+    const aspen::AspenToolkit* aspen_ = nullptr;
     std::vector<std::filesystem::path> vendor_dirs_;
     simdata::Toolkit& toolkit_;
     simdata::SimData data_;

@@ -34,12 +34,21 @@ class RoutingToolkit final : public ForwardingToolkit {
     RoutingToolkit& operator=(const RoutingToolkit&) = delete;
 
     /// Adds a reader, asked after those already there (the summary document
-    /// reader is the first). One call registers a new file format.
-    void add_reader(std::unique_ptr<simdata::Toolkit> reader);
+    /// reader is the first). One call registers a new file format. A reader of
+    /// files that the vendor's library reads too (`vendor_first`) gives way to
+    /// the library in Mode::Auto whenever the library loads.
+    void add_reader(std::unique_ptr<simdata::Toolkit> reader, bool vendor_first = false);
+
+    Mode mode() const { return mode_; }
+    /// Chooses the mode for the next open.
+    void set_mode(Mode mode) { mode_ = mode; }
 
     VendorToolkit& vendor() { return *vendor_; }
     /// True while the vendor binding answers (after an open routed to it).
     bool vendor_active() const { return &target() == vendor_.get(); }
+    /// True when the latest open was refused by the routing itself, before any
+    /// reader was asked (a file named as one of the readers' that is not).
+    bool refused() const { return !reason_.empty(); }
 
     /// Whether one of the readers recognises `file`.
     bool recognises(const std::filesystem::path& file) const override;
@@ -52,6 +61,7 @@ class RoutingToolkit final : public ForwardingToolkit {
   private:
     Mode mode_;
     std::vector<std::unique_ptr<simdata::Toolkit>> readers_;
+    std::vector<bool> vendor_first_;
     std::unique_ptr<VendorToolkit> vendor_;
     std::string reason_; // the routing's own reason, when it refused the open itself
 };

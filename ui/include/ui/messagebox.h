@@ -21,9 +21,10 @@ class MessageBox : public QDialog {
                QWidget* parent = nullptr);
     /// The success message of a conversion, the `path` written below it, and
     /// its `warnings`, one a line (a long list scrolls): the information icon
-    /// when there are none, the warning icon when there are.
+    /// when there are none, the warning icon when there are. `note`, when
+    /// given, is the line after the path (who read the file).
     MessageBox(const std::string& path, const std::vector<std::string>& warnings,
-               QWidget* parent = nullptr);
+               QWidget* parent = nullptr, const std::string& note = {});
 
     QPushButton* okButton() const { return ok_; }
 
@@ -31,10 +32,10 @@ class MessageBox : public QDialog {
     QPushButton* ok_;
 };
 
-/// Shows the success message of a conversion with the path written and its
-/// warnings, modally.
+/// Shows the success message of a conversion with the path written, `note`
+/// (who read the file) when given, and its warnings, modally.
 void show_saved(const std::string& path, const std::vector<std::string>& warnings,
-                QWidget* parent = nullptr);
+                QWidget* parent = nullptr, const std::string& note = {});
 
 /// Shows the message box modally; returns when "OK" or the close control closes it.
 void MSG_BOX(int count, std::string_view line1, std::string_view line2, std::string_view line3,

@@ -1,0 +1,1474 @@
+// From an Aspen Plus file to the summary document: finding the results in the
+// file, then every block, each RadFrac column's stage profiles, ports and
+// streams, converted to SI.
+
+#include "aspen/import.h"
+
+#include "archive.h"
+#include "aspen/records.h"
+#include "aspen/units.h"
+#include "input.h"
+#include "results.h"
+#include "simdata/paths.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <set>
+
+namespace aspen {
+
+namespace {
+
+using namespace detail;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr std::size_t kMaxFileBytes = std::size_t{512} * 1024 * 1024;
+
+// ---------------------------------------------------------------------------
+// Texts
+
+std::string_view without_bom(std::string_view s)
+{
+    if (s.starts_with("\xEF\xBB\xBF"))
+        s.remove_prefix(3);
+    return s;
+}
+
+std::string_view first_line(std::string_view s)
+{
+    s = without_bom(s);
+    while (!s.empty() && (s.front() == '\r' || s.front() == '\n'))
+        s.remove_prefix(1);
+    return s.substr(0, s.find('\n'));
+}
+
+std::string_view trimmed(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+/// `s` as printable ASCII (every other byte '?'), runs of blanks as one, at most `n` bytes.
+std::string printable(std::string_view s, std::size_t n)
+{
+    std::string out;
+    for (const char c : trimmed(s)) {
+        const char shown = (c >= 0x20 && c < 0x7f) ? c : '?';
+        if (shown == ' ' && (out.empty() || out.back() == ' '))
+            continue;
+        out += shown;
+    }
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    if (out.size() > n)
+        out.resize(n);
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
+}
+
+bool is_compound_member(std::string_view name)
+{
+    const std::string n = lower(name);
+    return n.ends_with(".bkp") || n.ends_with(".bkp.backup") || n.ends_with(".apw") ||
+           n.ends_with(".appdf");
+}
+
+/// The results of a backup text: the lines after $_SUMMARY_FILE that start with a blank.
+/// Empty when it has none. `input` is the part before.
+std::string_view backup_results(std::string_view text, std::string_view& input)
+{
+    std::size_t at = 0;
+    for (;;) {
+        at = text.find("$_SUMMARY_FILE", at);
+        if (at == std::string_view::npos) {
+            input = text;
+            return {};
+        }
+        const std::size_t eol = text.find('\n', at);
+        const bool line_start = at == 0 || text[at - 1] == '\n';
+        if (line_start &&
+            trimmed(text.substr(at + 14, eol == std::string_view::npos ? 0 : eol - at - 14))
+                .empty())
+            break;
+        at += 14;
+    }
+    input = text.substr(0, at);
+    std::size_t begin = text.find('\n', at);
+    if (begin == std::string_view::npos)
+        return {};
+    ++begin;
+    std::size_t end = begin;
+    while (end < text.size() && text[end] == ' ') {
+        const std::size_t eol = text.find('\n', end);
+        end = eol == std::string_view::npos ? text.size() : eol + 1;
+    }
+    return text.substr(begin, end - begin);
+}
+
+/// The results of a summary text: its first line (the header) and the lines after it that
+/// start with a blank.
+std::string_view summary_results(std::string_view text)
+{
+    text = without_bom(text);
+    while (!text.empty() && (text.front() == '\r' || text.front() == '\n'))
+        text.remove_prefix(1);
+    std::size_t end = text.find('\n');
+    end = end == std::string_view::npos ? text.size() : end + 1;
+    while (end < text.size() && text[end] == ' ') {
+        const std::size_t eol = text.find('\n', end);
+        end = eol == std::string_view::npos ? text.size() : eol + 1;
+    }
+    return text.substr(0, end);
+}
+
+// ---------------------------------------------------------------------------
+// Values in SI
+
+enum class Got { Value, Missing, Fault };
+
+struct Si {
+    double ambient = kNaN; // Pa
+
+    /// The value of `e` in SI. Missing for "*"; Fault with `why` for a unit this
+    /// reader does not know, or a value that is not a number.
+    Got value(const Entry& e, double& out, std::string& why, const std::string& what) const
+    {
+        if (e.value.missing())
+            return Got::Missing;
+        const auto v = number(e.value.text);
+        if (!v) {
+            why = what + " is \"" + printable(e.value.text, 40) + "\", not a number";
+            return Got::Fault;
+        }
+        if (e.dim == 0) {
+            out = *v;
+            return Got::Value;
+        }
+        const auto u = unit(e.dim, e.value.unit);
+        if (!u) {
+            why = what + " is in unit code " + std::to_string(e.value.unit) + " of dimension " +
+                  std::to_string(e.dim) + " (" + std::string(dimension_name(e.dim)) +
+                  "), which the built-in reader does not know";
+            return Got::Fault;
+        }
+        if (u->gauge && !std::isfinite(ambient)) {
+            why = what + " is a gauge pressure, but the file states no ambient pressure";
+            return Got::Fault;
+        }
+        out = to_si(*u, *v, ambient);
+        if (!std::isfinite(out)) {
+            why = what + " is out of range";
+            return Got::Fault;
+        }
+        return Got::Value;
+    }
+};
+
+// ---------------------------------------------------------------------------
+// A column's own fault: the block stays in the list with a mark and a reason.
+
+struct Fault {
+    std::string mark, reason;
+};
+
+struct Notes {
+    std::vector<std::pair<std::string, bool>> lines; // text, estimated
+
+    void add(std::string text, bool estimated = false)
+    {
+        lines.emplace_back(std::move(text), estimated);
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Streams
+
+struct StreamState {
+    std::string id;
+    std::string type;
+    std::vector<std::string> components;
+    std::vector<double> flows; // component mole flows, kmol/s
+    std::vector<double> z, x, y;
+    double temperature = kNaN, pressure = kNaN, vfrac = kNaN, flow = kNaN, liquid = kNaN,
+           vapour = kNaN, enthalpy = kNaN, liquid_enthalpy = kNaN, vapour_enthalpy = kNaN,
+           entropy = kNaN, liquid_entropy = kNaN, vapour_entropy = kNaN, mw = kNaN;
+};
+
+bool in_mixed(const Entry& e)
+{
+    return e.substream.empty() || e.substream == "MIXED";
+}
+
+/// Reads stream `id`. False with `fault` when a value it needs cannot be read.
+bool read_stream(const Results& results, const Object& object, const Si& si, StreamState& s,
+                 std::string& fault, Notes& notes)
+{
+    s.id = std::string(object.id);
+    s.type = std::string(object.type);
+    if (object.type != "MATERIAL")
+        return true;
+    const std::string where = "stream " + s.id;
+    std::vector<Entry> main, phases, xy;
+    std::string why;
+    if (!results.entries(object, "STR_MAIN", main, why) ||
+        !results.entries(object, "STR_PHAS", phases, why) ||
+        !results.entries(object, "STRM_XY", xy, why)) {
+        fault = where + ": " + why;
+        return false;
+    }
+    if (main.empty()) {
+        fault = where + " holds no results";
+        return false;
+    }
+    std::map<std::string_view, std::size_t> comp;
+    auto component = [&](std::string_view c) -> std::size_t {
+        const auto [it, added] = comp.emplace(c, s.components.size());
+        if (added) {
+            s.components.emplace_back(c);
+            s.flows.push_back(kNaN);
+            s.z.push_back(kNaN);
+            s.x.push_back(kNaN);
+            s.y.push_back(kNaN);
+        }
+        return it->second;
+    };
+    // One value, keyed by its code and dimension.
+    auto take = [&](const Entry& e, double& target, const std::string& what) -> bool {
+        double v = 0;
+        const Got g = si.value(e, v, why, what);
+        if (g == Got::Fault)
+            return false;
+        if (g == Got::Value)
+            target = v;
+        return true;
+    };
+    for (const Entry& e : main) {
+        if (!in_mixed(e))
+            continue;
+        bool ok = true;
+        if (!e.component.empty()) {
+            const std::size_t i = component(e.component);
+            const std::string what = where + ", " + std::string(e.component);
+            if (e.code == 8101 && e.dim == 11)
+                ok = take(e, s.flows[i], what + " mole flow");
+            else if (e.code == 8002)
+                ok = take(e, s.z[i], what + " mole fraction");
+            if (!ok) {
+                fault = why;
+                return false;
+            }
+            continue;
+        }
+        switch (e.code) {
+        case 8001:
+            ok = e.dim != 11 || take(e, s.flow, where + " mole flow");
+            break;
+        case 7001:
+            ok = take(e, s.temperature, where + " temperature");
+            break;
+        case 7002:
+            ok = take(e, s.pressure, where + " pressure");
+            break;
+        case 7003:
+            ok = take(e, s.vfrac, where + " vapour fraction");
+            break;
+        case 2002:
+            ok = e.dim != 39 || take(e, s.enthalpy, where + " molar enthalpy");
+            break;
+        case 2003:
+            ok = e.dim != 41 || take(e, s.entropy, where + " molar entropy");
+            break;
+        case 11007:
+            ok = take(e, s.mw, where + " molecular weight");
+            break;
+        default:
+            break;
+        }
+        if (!ok) {
+            fault = why;
+            return false;
+        }
+    }
+    for (const Entry& e : phases) {
+        if (!in_mixed(e))
+            continue;
+        bool ok = true;
+        if ((e.code == 63 || e.code == 64) && e.dim == 11)
+            ok = take(e, e.code == 63 ? s.liquid : s.vapour,
+                      where + (e.code == 63 ? " liquid" : " vapour") + " flow");
+        else if ((e.code == 61 || e.code == 88) && e.dim == 39)
+            ok = take(e, e.code == 61 ? s.liquid_enthalpy : s.vapour_enthalpy,
+                      where + (e.code == 61 ? " liquid" : " vapour") + " enthalpy");
+        else if ((e.code == 992 || e.code == 991) && e.dim == 7)
+            ok = take(e, e.code == 992 ? s.liquid_entropy : s.vapour_entropy,
+                      where + (e.code == 992 ? " liquid" : " vapour") + " entropy");
+        if (!ok) {
+            fault = why;
+            return false;
+        }
+    }
+    for (const Entry& e : xy) {
+        if (e.component.empty() || (e.code != 36 && e.code != 39))
+            continue;
+        const std::size_t i = component(e.component);
+        if (!take(e, e.code == 36 ? s.x[i] : s.y[i],
+                  where + ", " + std::string(e.component) + (e.code == 36 ? " liquid" : " vapour") +
+                      " mole fraction")) {
+            fault = why;
+            return false;
+        }
+    }
+
+    // What every stream must hold.
+    if (!std::isfinite(s.temperature) || !std::isfinite(s.pressure)) {
+        fault = where + " holds no " + (std::isfinite(s.temperature) ? "pressure" : "temperature");
+        return false;
+    }
+    const std::size_t nc = s.components.size();
+    if (!std::isfinite(s.flow)) {
+        double sum = 0;
+        for (const double f : s.flows)
+            sum += std::isfinite(f) ? f : 0;
+        if (nc == 0 || std::any_of(s.flows.begin(), s.flows.end(),
+                                   [](double f) { return !std::isfinite(f); })) {
+            fault = where + " holds no mole flow";
+            return false;
+        }
+        s.flow = sum;
+    }
+    for (std::size_t i = 0; i < nc; ++i) {
+        if (!std::isfinite(s.flows[i]) && std::isfinite(s.z[i]))
+            s.flows[i] = s.z[i] * s.flow;
+        if (!std::isfinite(s.z[i]) && std::isfinite(s.flows[i]))
+            s.z[i] = s.flow > 0 ? s.flows[i] / s.flow : 0;
+        if (!std::isfinite(s.flows[i])) {
+            fault = where + " holds no flow of " + s.components[i];
+            return false;
+        }
+    }
+    if (!std::isfinite(s.vfrac)) {
+        if (std::isfinite(s.vapour) && s.flow > 0)
+            s.vfrac = s.vapour / s.flow;
+        else {
+            fault = where + " holds no vapour fraction";
+            return false;
+        }
+    }
+    // The phase split: as the file gives it, else that of a stream of one phase.
+    const bool all_liquid = s.vfrac <= 0, all_vapour = s.vfrac >= 1;
+    if (!std::isfinite(s.vapour))
+        s.vapour = s.vfrac * s.flow;
+    if (!std::isfinite(s.liquid))
+        s.liquid = s.flow - s.vapour;
+    bool split_missing = false;
+    for (std::size_t i = 0; i < nc; ++i) {
+        if (!std::isfinite(s.x[i]))
+            s.x[i] = all_liquid ? s.z[i] : all_vapour ? 0.0 : kNaN;
+        if (!std::isfinite(s.y[i]))
+            s.y[i] = all_vapour ? s.z[i] : all_liquid ? 0.0 : kNaN;
+        if (!std::isfinite(s.x[i]) || !std::isfinite(s.y[i])) {
+            // Two phases and no split in the file (older versions report none): the
+            // overall composition for both, said in a warning.
+            s.x[i] = s.y[i] = s.z[i];
+            split_missing = true;
+        }
+    }
+    if (split_missing)
+        notes.add(where + " has two phases, but the file holds no liquid and vapour "
+                          "composition for it: its overall composition written for both",
+                  true);
+    if (!std::isfinite(s.enthalpy)) {
+        fault = where + " holds no molar enthalpy";
+        return false;
+    }
+    // A phase the stream does not have has no value; one it has takes the stream's own
+    // where the file gives no phase value.
+    auto phase_value = [&](double& target, bool present, bool only, double whole,
+                           const std::string& what) {
+        if (std::isfinite(target))
+            return;
+        if (!present) {
+            target = 0;
+        } else if (only && std::isfinite(whole)) {
+            target = whole;
+        } else {
+            target = 0;
+            notes.add(what + ": not in the file, written as 0", true);
+        }
+    };
+    phase_value(s.liquid_enthalpy, !all_vapour, all_liquid, s.enthalpy, where + " liquid enthalpy");
+    phase_value(s.vapour_enthalpy, !all_liquid, all_vapour, s.enthalpy, where + " vapour enthalpy");
+    if (!std::isfinite(s.entropy)) {
+        s.entropy = 0;
+        notes.add(where + " entropy: not in the file, written as 0", true);
+        phase_value(s.liquid_entropy, false, false, 0, "");
+        phase_value(s.vapour_entropy, false, false, 0, "");
+    } else {
+        phase_value(s.liquid_entropy, !all_vapour, all_liquid, s.entropy,
+                    where + " liquid entropy");
+        phase_value(s.vapour_entropy, !all_liquid, all_vapour, s.entropy,
+                    where + " vapour entropy");
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Columns
+
+struct Port {
+    std::string stream;
+    int stage = 0;
+    std::string label; // empty: not a product (a heat or work stream)
+};
+
+struct ColumnState {
+    int stages = 0;
+    std::vector<std::string> components;
+    std::vector<double> temperature, pressure, liquid, vapour, liquid_enthalpy, vapour_enthalpy,
+        duty, feed;
+    std::vector<double> liquid_product, vapour_product; // leaving each stage; NaN where unknown
+    std::vector<double> x, y;                           // stage-major
+    std::vector<Port> inlets, outlets;
+    int pumparounds = 0;
+};
+
+/// A product the results hold no stream record for (a stream left out of the report):
+/// the liquid or vapour leaving its stage, which it is. False when the stage holds no
+/// product flow of its phase.
+bool product_from_stage(const ColumnState& col, const Port& p, StreamState& s)
+{
+    if (p.label.empty() || p.stage < 1 || p.stage > col.stages)
+        return false;
+    const auto k = static_cast<std::size_t>(p.stage - 1);
+    const bool vapour = p.label == "VD(O";
+    double flow = vapour ? col.vapour_product[k] : col.liquid_product[k];
+    if (p.label == "B(OU" && !std::isfinite(flow))
+        flow = col.liquid[k];
+    if (!std::isfinite(flow))
+        return false;
+    const std::size_t nc = col.components.size();
+    s.id = p.stream;
+    s.type = "MATERIAL";
+    s.components = col.components;
+    s.temperature = col.temperature[k];
+    s.pressure = col.pressure[k];
+    s.vfrac = vapour ? 1 : 0;
+    s.flow = flow;
+    s.liquid = vapour ? 0 : flow;
+    s.vapour = vapour ? flow : 0;
+    s.enthalpy = vapour ? col.vapour_enthalpy[k] : col.liquid_enthalpy[k];
+    s.liquid_enthalpy = vapour ? 0 : s.enthalpy;
+    s.vapour_enthalpy = vapour ? s.enthalpy : 0;
+    s.entropy = s.liquid_entropy = s.vapour_entropy = 0;
+    for (std::size_t i = 0; i < nc; ++i) {
+        const double x = col.x[k * nc + i], y = col.y[k * nc + i];
+        s.z.push_back(vapour ? y : x);
+        s.x.push_back(vapour ? 0 : x);
+        s.y.push_back(vapour ? y : 0);
+        s.flows.push_back(flow * s.z.back());
+    }
+    return true;
+}
+
+/// The status of a block: 0 ok, 2 completed with warnings, 1 errors; and its messages.
+struct Status {
+    int code = 0;
+    std::vector<std::string> messages;
+};
+
+Status block_status(const Results& results, const Object& b)
+{
+    Status st;
+    std::vector<Entry> entries;
+    std::string why;
+    if (results.entries(b, "BLKSTAT", entries, why))
+        for (const Entry& e : entries)
+            if (e.code == 120)
+                st.code = static_cast<int>(number(e.value.text).value_or(0));
+    auto texts = [&](std::string_view record, int code) {
+        std::string joined;
+        if (!results.entries(b, record, entries, why))
+            return joined;
+        for (const Entry& e : entries) {
+            if (e.code != code && !(e.code < 0 && e.value.quoted))
+                continue;
+            const std::string line = printable(e.value.text, 200);
+            if (line.empty())
+                continue;
+            if (!joined.empty())
+                joined += ' ';
+            joined += line;
+        }
+        return joined;
+    };
+    std::string msg = texts("BLKMSG", 122);
+    if (msg.empty())
+        msg = texts("ERRTXT", 747);
+    if (!msg.empty())
+        st.messages.push_back(printable(msg, 400));
+    return st;
+}
+
+/// A profile's values by stage, with the stages that have none.
+struct Profile {
+    std::vector<double> values;
+    std::vector<int> missing; // stages without a value
+    bool present = false;     // the file holds the profile at all
+};
+
+class ColumnReader {
+  public:
+    ColumnReader(const Results& results, const Si& si, const InputColumn* input)
+        : results_(results), si_(si), input_(input)
+    {
+    }
+
+    bool read(const Object& block, ColumnState& col, Fault& fault, Notes& notes)
+    {
+        where_ = "block " + std::string(block.id);
+        std::vector<Entry> pro;
+        std::string why;
+        if (!results_.entries(block, "RAD_PRO2", pro, why))
+            return cannot(fault, why);
+        int n = 0;
+        for (const Entry& e : pro)
+            if (e.code == 31 && e.dim == 22 && e.stage > n)
+                n = static_cast<int>(std::min<long>(e.stage, 1'000'000));
+        if (n == 0) {
+            fault = {"no results", where_ + " holds no stage results: run the simulation and "
+                                            "save it again"};
+            return false;
+        }
+        col.stages = n;
+        std::map<int, Profile> profiles;
+        for (const int code : {31, 32, 61, 62, 63, 64, 65, 66, 88, 91, 92, 93})
+            profiles[code].values.assign(static_cast<std::size_t>(n), kNaN);
+        static const std::map<int, int> dims = {{31, 22}, {32, 20}, {61, 39}, {88, 39},
+                                                {62, 13}, {63, 11}, {64, 11}, {65, 11},
+                                                {66, 11}, {91, 11}, {92, 11}, {93, 11}};
+        for (const Entry& e : pro) {
+            const auto d = dims.find(e.code);
+            if (d == dims.end() || d->second != e.dim || e.stage < 1 || e.stage > n)
+                continue;
+            Profile& p = profiles[e.code];
+            p.present = true;
+            double v = 0;
+            const Got g =
+                si_.value(e, v, why,
+                          where_ + " " + quantity(e.code) + " of stage " + std::to_string(e.stage));
+            if (g == Got::Fault)
+                return cannot(fault, why);
+            if (g == Got::Value)
+                p.values[static_cast<std::size_t>(e.stage - 1)] = v;
+        }
+        for (auto& [code, p] : profiles)
+            for (int k = 0; k < n; ++k)
+                if (!std::isfinite(p.values[static_cast<std::size_t>(k)]))
+                    p.missing.push_back(k + 1);
+
+        // Temperatures, pressures and the internal flows make the column: without them
+        // there is nothing to convert.
+        for (const int code : {31, 32, 63, 64}) {
+            const Profile& p = profiles[code];
+            if (!p.present || !p.missing.empty())
+                return cannot(fault, where_ + ": the " + quantity(code) + " of stage " +
+                                         std::to_string(p.missing.empty() ? 1 : p.missing[0]) +
+                                         " is not in the file");
+        }
+        col.temperature = profiles[31].values;
+        col.pressure = profiles[32].values;
+        col.liquid = profiles[63].values;
+        col.vapour = profiles[64].values;
+        col.liquid_enthalpy = filled(profiles[61], 61, notes);
+        col.vapour_enthalpy = filled(profiles[88], 88, notes);
+        col.duty = filled(profiles[62], 62, notes);
+        col.liquid_product = profiles[66].values;
+        col.vapour_product = profiles[93].values;
+        if (profiles[65].present) {
+            col.feed = filled(profiles[65], 65, notes);
+        } else {
+            col.feed.assign(static_cast<std::size_t>(n), 0.0);
+            for (int k = 0; k < n; ++k) {
+                const auto i = static_cast<std::size_t>(k);
+                const double l = profiles[91].values[i], v = profiles[92].values[i];
+                col.feed[i] = (std::isfinite(l) ? l : 0) + (std::isfinite(v) ? v : 0);
+            }
+            if (!profiles[91].present && !profiles[92].present)
+                notes.add(where_ + ": the feed flow of each stage is not in the file, written as 0",
+                          true);
+        }
+        if (!compositions(block, col, fault, notes))
+            return false;
+        if (!ports(block, col, profiles, fault, notes))
+            return false;
+        col.pumparounds = input_ ? input_->pumparounds : 0;
+        for (const std::string_view rec : {"RADF_RXN", "RSEP_INP", "RSEP_RES", "RSPR_INP"})
+            if (has_record(block, rec)) {
+                notes.add(where_ + " is a reactive or rate-based column: its compositions are bulk "
+                                   "values, not in equilibrium");
+                reactive_ = true;
+                break;
+            }
+        return true;
+    }
+
+    bool reactive() const { return reactive_; }
+
+  private:
+    const Results& results_;
+    const Si& si_;
+    const InputColumn* input_;
+    std::string where_;
+    bool reactive_ = false;
+
+    bool cannot(Fault& fault, std::string why)
+    {
+        fault = {"cannot be read", why.starts_with("block ") ? why : where_ + ": " + why};
+        return false;
+    }
+
+    bool has_record(const Object& block, std::string_view name) const
+    {
+        for (const std::size_t i : block.records)
+            if (results_.file().records()[i].path[3] == name)
+                return true;
+        return false;
+    }
+
+    static std::string quantity(int code)
+    {
+        switch (code) {
+        case 31:
+            return "temperature";
+        case 32:
+            return "pressure";
+        case 61:
+            return "liquid enthalpy";
+        case 88:
+            return "vapour enthalpy";
+        case 62:
+            return "heat duty";
+        case 63:
+            return "liquid flow";
+        case 64:
+            return "vapour flow";
+        case 65:
+            return "feed flow";
+        case 66:
+            return "liquid product flow";
+        case 93:
+            return "vapour product flow";
+        default:
+            return "feed flow part";
+        }
+    }
+
+    /// The profile with every stage it lacks as 0, said in a warning.
+    std::vector<double> filled(const Profile& p, int code, Notes& notes) const
+    {
+        std::vector<double> v = p.values;
+        for (double& x : v)
+            if (!std::isfinite(x))
+                x = 0;
+        if (!p.present) {
+            notes.add(where_ + ": the " + quantity(code) +
+                          " of each stage is not in the file, "
+                          "written as 0",
+                      true);
+        } else if (!p.missing.empty()) {
+            std::string stages;
+            for (std::size_t i = 0; i < p.missing.size() && i < 5; ++i)
+                stages += (i ? ", " : "") + std::to_string(p.missing[i]);
+            if (p.missing.size() > 5)
+                stages += ", ...";
+            notes.add(where_ + ": the " + quantity(code) + " of stage" +
+                          (p.missing.size() > 1 ? "s " : " ") + stages +
+                          " is not in the file, written as 0",
+                      true);
+        }
+        return v;
+    }
+
+    /// x and y from the mole-fraction records (never the mass-fraction ones, which carry the
+    /// same codes); y from x and K where the file holds no y.
+    bool compositions(const Object& block, ColumnState& col, Fault& fault, Notes& notes)
+    {
+        const int n = col.stages;
+        std::vector<Entry> xs, ys, ks;
+        std::string why;
+        if (!results_.entries(block, "TRAY_X", xs, why) ||
+            !results_.entries(block, "TRAY_Y", ys, why))
+            return cannot(fault, why);
+        std::map<std::string_view, std::size_t> index;
+        for (const Entry& e : xs)
+            if (e.code == 36 && !e.component.empty() &&
+                index.emplace(e.component, col.components.size()).second)
+                col.components.emplace_back(e.component);
+        const std::size_t c = col.components.size();
+        if (c == 0)
+            return cannot(fault, where_ + ": the liquid mole fractions of its stages (TRAY_X) "
+                                          "are not in the file");
+        auto fill = [&](const std::vector<Entry>& entries, int code, std::vector<double>& out,
+                        const char* what) -> int {
+            out.assign(static_cast<std::size_t>(n) * c, kNaN);
+            for (const Entry& e : entries) {
+                if (e.code != code || e.stage < 1 || e.stage > n)
+                    continue;
+                const auto it = index.find(e.component);
+                if (it == index.end())
+                    continue;
+                double v = 0;
+                const Got g = si_.value(e, v, why,
+                                        where_ + " " + what + " of " + std::string(e.component) +
+                                            " on stage " + std::to_string(e.stage));
+                if (g == Got::Fault)
+                    return -1;
+                if (g == Got::Value)
+                    out[static_cast<std::size_t>(e.stage - 1) * c + it->second] = v;
+            }
+            for (std::size_t i = 0; i < out.size(); ++i)
+                if (!std::isfinite(out[i]))
+                    return static_cast<int>(i / c) + 1;
+            return 0;
+        };
+        int gap = fill(xs, 36, col.x, "liquid mole fraction");
+        if (gap != 0)
+            return cannot(fault, gap < 0 ? why
+                                         : where_ + ": the liquid mole fractions of stage " +
+                                               std::to_string(gap) + " are not in the file");
+        gap = fill(ys, 39, col.y, "vapour mole fraction");
+        if (gap < 0)
+            return cannot(fault, why);
+        if (gap == 0)
+            return true;
+        // y = K x where the vapour mole fractions are missing.
+        if (!results_.entries(block, "TRAYB_K", ks, why))
+            return cannot(fault, why);
+        std::vector<double> k;
+        if (fill(ks, 40, k, "K-value") != 0)
+            return cannot(fault, where_ + ": the vapour mole fractions of stage " +
+                                     std::to_string(gap) + " are not in the file");
+        for (int s = 0; s < n; ++s) {
+            double sum = 0;
+            for (std::size_t j = 0; j < c; ++j)
+                sum += k[static_cast<std::size_t>(s) * c + j] *
+                       col.x[static_cast<std::size_t>(s) * c + j];
+            for (std::size_t j = 0; j < c; ++j) {
+                const std::size_t i = static_cast<std::size_t>(s) * c + j;
+                col.y[i] = sum > 0 ? k[i] * col.x[i] / sum : 0;
+            }
+        }
+        notes.add(where_ + ": vapour mole fractions not in the file, estimated as K x", true);
+        return true;
+    }
+
+    struct Connection {
+        std::string stream;
+        long stage = -1;
+    };
+
+    /// INLETS or OUTLETS: one record per stream, in the file's order.
+    bool connections(const Object& block, std::string_view record, std::vector<Connection>& out,
+                     std::string& why) const
+    {
+        std::vector<Entry> entries;
+        if (!results_.entries(block, record, entries, why))
+            return false;
+        for (const Entry& e : entries) {
+            if (e.code == 263) {
+                out.push_back({printable(e.value.text, 200), -1});
+            } else if (e.code == 313 && !out.empty() && !e.value.missing()) {
+                const auto v = number(e.value.text);
+                if (v && *v >= 0 && *v < 1e6)
+                    out.back().stage = static_cast<long>(*v);
+            }
+        }
+        return true;
+    }
+
+    /// IN_PORT or OUT_PORT: the kind (236) and stage (237) of each stream, by its sequence.
+    std::map<long, std::pair<long, long>> port_kinds(const Object& block,
+                                                     std::string_view record) const
+    {
+        std::map<long, std::pair<long, long>> out;
+        std::vector<Entry> entries;
+        std::string why;
+        if (!results_.entries(block, record, entries, why))
+            return out;
+        for (const Entry& e : entries) {
+            if (e.seq < 1 || e.value.missing())
+                continue;
+            const auto v = number(e.value.text);
+            if (!v)
+                continue;
+            auto& slot = out.try_emplace(e.seq, -1, -1).first->second;
+            if (e.code == 236)
+                slot.first = static_cast<long>(*v);
+            else if (e.code == 237)
+                slot.second = static_cast<long>(*v);
+        }
+        return out;
+    }
+
+    bool ports(const Object& block, ColumnState& col, std::map<int, Profile>& profiles,
+               Fault& fault, Notes& notes)
+    {
+        const int n = col.stages;
+        std::vector<Connection> in, out;
+        std::string why;
+        if (!connections(block, "INLETS", in, why) || !connections(block, "OUTLETS", out, why))
+            return cannot(fault, why);
+        const auto in_kinds = port_kinds(block, "IN_PORT");
+        const auto out_kinds = port_kinds(block, "OUT_PORT");
+        // A stream the results do not report is taken for material: a product can still
+        // be had from its stage, a feed is then refused as holding no results.
+        auto is_material = [&](const std::string& id) {
+            const Object* s = results_.stream(id);
+            return !s || s->type == "MATERIAL";
+        };
+        auto stage_of = [&](const Connection& c, long seq,
+                            const std::map<long, std::pair<long, long>>& kinds) -> long {
+            if (c.stage >= 1)
+                return c.stage;
+            const auto it = kinds.find(seq);
+            return it != kinds.end() ? it->second.second : -1;
+        };
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            const long stage = stage_of(in[i], long(i) + 1, in_kinds);
+            const bool material = is_material(in[i].stream);
+            if (material && (stage < 1 || stage > n))
+                return cannot(fault, where_ + ": its feed " + in[i].stream + " enters on stage " +
+                                         std::to_string(stage) + ", not one of its " +
+                                         std::to_string(n) + " stages");
+            col.inlets.push_back(
+                {in[i].stream, static_cast<int>(std::max<long>(stage, 0)), material ? "F(IN" : ""});
+        }
+        const std::set<std::string> pseudo =
+            input_ ? std::set<std::string>(input_->pseudo_streams.begin(),
+                                           input_->pseudo_streams.end())
+                   : std::set<std::string>();
+        const std::string condenser = input_ ? input_->condenser : "";
+        const double top_vapour = profiles[93].values.empty() ? kNaN : profiles[93].values[0];
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            const long seq = long(i) + 1;
+            const auto k = out_kinds.find(seq);
+            const long kind = k != out_kinds.end() ? k->second.first : -1;
+            if (kind == 7 || (kind < 0 && pseudo.count(out[i].stream)))
+                continue; // a copy of an internal flow, not a product
+            long stage = stage_of(out[i], seq, out_kinds);
+            if (!is_material(out[i].stream)) {
+                col.outlets.push_back(
+                    {out[i].stream, static_cast<int>(std::max<long>(stage, 0)), ""});
+                continue;
+            }
+            std::string label;
+            switch (kind) {
+            case 0:
+                label = "VD(O";
+                break;
+            case 1:
+                label = "LD(O";
+                break;
+            case 2:
+                label = "B(OU";
+                break;
+            case 3:
+                label = "SP(O";
+                break;
+            case -1: {
+                // No port record: the input's declaration, else the stage tells.
+                std::string phase;
+                if (input_)
+                    for (const InputProduct& p : input_->products)
+                        if (p.stream == out[i].stream) {
+                            phase = p.phase;
+                            if (stage < 1)
+                                stage = p.stage;
+                        }
+                if (stage == 1 && phase.empty())
+                    phase = (condenser.starts_with("PARTIAL-V") && condenser != "PARTIAL-V-L") ||
+                                    (std::isfinite(top_vapour) && top_vapour > 0 &&
+                                     condenser != "TOTAL")
+                                ? "V"
+                                : "L";
+                label = stage == 1   ? (phase == "V" ? "VD(O" : "LD(O")
+                        : stage == n ? "B(OU"
+                                     : "SP(O";
+                break;
+            }
+            default:
+                label = "SP(O";
+                notes.add(where_ + ": product " + out[i].stream + " leaves by a port of kind " +
+                          std::to_string(kind) + ", taken as a side product");
+                break;
+            }
+            if (stage < 1 && (label == "VD(O" || label == "LD(O"))
+                stage = 1;
+            if (stage < 1 && label == "B(OU")
+                stage = n;
+            if (stage < 1 || stage > n)
+                return cannot(fault, where_ + ": its product " + out[i].stream +
+                                         " leaves from stage " + std::to_string(stage) +
+                                         ", not one of its " + std::to_string(n) + " stages");
+            col.outlets.push_back({out[i].stream, static_cast<int>(stage), label});
+        }
+        // The input's condenser against the results: told when they disagree.
+        if (condenser == "TOTAL")
+            for (const Port& p : col.outlets)
+                if (p.label == "VD(O")
+                    notes.add(where_ +
+                              ": the input declares a total condenser, but the results "
+                              "hold a vapour distillate (" +
+                              p.stream + ")");
+        return true;
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Identifiers of at most 8 characters
+
+class ShortIds {
+  public:
+    /// The identifier of `name`: `name` itself when it fits and is free, else cut and
+    /// numbered. The same name always gets the same identifier.
+    std::string get(const std::string& name)
+    {
+        if (const auto it = given_.find(name); it != given_.end())
+            return it->second;
+        std::string id = printable(name, 200);
+        for (char& c : id)
+            if (c == ' ')
+                c = '_';
+        if (id.empty())
+            id = "_";
+        if (id.size() > 8 || used_.count(id)) {
+            const std::string base = id;
+            for (int k = 1;; ++k) {
+                const std::string suffix = "_" + std::to_string(k);
+                id = base.substr(0, 8 - suffix.size()) + suffix;
+                if (!used_.count(id))
+                    break;
+            }
+        }
+        used_.insert(id);
+        given_[name] = id;
+        return id;
+    }
+
+  private:
+    std::map<std::string, std::string> given_;
+    std::set<std::string> used_;
+};
+
+// ---------------------------------------------------------------------------
+// The document
+
+template <std::size_t W> toolkit::Text<W> text(std::string_view s)
+{
+    toolkit::Text<W> t;
+    t.assign(s.substr(0, W));
+    return t;
+}
+
+double finite(double v)
+{
+    return std::isfinite(v) && v != 0 ? v : 0.0;
+}
+
+struct Builder {
+    toolkit::Document& doc;
+    toolkit::LabelTable labels{doc.labels};
+    ShortIds& components;
+
+    void prop(toolkit::Stream& st, std::string_view name, std::string_view phase,
+              std::string_view basis, std::string_view component, double value,
+              std::string_view desc, std::string_view units)
+    {
+        toolkit::PropertyLabel l;
+        l.name = text<simdata::kNameWidth>(name);
+        l.phase = text<simdata::kIdWidth>(phase);
+        l.basis = text<simdata::kShortWidth>(basis);
+        l.component = text<simdata::kIdWidth>(component);
+        l.desc = text<simdata::kNameWidth>(desc);
+        l.units = text<simdata::kUnitsWidth>(units);
+        st.properties.push_back({labels.index(l), finite(value)});
+    }
+
+    void stream(const std::string& id, const StreamState& s)
+    {
+        toolkit::Stream& st = doc.streams.emplace_back();
+        st.id = text<simdata::kIdWidth>(id);
+        st.type = text<simdata::kIdWidth>(printable(s.type, 8));
+        if (s.type != "MATERIAL")
+            return;
+        std::vector<std::string> ids;
+        for (const std::string& c : s.components)
+            ids.push_back(components.get(c));
+        const std::size_t nc = ids.size();
+        prop(st, "TEMP", "TOTAL", "", "", s.temperature, "TEMPERATURE", "K");
+        prop(st, "PRES", "TOTAL", "", "", s.pressure, "PRESSURE", "N/SQM");
+        prop(st, "VFRAC", "TOTAL", "", "", s.vfrac, "", "");
+        prop(st, "LFRAC", "TOTAL", "", "", 1 - s.vfrac, "", "");
+        prop(st, "MOLEFLMX", "TOTAL", "", "", s.flow, "MOLE-FLOW", "KMOL/SEC");
+        prop(st, "MOLEFLMX", "LIQUID", "", "", s.liquid, "MOLE-FLOW", "KMOL/SEC");
+        prop(st, "MOLEFLMX", "VAPOR", "", "", s.vapour, "MOLE-FLOW", "KMOL/SEC");
+        for (std::size_t i = 0; i < nc; ++i)
+            prop(st, "MOLEFLOW", "TOTAL", "", ids[i], s.flows[i], "MOLE-FLOW", "KMOL/SEC");
+        for (std::size_t i = 0; i < nc; ++i)
+            prop(st, "MOLEFLOW", "LIQUID", "", ids[i], s.x[i] * s.liquid, "MOLE-FLOW", "KMOL/SEC");
+        for (std::size_t i = 0; i < nc; ++i)
+            prop(st, "MOLEFLOW", "VAPOR", "", ids[i], s.y[i] * s.vapour, "MOLE-FLOW", "KMOL/SEC");
+        for (std::size_t i = 0; i < nc; ++i)
+            prop(st, "MOLEFRAC", "TOTAL", "", ids[i], s.z[i], "MOLE-FRAC", "");
+        for (std::size_t i = 0; i < nc; ++i)
+            prop(st, "MOLEFRAC", "LIQUID", "", ids[i], s.x[i], "MOLE-FRAC", "");
+        for (std::size_t i = 0; i < nc; ++i)
+            prop(st, "MOLEFRAC", "VAPOR", "", ids[i], s.y[i], "MOLE-FRAC", "");
+        prop(st, "HMX", "TOTAL", "MOLE", "", s.enthalpy, "ENTHALPY", "J/KMOL");
+        prop(st, "HMX", "LIQUID", "MOLE", "", s.liquid_enthalpy, "ENTHALPY", "J/KMOL");
+        prop(st, "HMX", "VAPOR", "MOLE", "", s.vapour_enthalpy, "ENTHALPY", "J/KMOL");
+        prop(st, "SMX", "TOTAL", "MOLE", "", s.entropy, "ENTROPY", "J/KMOL-K");
+        prop(st, "SMX", "LIQUID", "MOLE", "", s.liquid_entropy, "ENTROPY", "J/KMOL-K");
+        prop(st, "SMX", "VAPOR", "MOLE", "", s.vapour_entropy, "ENTROPY", "J/KMOL-K");
+        if (std::isfinite(s.mw))
+            prop(st, "MW", "TOTAL", "", "", s.mw, "MOLE-WEIGHT", "");
+    }
+
+    static toolkit::Profile profile(std::string_view id, std::string_view desc,
+                                    std::string_view units, const std::vector<double>& v)
+    {
+        toolkit::Profile p{text<simdata::kNameWidth>(id),
+                           text<simdata::kNameWidth>(desc),
+                           text<simdata::kUnitsWidth>(units),
+                           {}};
+        p.values.reserve(v.size());
+        for (const double x : v)
+            p.values.push_back(finite(x));
+        return p;
+    }
+
+    toolkit::Column column(const ColumnState& c)
+    {
+        toolkit::Column col;
+        col.stages = c.stages;
+        for (const std::string& id : c.components)
+            col.components.push_back(text<simdata::kIdWidth>(components.get(id)));
+        static const char* const catalogue[] = {"B_TEMP",   "B_PRES",   "LIQ_FLOW", "VAP_FLOW",
+                                                "LIQ_ENTH", "VAP_ENTH", "DUTY",     "FEED_FLOW",
+                                                "X",        "Y"};
+        for (int i = 0; i < 10; ++i)
+            col.catalogue.push_back({i + 1, text<simdata::kNameWidth>(catalogue[i])});
+        col.profiles = {
+            profile("B_TEMP", "TEMPERATURE", "K", c.temperature),
+            profile("B_PRES", "PRESSURE", "N/SQM", c.pressure),
+            profile("LIQ_FLOW", "MOLE-FLOW", "KMOL/SEC", c.liquid),
+            profile("VAP_FLOW", "MOLE-FLOW", "KMOL/SEC", c.vapour),
+            profile("LIQ_ENTH", "MOLE-ENTHALP", "J/KMOL", c.liquid_enthalpy),
+            profile("VAP_ENTH", "MOLE-ENTHALP", "J/KMOL", c.vapour_enthalpy),
+            profile("DUTY", "HEAT", "WATT", c.duty),
+            profile("FEED_FLOW", "MOLE-FLOW", "KMOL/SEC", c.feed),
+        };
+        col.compositions = {profile("X", "MOLE-FRAC", "", c.x), profile("Y", "MOLE-FRAC", "", c.y)};
+        const std::vector<double> zeros(static_cast<std::size_t>(c.stages), 0.0);
+        for (int k = 0; k < c.stages; ++k)
+            col.tray_stages.push_back(k + 1);
+        for (const char* phase : {"LIQUID", "VAPOR"}) {
+            toolkit::TraySet t;
+            t.label.name = text<simdata::kNameWidth>("SMX");
+            t.label.phase = text<simdata::kIdWidth>(phase);
+            t.label.basis = text<simdata::kShortWidth>("MOLE");
+            t.label.desc = text<simdata::kNameWidth>("MOLE-ENTROPY");
+            t.label.units = text<simdata::kUnitsWidth>("J/KMOL-K");
+            t.values = zeros;
+            col.tray_sets.push_back(std::move(t));
+        }
+        return col;
+    }
+};
+
+/// The first value of record `name` of the run with property `code`, as text.
+std::string run_text(const Results& results, std::string_view name, int code)
+{
+    std::vector<Entry> entries;
+    std::string why;
+    for (const std::size_t i : results.run_records(name)) {
+        if (!results.decode(i, entries, why))
+            continue;
+        for (const Entry& e : entries)
+            if (e.code == code && !e.value.missing())
+                return std::string(e.value.text);
+    }
+    return {};
+}
+
+/// The ambient pressure in Pa: the record in SI, else the one in display units.
+double ambient_pressure(const Results& results)
+{
+    std::vector<Entry> entries;
+    std::string why;
+    double found = kNaN;
+    for (const std::size_t i : results.run_records("PAMB")) {
+        if (!results.decode(i, entries, why))
+            continue;
+        for (const Entry& e : entries) {
+            if (e.code != 32 || e.value.missing())
+                continue;
+            const auto v = number(e.value.text);
+            if (!v)
+                continue;
+            if (e.dim == 0)
+                return *v;
+            if (const auto u = unit(e.dim, e.value.unit); u && !u->gauge)
+                found = to_si(*u, *v, 0);
+        }
+    }
+    return found;
+}
+
+bool is_column_model(std::string_view type)
+{
+    return type == "RADFRAC" || type == "MULTIFRAC" || type == "PETROFRAC";
+}
+
+/// `text` fit for a reason or a warning of one line: control characters as blanks, bytes
+/// outside ASCII as '?' (names come from the file), at most 500 bytes.
+std::string one_line(std::string_view text)
+{
+    std::string out;
+    for (const char c : text.substr(0, 500)) {
+        const auto u = static_cast<unsigned char>(c);
+        out += u < 0x20 || u == 0x7f ? ' ' : u >= 0x80 ? '?' : c;
+    }
+    return out;
+}
+
+/// Every block of `results` into the document, each RadFrac column read whole.
+Result build(const RecordFile& records, std::string_view input_text, FileKind kind)
+{
+    Result result;
+    const Results results(records);
+    const auto input = read_input(input_text);
+    Si si;
+    si.ambient = ambient_pressure(results);
+
+    toolkit::Document& doc = result.document;
+    ShortIds block_ids, stream_ids, component_ids;
+    Builder builder{doc, toolkit::LabelTable(doc.labels), component_ids};
+    const std::string run_id = printable(run_text(results, "RUNID", 114), 8);
+    doc.run_id = text<simdata::kIdWidth>(run_id.empty() ? "ASPEN" : run_id);
+    doc.date = text<80>(printable(run_text(results, "IT", 117), 80));
+    doc.title = text<20>(printable(run_text(results, "TITLE", 113), 20));
+    const std::string version = printable(
+        run_text(results, "VERS", 345).empty() ? records.version() : run_text(results, "VERS", 345),
+        20);
+    doc.description = text<80>(std::string(kind == FileKind::Summary ? "Aspen Plus summary file"
+                                                                     : "Aspen Plus backup file") +
+                               (version.empty() ? "" : " (version " + version + ")"));
+
+    // The run's own status: blocks of a run that ended in errors say so beside them.
+    const std::string total = run_text(results, "TOTSTAT", 741);
+    const bool run_errors = number(total).value_or(0) == 1;
+    if (run_errors)
+        result.warnings.push_back(
+            {"", "the simulation run ended in errors: its results may not be sound", false});
+
+    std::map<std::string, std::size_t> stream_index; // file id -> document stream
+    std::vector<std::pair<std::string, StreamState>> streams_read;
+    for (const Object& b : results.blocks()) {
+        const std::string file_id = printable(b.id, 200);
+        const std::string id = block_ids.get(file_id);
+        toolkit::Block& out = doc.blocks.emplace_back();
+        out.id = text<simdata::kIdWidth>(id);
+        out.type = text<simdata::kNameWidth>(printable(b.type, simdata::kNameWidth));
+        if (id != file_id)
+            out.name = file_id;
+        const Status status = block_status(results, b);
+        auto warn = [&](std::string t, bool estimated = false) {
+            result.warnings.push_back({id, one_line(t), estimated});
+        };
+        if (run_errors)
+            out.mark = "run ended in errors";
+        if (status.code == 2)
+            for (const std::string& m : status.messages)
+                warn("block " + file_id + " completed with warnings: " + m);
+        if (!is_column_model(b.type)) {
+            if (status.code == 1)
+                out.mark = "errors";
+            continue;
+        }
+        if (b.type != "RADFRAC") {
+            out.mark = "not read";
+            out.fault = "block " + file_id + " is a " + std::string(b.type) +
+                        " column: the built-in Aspen Plus reader does not read that model yet; "
+                        "the vendor's toolkit library does (--reader vendor)";
+            continue;
+        }
+        if (status.code == 1) {
+            out.mark = "errors";
+            out.fault = "block " + file_id + " ended in errors" +
+                        (status.messages.empty() ? "" : ": " + status.messages.front());
+            continue;
+        }
+        const auto in = input.find(b.id);
+        ColumnReader reader(results, si, in == input.end() ? nullptr : &in->second);
+        ColumnState col;
+        Fault fault;
+        Notes notes;
+        bool ok = reader.read(b, col, fault, notes);
+        // Its streams, each read once.
+        std::vector<std::pair<const Port*, bool>> ports;
+        for (const Port& p : col.inlets)
+            ports.emplace_back(&p, true);
+        for (const Port& p : col.outlets)
+            ports.emplace_back(&p, false);
+        std::vector<std::size_t> states; // into streams_read, which grows
+        for (const auto& [p, inlet] : ports) {
+            if (!ok)
+                break;
+            const auto known = stream_index.find(p->stream);
+            if (known != stream_index.end()) {
+                states.push_back(known->second);
+                continue;
+            }
+            const Object* s = results.stream(p->stream);
+            StreamState state;
+            if (!s && !inlet && product_from_stage(col, *p, state)) {
+                notes.add("block " + file_id + ": its product " + p->stream +
+                              " holds no results: taken as what leaves stage " +
+                              std::to_string(p->stage) + ", its entropy written as 0",
+                          true);
+                stream_index[p->stream] = streams_read.size();
+                states.push_back(streams_read.size());
+                streams_read.emplace_back(p->stream, std::move(state));
+                continue;
+            }
+            if (!s) {
+                fault = {"cannot be read",
+                         "block " + file_id + ": its stream " + p->stream + " holds no results"};
+                ok = false;
+                break;
+            }
+            std::string why;
+            if (!read_stream(results, *s, si, state, why, notes)) {
+                fault = {"cannot be read", "block " + file_id + ": " + why};
+                ok = false;
+                break;
+            }
+            stream_index[p->stream] = streams_read.size();
+            states.push_back(streams_read.size());
+            streams_read.emplace_back(p->stream, std::move(state));
+        }
+        if (ok && col.pumparounds > 0) {
+            out.mark = "pump-arounds";
+            out.fault = "block " + file_id + " has " + std::to_string(col.pumparounds) +
+                        " pump-around" + (col.pumparounds > 1 ? "s" : "");
+            out.pumparounds = col.pumparounds;
+        }
+        if (!ok) {
+            out.mark = fault.mark;
+            out.fault = one_line(fault.reason);
+            continue;
+        }
+        for (auto& [text_, estimated] : notes.lines)
+            warn(text_, estimated);
+        warn("block " + file_id + ": stage entropies are not in Aspen Plus results, written as 0",
+             true);
+        // The component balance of the column's streams, unless reactions change it.
+        if (!reader.reactive()) {
+            const std::size_t nc = col.components.size();
+            std::vector<double> in_flow(nc, 0.0), out_flow(nc, 0.0);
+            double total_in = 0;
+            for (std::size_t k = 0; k < ports.size(); ++k) {
+                const auto& [p, inlet] = ports[k];
+                const StreamState& s = streams_read[states[k]].second;
+                if (s.type != "MATERIAL" || (!inlet && p->label.empty()))
+                    continue;
+                for (std::size_t i = 0; i < nc; ++i) {
+                    const auto it =
+                        std::find(s.components.begin(), s.components.end(), col.components[i]);
+                    if (it == s.components.end())
+                        continue;
+                    const double f = s.flows[static_cast<std::size_t>(it - s.components.begin())];
+                    (inlet ? in_flow : out_flow)[i] += f;
+                    if (inlet)
+                        total_in += f;
+                }
+            }
+            for (std::size_t i = 0; i < nc; ++i)
+                if (std::abs(in_flow[i] - out_flow[i]) > 1e-3 * std::max(total_in, 1e-30))
+                    warn("block " + file_id + ": component " + col.components[i] +
+                         " does not balance within 0.1 %: feeds " + std::to_string(in_flow[i]) +
+                         " kmol/s, products " + std::to_string(out_flow[i]) + " kmol/s");
+        }
+        out.column = builder.column(col);
+        auto add_ports = [&](const std::vector<Port>& list, std::vector<toolkit::Port>& target) {
+            for (const Port& p : list) {
+                toolkit::Port port;
+                port.stream = stream_index.at(p.stream); // made the document's index below
+                port.label = text<simdata::kShortWidth>(p.label);
+                port.stage = p.stage;
+                port.info = static_cast<simdata::i32>(target.size() + 1);
+                target.push_back(port);
+            }
+        };
+        add_ports(col.inlets, out.inlets);
+        add_ports(col.outlets, out.outlets);
+    }
+
+    // The streams at the columns' ports, in the order they were read.
+    std::vector<std::size_t> doc_index(streams_read.size());
+    for (std::size_t i = 0; i < streams_read.size(); ++i) {
+        doc_index[i] = doc.streams.size();
+        builder.stream(stream_ids.get(printable(streams_read[i].first, 200)),
+                       streams_read[i].second);
+    }
+    for (toolkit::Block& b : doc.blocks)
+        for (auto* list : {&b.inlets, &b.outlets})
+            for (toolkit::Port& p : *list)
+                p.stream = doc_index[p.stream];
+    result.ok = true;
+    return result;
+}
+
+Result failure(const std::string& reason)
+{
+    Result r;
+    r.reason = one_line(reason);
+    return r;
+}
+
+} // namespace
+
+FileKind kind_of(std::string_view head)
+{
+    if (is_zip(head)) {
+        std::vector<std::string> names;
+        if (!members(head, names))
+            return FileKind::None;
+        return std::any_of(names.begin(), names.end(), is_compound_member) ? FileKind::Compound
+                                                                           : FileKind::None;
+    }
+    const std::string_view line = first_line(head);
+    if (line.starts_with("MM \"") || trimmed(line).starts_with("ASPEN \""))
+        return FileKind::Backup;
+    if (trimmed(line).starts_with("MMSUMMARY"))
+        return FileKind::Summary;
+    return FileKind::None;
+}
+
+bool recognises(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return false;
+    std::string head(4096, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    if (!is_zip(head))
+        return kind_of(head) != FileKind::None;
+    // An archive's listing is at its end: the whole file, within the limit.
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec || size > kMaxFileBytes)
+        return false;
+    in.clear();
+    in.seekg(0);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return kind_of(bytes) == FileKind::Compound;
+}
+
+Result read_bytes(std::string_view bytes, std::string_view name)
+{
+    const std::string shown(name);
+    const FileKind kind = kind_of(is_zip(bytes) ? bytes : bytes.substr(0, 4096));
+    std::string backup; // the text of a compound file's backup member
+    std::string_view text = bytes;
+    switch (kind) {
+    case FileKind::None:
+        return failure(shown + " is not an Aspen Plus backup, summary or compound file");
+    case FileKind::Compound: {
+        std::vector<std::string> names;
+        members(bytes, names);
+        const auto member = std::find_if(names.begin(), names.end(), [](const std::string& n) {
+            const std::string l = lower(n);
+            return l.ends_with(".bkp") || l.ends_with(".bkp.backup");
+        });
+        if (member == names.end())
+            return failure(shown +
+                           " holds no backup file, only Aspen Plus's binary document (.apw), "
+                           "which the built-in reader does not read: open it in Aspen Plus and "
+                           "save it as a backup file (.bkp)");
+        std::string why;
+        if (!read_member(bytes, *member, backup, why))
+            return failure(shown + ": " + why);
+        if (kind_of(backup.substr(0, 4096)) != FileKind::Backup)
+            return failure(shown + ": its member " + *member + " is not an Aspen Plus backup file");
+        text = backup;
+        break;
+    }
+    default:
+        break;
+    }
+    std::string_view input, section;
+    if (kind == FileKind::Summary) {
+        section = summary_results(text);
+    } else {
+        section = backup_results(text, input);
+        if (section.empty())
+            return failure(shown +
+                           " was saved without results (run the simulation and save it again)");
+    }
+    RecordFile records;
+    std::string why;
+    const auto first_line =
+        static_cast<std::uint32_t>(1 + std::count(text.data(), section.data(), '\n'));
+    if (!records.read(section, why, {}, first_line))
+        return failure(shown + ": its results cannot be read: " + why);
+    Result r = build(records, input, kind == FileKind::Summary ? kind : FileKind::Backup);
+    if (r.ok && r.document.blocks.empty())
+        return failure(shown + " holds results without any block");
+    return r;
+}
+
+Result read(const std::filesystem::path& file)
+{
+    const std::string name = simdata::utf8_from_path(file.filename());
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec)
+        return failure("cannot read " + name + ": " + ec.message());
+    if (size > kMaxFileBytes)
+        return failure(name + " is larger than 512 MB");
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return failure("cannot read " + name);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return read_bytes(bytes, name);
+}
+
+std::string refusal(const std::filesystem::path& file)
+{
+    const std::string ext = lower(simdata::utf8_from_path(file.extension()));
+    const std::string name = simdata::utf8_from_path(file.filename());
+    if (ext == ".bkp")
+        return name + " is not an Aspen Plus backup file: it does not begin as one";
+    if (ext == ".sum")
+        return name + " is not an Aspen Plus summary file: it does not begin as one";
+    if (ext == ".apwz")
+        return name + " is not an Aspen Plus compound file: not a zip archive holding one";
+    return {};
+}
+
+} // namespace aspen

@@ -1,0 +1,346 @@
+// Aspen Plus files from the fixture generator, read into the summary document
+// and converted through the same session as every input: each case the reader
+// tells apart, the same column in four unit sets, and the converter's outcome.
+
+#include "aspen/import.h"
+#include "cli/convert.h"
+#include "conversion/session.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path fixture(const std::string& name)
+{
+    return tsupport::test_data() / "aspen" / name;
+}
+
+aspen::Result read(const std::string& name)
+{
+    return aspen::read(fixture(name));
+}
+
+const toolkit::Block& block(const aspen::Result& r, std::string_view id)
+{
+    for (const toolkit::Block& b : r.document.blocks)
+        if (b.id.trimmed() == id)
+            return b;
+    throw std::runtime_error("no block " + std::string(id));
+}
+
+const toolkit::Profile& profile(const toolkit::Column& c, std::string_view id)
+{
+    for (const toolkit::Profile& p : c.profiles)
+        if (p.id.trimmed() == id)
+            return p;
+    for (const toolkit::Profile& p : c.compositions)
+        if (p.id.trimmed() == id)
+            return p;
+    throw std::runtime_error("no profile " + std::string(id));
+}
+
+std::string warnings(const aspen::Result& r)
+{
+    std::string all;
+    for (const auto& w : r.warnings)
+        all += w.text + '\n';
+    return all;
+}
+
+struct Converted {
+    int error = 0;
+    std::string reason, mark, reader;
+};
+
+Converted convert(const std::string& name,
+                  conversion::Session::Mode mode = conversion::Session::Mode::Builtin)
+{
+    tsupport::TempFolder out("aspen");
+    conversion::Session session(mode);
+    Converted c;
+    c.error = session.open(tsupport::utf8(fixture(name)), tsupport::utf8(tsupport::toolkit_data()));
+    c.reader = session.reader();
+    if (c.error == 0) {
+        if (const conversion::Block* b = session.find("COL1")) {
+            c.mark = b->mark;
+            std::string path = tsupport::utf8(out / "COL1.COL");
+            c.error = session.convert("COL1", path);
+        }
+    }
+    c.reason = session.reason();
+    return c;
+}
+
+// Each case: how its file ends, converted through the session.
+struct Case {
+    const char* file;
+    int error;
+    const char* reason; // a part of the reason; "" when it converts
+    const char* mark;
+};
+
+class Outcomes : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Outcomes, EndInTheirNumberWithAnHonestReason)
+{
+    const Case& c = GetParam();
+    const Converted r = convert(c.file);
+    EXPECT_EQ(r.error, c.error) << r.reason;
+    EXPECT_NE(r.reason.find(c.reason), std::string::npos) << r.reason;
+    if (c.error == 0) {
+        EXPECT_EQ(r.reason, "");
+    }
+    EXPECT_EQ(r.mark, c.mark);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, Outcomes,
+    ::testing::Values(
+        Case{"column-metcbar.bkp", 0, "", ""}, Case{"column-si.bkp", 0, "", ""},
+        Case{"column-eng.bkp", 0, "", ""}, Case{"column-custom.bkp", 0, "", ""},
+        Case{"column-v36.sum", 0, "", ""}, Case{"compound.apwz", 0, "", ""},
+        Case{"partial-condenser.bkp", 0, "", ""}, Case{"side-draw.bkp", 0, "", ""},
+        Case{"feed-above.bkp", 0, "", ""}, Case{"pseudo-stream.bkp", 0, "", ""},
+        Case{"subset.bkp", 0, "", ""}, Case{"status-warnings.bkp", 0, "", ""},
+        Case{"run-errors.bkp", 0, "", "run ended in errors"}, Case{"multifrac.bkp", 0, "", ""},
+        Case{"unreported-product.bkp", 0, "", ""},
+        Case{"status-errors.bkp", 30114, "block COL1 ended in errors: COLUMN NOT CONVERGED.",
+             "errors"},
+        Case{"pumparounds.bkp", 30152, "block COL1 has 2 pump-arounds", "pump-arounds"},
+        Case{"unknown-unit.bkp", 30114, "unit code 7 of dimension 22 (temperature)",
+             "cannot be read"},
+        Case{"no-results.bkp", 30111,
+             "no-results.bkp was saved without results (run the simulation and save it again)", ""},
+        Case{"renamed-text.bkp", 30111, "renamed-text.bkp is not an Aspen Plus backup file", ""},
+        Case{"binary-only.apwz", 30111, "holds no backup file, only Aspen Plus's binary document",
+             ""}),
+    [](const auto& p) {
+        std::string n = p.param.file;
+        for (char& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return n;
+    });
+
+// The same column written in four unit sets, in a summary file and in a compound file,
+// reads the same in SI to the nine digits the files carry.
+TEST(Import, EveryUnitSetGivesTheSameColumnInSI)
+{
+    const aspen::Result base = read("column-si.bkp");
+    ASSERT_TRUE(base.ok) << base.reason;
+    const toolkit::Column& b = *block(base, "COL1").column;
+    for (const char* name : {"column-metcbar.bkp", "column-eng.bkp", "column-custom.bkp",
+                             "column-v36.sum", "compound.apwz"}) {
+        const aspen::Result r = read(name);
+        ASSERT_TRUE(r.ok) << name << ": " << r.reason;
+        const toolkit::Column& c = *block(r, "COL1").column;
+        ASSERT_EQ(c.stages, b.stages);
+        for (const char* id : {"B_TEMP", "B_PRES", "LIQ_FLOW", "VAP_FLOW", "LIQ_ENTH", "VAP_ENTH",
+                               "DUTY", "FEED_FLOW", "X", "Y"}) {
+            const auto& want = profile(b, id).values;
+            const auto& got = profile(c, id).values;
+            ASSERT_EQ(got.size(), want.size()) << name << " " << id;
+            for (std::size_t i = 0; i < got.size(); ++i)
+                EXPECT_NEAR(got[i], want[i], 2e-8 * std::abs(want[i]) + 1e-12)
+                    << name << " " << id << "[" << i << "]";
+            EXPECT_EQ(profile(c, id).units, profile(b, id).units);
+        }
+        ASSERT_EQ(r.document.streams.size(), base.document.streams.size());
+        for (std::size_t s = 0; s < r.document.streams.size(); ++s)
+            for (std::size_t p = 0; p < r.document.streams[s].properties.size(); ++p) {
+                const double want = base.document.streams[s].properties[p].value;
+                EXPECT_NEAR(r.document.streams[s].properties[p].value, want,
+                            2e-8 * std::abs(want) + 1e-12)
+                    << name << " stream " << s << " entry " << p;
+            }
+    }
+}
+
+TEST(Import, ColumnAsSolved)
+{
+    const aspen::Result r = read("column-metcbar.bkp");
+    ASSERT_TRUE(r.ok) << r.reason;
+    EXPECT_EQ(r.document.run_id.trimmed(), "FIXTURE");
+    EXPECT_EQ(r.document.title.trimmed(), "TEST COLUMN");
+    const toolkit::Block& b = block(r, "COL1");
+    ASSERT_TRUE(b.column);
+    EXPECT_EQ(b.type.trimmed(), "RADFRAC");
+    EXPECT_EQ(b.column->stages, 12);
+    EXPECT_EQ(b.column->components.size(), 6u);
+    // Mole fractions, never the mass fractions written under the same codes.
+    const auto& x = profile(*b.column, "X").values;
+    for (int s = 0; s < 12; ++s) {
+        double sum = 0;
+        for (int j = 0; j < 6; ++j)
+            sum += x[std::size_t(s * 6 + j)];
+        EXPECT_NEAR(sum, 1, 1e-8) << "stage " << s + 1;
+    }
+    ASSERT_EQ(b.inlets.size(), 1u);
+    EXPECT_EQ(b.inlets[0].stage, 6);
+    EXPECT_EQ(b.inlets[0].label.trimmed(), "F(IN");
+    ASSERT_EQ(b.outlets.size(), 2u);
+    EXPECT_EQ(b.outlets[0].label.trimmed(), "LD(O");
+    EXPECT_EQ(b.outlets[1].label.trimmed(), "B(OU");
+    EXPECT_EQ(b.outlets[1].stage, 12);
+    // Stage entropies are not in the results: zero, and said.
+    EXPECT_NE(warnings(r).find("stage entropies are not in Aspen Plus results, written as 0"),
+              std::string::npos);
+    for (const auto& set : b.column->tray_sets)
+        for (const double v : set.values)
+            EXPECT_EQ(v, 0);
+}
+
+TEST(Import, PartialCondenserSideDrawPseudoStreamAndFeedAboveItsStage)
+{
+    const aspen::Result partial = read("partial-condenser.bkp");
+    ASSERT_TRUE(partial.ok);
+    EXPECT_EQ(block(partial, "COL1").outlets[0].label.trimmed(), "VD(O");
+
+    const aspen::Result plain = read("column-metcbar.bkp");
+    const aspen::Result side = read("side-draw.bkp");
+    ASSERT_TRUE(side.ok);
+    const toolkit::Block& s = block(side, "COL1");
+    ASSERT_EQ(s.outlets.size(), 3u);
+    EXPECT_EQ(s.outlets[2].label.trimmed(), "SP(O");
+    const int k = s.outlets[2].stage;
+    EXPECT_GT(k, 1);
+    EXPECT_LT(k, 12);
+    // The liquid to the stage below, net of the draw: a tenth less than without it.
+    const double net = profile(*s.column, "LIQ_FLOW").values[std::size_t(k - 1)];
+    const double gross =
+        profile(*block(plain, "COL1").column, "LIQ_FLOW").values[std::size_t(k - 1)];
+    EXPECT_NEAR(net, 0.9 * gross, 1e-9);
+
+    const aspen::Result pseudo = read("pseudo-stream.bkp");
+    ASSERT_TRUE(pseudo.ok);
+    EXPECT_EQ(block(pseudo, "COL1").outlets.size(), 2u);
+    for (const toolkit::Stream& st : pseudo.document.streams)
+        EXPECT_NE(st.id.trimmed(), "PSEUDO");
+
+    const aspen::Result above = read("feed-above.bkp");
+    ASSERT_TRUE(above.ok);
+    const toolkit::Block& a = block(above, "COL1");
+    EXPECT_EQ(a.inlets[0].stage, 6); // as the file places it
+}
+
+// A product the results do not report is what leaves its stage: the same as the
+// reported one but for its entropy, and said so.
+TEST(Import, ProductLeftOutOfTheReportIsTakenFromItsStage)
+{
+    const aspen::Result r = read("unreported-product.bkp");
+    ASSERT_TRUE(r.ok) << r.reason;
+    const aspen::Result full = read("column-metcbar.bkp");
+    EXPECT_NE(warnings(r).find("its product DIST holds no results: taken as what leaves stage 1"),
+              std::string::npos)
+        << warnings(r);
+    ASSERT_EQ(r.document.streams.size(), full.document.streams.size());
+    const toolkit::Stream* got = nullptr;
+    const toolkit::Stream* want = nullptr;
+    for (std::size_t i = 0; i < r.document.streams.size(); ++i) {
+        if (r.document.streams[i].id.trimmed() == "DIST")
+            got = &r.document.streams[i];
+        if (full.document.streams[i].id.trimmed() == "DIST")
+            want = &full.document.streams[i];
+    }
+    ASSERT_TRUE(got && want);
+    // Temperature, pressure, fractions and flows as the reported stream gives them.
+    for (std::size_t k = 0; k < 7; ++k)
+        EXPECT_NEAR(got->properties[k].value, want->properties[k].value,
+                    1e-6 * std::abs(want->properties[k].value) + 1e-9)
+            << k;
+}
+
+TEST(Import, ColumnOnASubsetOfTheComponents)
+{
+    const aspen::Result r = read("subset.bkp");
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(block(r, "COL1").column->components.size(), 6u);
+    bool water = false;
+    for (const toolkit::PropertyLabel& l : r.document.labels)
+        water = water || l.component.trimmed() == "WATER";
+    EXPECT_TRUE(water); // the streams keep the flowsheet's components
+}
+
+TEST(Import, StatusesAndModelsNotRead)
+{
+    const aspen::Result w = read("status-warnings.bkp");
+    ASSERT_TRUE(w.ok);
+    EXPECT_NE(warnings(w).find("block COL1 completed with warnings: FEED PRESSURE IS LOWER THAN "
+                               "STAGE PRESSURE."),
+              std::string::npos);
+    const aspen::Result m = read("multifrac.bkp");
+    ASSERT_TRUE(m.ok);
+    const toolkit::Block& mf = block(m, "MF1");
+    EXPECT_EQ(mf.mark, "not read");
+    EXPECT_NE(mf.fault.find("does not read that model yet; the vendor's toolkit library does"),
+              std::string::npos);
+    const aspen::Result run = read("run-errors.bkp");
+    EXPECT_NE(warnings(run).find("the simulation run ended in errors"), std::string::npos);
+}
+
+TEST(Session, SaysWhichReaderReadTheFile)
+{
+    EXPECT_EQ(convert("column-metcbar.bkp").reader, "the built-in Aspen Plus reader");
+    // Where no library is installed, the automatic choice reads with the built-in reader.
+    const Converted automatic = convert("column-metcbar.bkp", conversion::Session::Mode::Auto);
+    EXPECT_EQ(automatic.error, 0) << automatic.reason;
+    EXPECT_EQ(automatic.reader, "the built-in Aspen Plus reader");
+    const Converted vendor = convert("column-metcbar.bkp", conversion::Session::Mode::Vendor);
+    EXPECT_EQ(vendor.error, 30111);
+    EXPECT_EQ(vendor.reader, "the vendor's toolkit library");
+    // A file renamed as a backup is refused before any reader is asked.
+    EXPECT_EQ(convert("renamed-text.bkp", conversion::Session::Mode::Auto).reader, "");
+}
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+Outcome run(std::vector<std::string> args)
+{
+    args.push_back("--data-dir");
+    args.push_back(tsupport::utf8(tsupport::toolkit_data()));
+    std::ostringstream out, err;
+    Outcome r;
+    r.status = cli::run(args, out, err);
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+}
+
+TEST(Converter, ListsConvertsAndRefusesAspenFiles)
+{
+    const Outcome list =
+        run({tsupport::utf8(fixture("multifrac.bkp")), "--list", "--reader", "builtin"});
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(list.out, "COL1 (RADFRAC)\nMF1 (MULTIFRAC) [not read]\n");
+    EXPECT_EQ(list.err, "reader: the built-in Aspen Plus reader\n");
+
+    tsupport::TempFolder dir("aspen-cli");
+    const Outcome one = run({tsupport::utf8(fixture("status-warnings.bkp")), "--block", "COL1",
+                             "--output", tsupport::utf8(dir / "c.COL"), "--reader", "builtin"});
+    EXPECT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(one.out, tsupport::utf8(dir / "c.COL") + "\n");
+    EXPECT_NE(one.err.find("warning: block COL1 completed with warnings"), std::string::npos);
+
+    const Outcome none = run({tsupport::utf8(fixture("no-results.bkp")), "--list"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.err.find("reason: no-results.bkp was saved without results (run the "
+                            "simulation and save it again)"),
+              std::string::npos)
+        << none.err;
+    EXPECT_EQ(none.err.find("toolkit library"), std::string::npos) << none.err;
+
+    const Outcome both = run({tsupport::utf8(fixture("column-si.bkp")), "--list", "--reader",
+                              "builtin", "--toolkit", "vendor"});
+    EXPECT_EQ(both.status, 2);
+}
+
+} // namespace

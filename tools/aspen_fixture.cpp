@@ -1,0 +1,600 @@
+#include "aspen_fixture.h"
+
+#include "column_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <numeric>
+#include <stdexcept>
+#include <vector>
+
+namespace fixture {
+
+namespace {
+
+using tools::ColumnDoc;
+using tools::StreamDoc;
+
+// ---------------------------------------------------------------------------
+// Display units, from SI, written out here on their own (not taken from the
+// reader's table, which the tests check against these files).
+
+struct Units {
+    int t, p, f, h, q, s, sp; // codes: temperature, pressure, mole flow, enthalpy, duty,
+                              // entropy (41) and phase entropy (7); 0 writes no code
+};
+
+Units codes(UnitSet u)
+{
+    switch (u) {
+    case UnitSet::SI:
+        return {0, 0, 0, 0, 0, 0, 0};
+    case UnitSet::ENG:
+        return {2, 2, 2, 2, 2, 2, 1};
+    case UnitSet::METCBAR:
+        return {4, 5, 3, 3, 3, 3, 3};
+    case UnitSet::CUSTOM:
+        return {4, 15, 3, 18, 14, 11, 12};
+    }
+    return {};
+}
+
+constexpr double kAmbient = 101325; // Pa
+
+double temperature(double k, int code)
+{
+    return code == 2 ? k * 1.8 - 459.67 : code == 4 ? k - 273.15 : k;
+}
+
+double pressure(double pa, int code)
+{
+    switch (code) {
+    case 2:
+        return pa / 6894.757293168361;
+    case 5:
+        return pa / 1e5;
+    case 15:
+        return (pa - kAmbient) / 1e5;
+    default:
+        return pa;
+    }
+}
+
+double flow(double kmol_s, int code)
+{
+    return code == 2 ? kmol_s * 3600 / 0.45359237 : code == 3 ? kmol_s * 3600 : kmol_s;
+}
+
+double enthalpy(double j_kmol, int code)
+{
+    return code == 2    ? j_kmol / 2326
+           : code == 3  ? j_kmol / 4186.8
+           : code == 18 ? j_kmol / 1e6
+                        : j_kmol;
+}
+
+double duty(double w, int code)
+{
+    return code == 2 ? w * 3600 / 1055.05585262 : code == 3 ? w / 4.1868 : code == 14 ? w / 1e3 : w;
+}
+
+double entropy(double j_kmol_k, int code, bool phase)
+{
+    if (phase)
+        return code == 3 ? j_kmol_k / 4186.8 : code == 12 ? j_kmol_k / 1e3 : j_kmol_k;
+    return code == 2 || code == 3 ? j_kmol_k / 4186.8 : code == 11 ? j_kmol_k / 1e6 : j_kmol_k;
+}
+
+// ---------------------------------------------------------------------------
+// The record text: lines of at most 80 columns, each starting with a blank.
+
+class Writer {
+  public:
+    /// Appends `token`, breaking the line before it when it would pass column 80.
+    Writer& put(const std::string& token)
+    {
+        if (col_ + 1 + token.size() > 79 && col_ > 1) {
+            text_ += '\n';
+            text_ += ' ';
+            col_ = 1;
+        }
+        if (col_ > 1) {
+            text_ += ' ';
+            ++col_;
+        }
+        text_ += token;
+        col_ += token.size();
+        return *this;
+    }
+    Writer& record(const std::string& keyword)
+    {
+        if (col_ > 0)
+            text_ += '\n';
+        text_ += ' ';
+        col_ = 1;
+        return put(keyword);
+    }
+    /// A real as the simulator writes it: nine significant digits, D exponent.
+    Writer& real(double v, int unit = 0)
+    {
+        if (v == 0) {
+            put("0.D0");
+        } else {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%.8E", v);
+            std::string s(buf);
+            std::replace(s.begin(), s.end(), 'E', 'D');
+            put(s);
+        }
+        if (unit != 0)
+            put("<" + std::to_string(unit) + ">");
+        return *this;
+    }
+    Writer& missing(int unit = 0)
+    {
+        put("*");
+        if (unit != 0)
+            put("<" + std::to_string(unit) + ">");
+        return *this;
+    }
+    std::string str() const { return text_ + '\n'; }
+
+  private:
+    std::string text_;
+    std::size_t col_ = 0;
+};
+
+std::string quoted(const std::string& s)
+{
+    return '"' + s + '"';
+}
+
+struct Stream {
+    std::string id;
+    double t, p, vf, flow, liquid, vapour, h, hl, hv, s, sl, sv, mw;
+    std::vector<double> flows, x, y; // per flowsheet component
+};
+
+double value(const StreamDoc& s, const std::string& name, const std::string& phase,
+             const std::string& basis = "", const std::string& comp = "")
+{
+    for (const auto& e : s.properties)
+        if (e.name == name && e.phase == phase && e.basis == basis && e.component == comp)
+            return e.value;
+    throw std::runtime_error("fixture: no " + name + " " + phase + " in " + s.id);
+}
+
+Stream stream_of(const StreamDoc& d, const std::vector<std::string>& comps,
+                 std::size_t column_comps)
+{
+    Stream s;
+    s.id = d.id;
+    s.t = value(d, "TEMP", "TOTAL");
+    s.p = value(d, "PRES", "TOTAL");
+    s.vf = value(d, "VFRAC", "TOTAL");
+    s.flow = value(d, "MOLEFLMX", "TOTAL");
+    s.liquid = value(d, "MOLEFLMX", "LIQUID");
+    s.vapour = value(d, "MOLEFLMX", "VAPOR");
+    s.h = value(d, "HMX", "TOTAL", "MOLE");
+    s.hl = value(d, "HMX", "LIQUID", "MOLE");
+    s.hv = value(d, "HMX", "VAPOR", "MOLE");
+    s.s = value(d, "SMX", "TOTAL", "MOLE");
+    s.sl = value(d, "SMX", "LIQUID", "MOLE");
+    s.sv = value(d, "SMX", "VAPOR", "MOLE");
+    s.mw = 50;
+    for (std::size_t i = 0; i < comps.size(); ++i) {
+        const bool in_column = i < column_comps;
+        s.flows.push_back(in_column ? value(d, "MOLEFLOW", "TOTAL", "", comps[i]) : 0.0);
+        s.x.push_back(in_column ? value(d, "MOLEFRAC", "LIQUID", "", comps[i]) : 0.0);
+        s.y.push_back(in_column ? value(d, "MOLEFRAC", "VAPOR", "", comps[i]) : 0.0);
+    }
+    return s;
+}
+
+const tools::ProfileDoc& profile(const ColumnDoc& c, const std::string& id)
+{
+    for (const auto& p : c.profiles)
+        if (p.id == id)
+            return p;
+    throw std::runtime_error("fixture: no profile " + id);
+}
+
+class File {
+  public:
+    File(const AspenCase& c, Units u) : c_(c), u_(u) {}
+
+    /// IDSET name (classes) (items), a fresh name.
+    std::string id_set(const std::string& classes, const std::vector<std::string>& items)
+    {
+        const std::string name = "ID_" + std::to_string(++sets_);
+        w_.record("IDSET").put(name).put("(" + classes + ")").put("(");
+        for (const auto& i : items)
+            w_.put(i);
+        w_.put(")");
+        return name;
+    }
+    std::string layout(const std::string& expr)
+    {
+        const std::string name = "L_" + std::to_string(++layouts_);
+        w_.record("LSET").put(name).put("(").put(expr).put(")");
+        return name;
+    }
+    Writer& data(const std::string& path, const std::string& layout)
+    {
+        w_.record("DSET").put(path).put("@" + layout).put("(");
+        return w_;
+    }
+    Writer& w() { return w_; }
+    std::string text() const { return w_.str(); }
+
+  private:
+    const AspenCase& c_;
+    Units u_;
+    Writer w_;
+    int sets_ = 0, layouts_ = 0;
+};
+
+std::string property(int code, int type, int dim = 0)
+{
+    std::string s = std::to_string(code) + " *" + std::to_string(type);
+    if (dim != 0)
+        s += " <" + std::to_string(dim) + ">";
+    return s;
+}
+
+} // namespace
+
+namespace {
+
+/// The results of `c`, from the MMSUMMARY header on.
+std::string records_text(const AspenCase& c)
+{
+    const Units u = codes(c.units);
+    // The column: light hydrocarbons, a saturated-liquid feed in the middle.
+    auto comps_all = tools::light_hydrocarbons();
+    comps_all.resize(std::min<std::size_t>(comps_all.size(), std::size_t(c.components)));
+    const tools::Thermo th(comps_all);
+    const std::size_t nc = th.size();
+    tools::ColumnSpec spec;
+    spec.stages = c.stages;
+    spec.feed_stage = c.stages / 2;
+    spec.feed.assign(nc, 0.01);
+    spec.feed_vfrac = c.feed_above ? 0.3 : 0;
+    spec.distillate = 0.01 * double(nc) * 0.45;
+    spec.reflux = spec.distillate * 1.8;
+    spec.p_top = 1.0e6;
+    spec.dp_condenser = 2e4;
+    spec.dp_stage = 700;
+    const tools::ColumnResult solved = tools::solve_column(th, spec, "FEED", "DIST", "BOTTOMS");
+    const ColumnDoc& col = solved.column;
+    const int n = col.stages;
+
+    std::vector<std::string> comps = col.components;
+    const std::size_t column_comps = comps.size();
+    if (c.subset)
+        comps.push_back("WATER");
+
+    Stream feed = stream_of(solved.feed, comps, column_comps);
+    Stream dist = stream_of(solved.distillate, comps, column_comps);
+    Stream bot = stream_of(solved.bottoms, comps, column_comps);
+    std::vector<double> liquid = profile(col, "LIQ_FLOW").values;
+    const std::vector<double>& vapour = profile(col, "VAP_FLOW").values;
+    const auto& x_rows = col.compositions[0].rows;
+    const auto& y_rows = col.compositions[1].rows;
+
+    // A partial condenser gives its distillate as vapour of stage 1's composition.
+    const bool vapour_top = c.condenser.starts_with("PARTIAL-V");
+    if (vapour_top) {
+        dist.vf = 1;
+        dist.vapour = dist.flow;
+        dist.liquid = 0;
+        dist.hv = dist.h;
+        dist.hl = 0;
+        dist.sv = dist.s;
+        dist.sl = 0;
+        std::swap(dist.x, dist.y);
+        dist.x.assign(comps.size(), 0.0);
+    }
+    // A side draw of a tenth of a stage's liquid, taken from the bottoms so that the
+    // column still balances.
+    std::vector<Stream> products{dist, bot};
+    const int side_stage = std::max(2, n / 2 + 2);
+    if (c.side_draw) {
+        Stream side = bot;
+        side.id = "SIDE";
+        const auto k = static_cast<std::size_t>(side_stage - 1);
+        side.flow = 0.1 * liquid[k];
+        for (std::size_t i = 0; i < comps.size(); ++i) {
+            side.x[i] = i < column_comps ? x_rows[k][i] : 0.0;
+            side.flows[i] = side.flow * side.x[i];
+            products[1].flows[i] -= side.flows[i];
+        }
+        side.liquid = side.flow;
+        products[1].flow -= side.flow;
+        products[1].liquid -= side.flow;
+        liquid[k] -= side.flow; // the liquid to the stage below, net of the draw
+        products.push_back(side);
+    }
+
+    File f(c, u);
+    Writer& w = f.w();
+    w.record("MMSUMMARY" + c.version);
+    // The run.
+    w.record("IDSET RUNID (PROPERTIES) (114 *5)");
+    w.record("LSET RUNID (%RUNID)");
+    w.record("DSET RUN-STATUS RUNID @RUNID (\"FIXTURE\")");
+    w.record("IDSET IT (PROPERTIES) (117 *6 119 *6 115 *1)");
+    w.record("LSET IT (%IT)");
+    w.record("DSET RUN-STATUS IT @IT ( \"DECEMBER 16, 2026   10:52:28 A.M.\" \"fixture.inm\" 0)");
+    w.record("IDSET TITLE (PROPERTIES) (113 *6)");
+    w.record("LSET TITLE (%TITLE)");
+    w.record("DSET RUN-STATUS TITLE @TITLE ( \"TEST COLUMN\" )");
+    w.record("IDSET TSTAT (PROPERTIES) (741 *1)");
+    w.record("LSET TSTAT (%TSTAT)");
+    w.record("DSET RUN-STATUS TOTSTAT @TSTAT (" + std::to_string(c.run_status) + ")");
+    w.record("DSET RUN-STATUS CURRENCY @CURRENCY ( \"$\" )"); // a layout never defined
+    w.record("IDSET PAMB (PROPERTIES) (32 *2)");
+    w.record("LSET PAMB (%PAMB)");
+    w.record("DSET PAMB PAMB @PAMB (1.01325000D+05)");
+    {
+        std::string items;
+        w.record("IDSET ID_NCC (COMPONENTS) (");
+        for (const auto& id : comps)
+            w.put(id);
+        w.put(")");
+    }
+    w.record("IDSET BLKSTAT (PROPERTIES) (120 *1 121 *1)");
+    w.record("LSET BLKSTAT (%BLKSTAT)");
+    w.record("IDSET BLKMSG (PROPERTIES) (122 *6)");
+    w.record("LSET BLKMSG (%BLKMSG)");
+    w.record("IDSET BLKIN (BLKIN) (STREAMID ?)");
+    w.record("LSET BLKIN (%BLKIN)");
+    w.record("IDSET ISODES (PROPERTIES) (123 *5 124 *5 132 *5)");
+    w.record("IDSET IDS_1 (SUBSTREAM) (MIXED)");
+
+    const std::string block = "BLOCK RADFRAC COL1";
+    // Ports.
+    const std::string port_set = f.id_set("PROPERTIES", {property(263, 6), property(313, 1)});
+    auto connection = [&](const char* cls, const char* record, int k, const std::string& s,
+                          int stage) {
+        const std::string seq = f.id_set(cls, {std::to_string(k)});
+        const std::string l = f.layout("%" + port_set + " & %" + seq);
+        f.data(block + " " + record, l).put(quoted(s));
+        if (stage > 0)
+            w.put(std::to_string(stage));
+        else
+            w.put("*");
+        w.put(")");
+    };
+    connection("IN_STR", "INLETS", 1, "FEED", spec.feed_stage);
+    int k = 0;
+    std::vector<std::pair<int, int>> out_kinds;
+    for (const Stream& p : products) {
+        const bool top = p.id == dist.id, side = p.id == "SIDE";
+        const int stage = top ? 1 : side ? side_stage : n;
+        connection("OUT_STR", "OUTLETS", ++k, p.id, stage);
+        out_kinds.emplace_back(top ? (vapour_top ? 0 : 1) : side ? 3 : 2, stage);
+    }
+    if (c.pseudo) {
+        connection("OUT_STR", "OUTLETS", ++k, "PSEUDO", 0);
+        out_kinds.emplace_back(7, 0);
+    }
+    w.record("DSET " + block + " BLKIN @BLKIN (1 FEED)");
+    const std::string kinds =
+        f.id_set("PROPERTIES", {property(236, 1), property(237, 1), property(238, 1)});
+    {
+        const std::string in_seq = f.id_set("STRSEQ", {"#1"});
+        f.data(block + " IN_PORT", f.layout("%" + kinds + " & %" + in_seq))
+            .put("0")
+            .put(std::to_string(spec.feed_stage))
+            .put("*")
+            .put(")");
+        const std::string out_seq = f.id_set("STRSEQ", {"#" + std::to_string(out_kinds.size())});
+        Writer& d = f.data(block + " OUT_PORT", f.layout("%" + kinds + " & %" + out_seq));
+        for (const auto& [kind, stage] : out_kinds) {
+            d.put(std::to_string(kind)).put(stage > 0 ? std::to_string(stage) : "*").put("*");
+        }
+        d.put(")");
+    }
+    w.record("DSET " + block + " BLKSTAT @BLKSTAT (" + std::to_string(c.status) + " 0)");
+    if (c.status != 0)
+        w.record("DSET " + block + " BLKMSG @BLKMSG ( \"" +
+                 std::string(c.status == 1 ? "COLUMN NOT CONVERGED."
+                                           : "FEED PRESSURE IS LOWER "
+                                             "THAN STAGE PRESSURE.") +
+                 "\" )");
+
+    // Stage profiles: one record per quantity, the flows together in one.
+    const std::string trays = f.id_set("TRAY_NO", {"#" + std::to_string(n)});
+    auto stage_record = [&](int code, int dim, int unit, const std::vector<double>& v,
+                            auto convert) {
+        const std::string p = f.id_set("PROPERTIES", {property(code, 2, dim)});
+        Writer& d = f.data(block + " RAD_PRO2", f.layout("%" + p + " & %" + trays));
+        for (const double x : v)
+            d.real(convert(x), unit);
+        d.put(")");
+    };
+    const int t_unit = c.unknown_code != 0 ? c.unknown_code : u.t;
+    stage_record(31, 22, t_unit, profile(col, "B_TEMP").values,
+                 [&](double x) { return temperature(x, u.t); });
+    stage_record(32, 20, u.p, profile(col, "B_PRES").values,
+                 [&](double x) { return pressure(x, u.p); });
+    stage_record(62, 13, u.q, profile(col, "DUTY").values, [&](double x) { return duty(x, u.q); });
+    {
+        // Liquid and vapour flows in one record, interleaved stage by stage.
+        const std::string p = f.id_set("PROPERTIES", {property(63, 2, 11), property(64, 2, 11)});
+        Writer& d = f.data(block + " RAD_PRO2", f.layout("%" + p + " & %" + trays));
+        for (int s = 0; s < n; ++s) {
+            const auto i = static_cast<std::size_t>(s);
+            // A partial condenser: the vapour leaving stage 1 is the distillate.
+            const double v = (s == 0 && vapour_top) ? dist.flow : vapour[i];
+            d.real(flow(liquid[i], u.f), u.f).real(flow(v, u.f), u.f);
+        }
+        d.put(")");
+    }
+    stage_record(61, 39, u.h, profile(col, "LIQ_ENTH").values,
+                 [&](double x) { return enthalpy(x, u.h); });
+    stage_record(88, 39, u.h, profile(col, "VAP_ENTH").values,
+                 [&](double x) { return enthalpy(x, u.h); });
+    {
+        std::vector<double> fl(std::size_t(n), 0.0), fv(std::size_t(n), 0.0),
+            total(std::size_t(n), 0.0);
+        const auto fs = static_cast<std::size_t>(spec.feed_stage - 1);
+        total[fs] = feed.flow;
+        fl[fs] = feed.liquid;
+        // Above the stage: the feed's vapour goes to the stage above.
+        fv[c.feed_above ? fs - 1 : fs] = feed.vapour;
+        stage_record(65, 11, u.f, total, [&](double x) { return flow(x, u.f); });
+        // The products leaving each stage, liquid and vapour.
+        std::vector<double> pl(std::size_t(n), 0.0), pv(std::size_t(n), 0.0);
+        for (const Stream& p : products) {
+            const bool top = p.id == dist.id, side = p.id == "SIDE";
+            const auto s = static_cast<std::size_t>(top ? 0 : side ? side_stage - 1 : n - 1);
+            (top && vapour_top ? pv : pl)[s] += p.flow;
+        }
+        stage_record(66, 11, u.f, pl, [&](double x) { return flow(x, u.f); });
+        stage_record(93, 11, u.f, pv, [&](double x) { return flow(x, u.f); });
+        stage_record(91, 11, u.f, fl, [&](double x) { return flow(x, u.f); });
+        stage_record(92, 11, u.f, fv, [&](double x) { return flow(x, u.f); });
+    }
+    // Mole fractions, and mass fractions under the same codes that must not be read.
+    const std::string ccomps = f.id_set(
+        "COMPONENTS", std::vector<std::string>(comps.begin(), comps.begin() + long(column_comps)));
+    auto tray_record = [&](const char* name, int code, const std::vector<std::vector<double>>& rows,
+                           double scale) {
+        const std::string p = f.id_set("PROPERTIES", {property(code, 2)});
+        Writer& d =
+            f.data(block + " " + name, f.layout("%" + p + " & %" + ccomps + " & %" + trays));
+        for (const auto& row : rows)
+            for (const double x : row)
+                d.real(x * scale);
+        d.put(")");
+    };
+    tray_record("TRAY_MX", 36, x_rows, 0.5);
+    tray_record("TRAY_X", 36, x_rows, 1);
+    tray_record("TRAY_MY", 39, y_rows, 0.5);
+    tray_record("TRAY_Y", 39, y_rows, 1);
+
+    // Streams.
+    const std::string comp_props =
+        f.id_set("PROPERTIES", {property(8101, 2, 11), property(8002, 2)});
+    const std::string totals =
+        f.id_set("PROPERTIES", {property(8001, 2, 11), property(7001, 2, 22), property(7002, 2, 20),
+                                property(7003, 2), property(7004, 2), property(2002, 2, 39),
+                                property(2003, 2, 41), property(11007, 2)});
+    const std::string main_layout =
+        f.layout("%ISODES (( %ID_NCC & %" + comp_props + " %" + totals + ") & %IDS_1)");
+    const std::string phase_props =
+        f.id_set("PROPERTIES", {property(64, 2, 11), property(63, 2, 11), property(88, 2, 39),
+                                property(61, 2, 39), property(991, 2, 7), property(992, 2, 7)});
+    const std::string phase_layout = f.layout("%" + phase_props);
+    const std::string xy_props = f.id_set("PROPERTIES", {property(36, 2), property(39, 2)});
+    const std::string xy_layout = f.layout("%ID_NCC & %" + xy_props);
+    auto stream_records = [&](const Stream& s, const std::string& from, const std::string& to) {
+        const std::string path = "STREAM MATERIAL " + s.id;
+        w.record("DSET " + path + " BLKSTAT @BLKSTAT (0 0)");
+        Writer& d = f.data(path + " STR_MAIN", main_layout);
+        d.put(from).put(to).put(s.vf >= 1 ? "VAPOR" : s.vf <= 0 ? "LIQUID" : "MIXED");
+        // Components vary fastest: every flow, then every fraction.
+        for (std::size_t i = 0; i < comps.size(); ++i)
+            d.real(flow(s.flows[i], u.f), u.f);
+        for (std::size_t i = 0; i < comps.size(); ++i)
+            d.real(s.flow > 0 ? s.flows[i] / s.flow : 0);
+        d.real(flow(s.flow, u.f), u.f)
+            .real(temperature(s.t, u.t), u.t)
+            .real(pressure(s.p, u.p), u.p)
+            .real(s.vf)
+            .real(1 - s.vf)
+            .real(enthalpy(s.h, u.h), u.h)
+            .real(entropy(s.s, u.s, false), u.s)
+            .real(s.mw)
+            .put(")");
+        Writer& ph = f.data(path + " STR_PHAS", phase_layout);
+        ph.real(flow(s.vapour, u.f), u.f).real(flow(s.liquid, u.f), u.f);
+        auto or_missing = [&](bool present, double v, int unit) {
+            if (present)
+                ph.real(v, unit);
+            else
+                ph.missing(unit);
+        };
+        or_missing(s.vf > 0, enthalpy(s.hv, u.h), u.h);
+        or_missing(s.vf < 1, enthalpy(s.hl, u.h), u.h);
+        or_missing(s.vf > 0, entropy(s.sv, u.sp, true), u.sp);
+        or_missing(s.vf < 1, entropy(s.sl, u.sp, true), u.sp);
+        ph.put(")");
+        Writer& xy = f.data(path + " STRM_XY", xy_layout);
+        for (std::size_t i = 0; i < comps.size(); ++i)
+            xy.real(s.x[i]);
+        for (std::size_t i = 0; i < comps.size(); ++i)
+            xy.real(s.y[i]);
+        xy.put(")");
+    };
+    stream_records(feed, "*", "COL1");
+    for (const Stream& p : products)
+        if (c.report_distillate || p.id != dist.id)
+            stream_records(p, "COL1", "*");
+    if (c.pseudo) {
+        Stream ps = bot;
+        ps.id = "PSEUDO";
+        stream_records(ps, "COL1", "*");
+    }
+    // Other blocks and their streams.
+    if (c.multifrac) {
+        w.record("DSET BLOCK MULTIFRAC MF1 BLKSTAT @BLKSTAT (0 0)");
+    }
+    for (int e = 0; e < c.extra_streams; ++e) {
+        Stream s = feed;
+        s.id = "S" + std::to_string(e + 1);
+        w.record("DSET BLOCK HEATER H" + std::to_string(e + 1) + " BLKSTAT @BLKSTAT (0 0)");
+        stream_records(s, "H" + std::to_string(e + 1), "*");
+    }
+    return f.text();
+}
+
+/// The input paragraph of the column, as a backup file holds it.
+std::string input_text(const AspenCase& c)
+{
+    Writer w;
+    w.record("? BLOCK RADFRAC COL1 ? ; \"METCBAR_MOLE\" ; ; FRACT1 ; \\ PARAM NSTAGE =")
+        .put(std::to_string(c.stages))
+        .put("\\ \\ \"COL-CONFIG\" CONDENSER =")
+        .put(c.condenser == "TOTAL" ? "TOTAL" : quoted(c.condenser))
+        .put("\\ \\ FEEDS FEED-SID = FEED FEED-STAGE =")
+        .put(std::to_string(c.stages / 2));
+    if (c.feed_above)
+        w.put("FEED-CONVE2 = \"ABOVE-STAGE\"");
+    w.put("\\ \\ PRODUCTS PROD-STREAM = DIST PROD-STAGE = 1 PROD-PHASE =")
+        .put(c.condenser.starts_with("PARTIAL-V") ? "V" : "L")
+        .put("/ PROD-STREAM = BOTTOMS PROD-STAGE =")
+        .put(std::to_string(c.stages))
+        .put("PROD-PHASE = L");
+    if (c.pseudo)
+        w.put("\\ \\ PSEUDO-STREA PSEUDO-SID = PSEUDO PSEUDO-STAGE = 3");
+    for (int i = 1; i <= c.pumparounds; ++i)
+        w.put(i == 1 ? "\\ \\ PUMPAROUND" : "/")
+            .put("PA-ID = " + std::to_string(i) + " SOURCE-STAGE = 4 RETURN-STAGE = 2");
+    w.put("\\ ? BLOCK MIXER M1 ? ; ; ; ; \\ PARAM");
+    return w.str();
+}
+
+} // namespace
+
+std::string aspen_text(const AspenCase& c)
+{
+    const std::string records = records_text(c);
+    if (c.summary)
+        return records;
+    std::string text = "MM \"" + c.version + "\" FLAVOR \"NO\" VERSION \"" + c.version +
+                       "\" DATETIME \"Wed Dec 16 10:52:28 2026\" \n"
+                       "MACHINE \"WIN-NT/VC\"  ; \n"
+                       "DATABANKS \"APV140 PURE40\" \n";
+    text += input_text(c);
+    if (c.results)
+        text += "$_SUMMARY_FILE\n" + records;
+    text += "$_ADS_FILE\n";
+    return text;
+}
+
+} // namespace fixture

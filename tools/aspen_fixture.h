@@ -1,0 +1,43 @@
+#pragma once
+// Aspen Plus backup and summary texts of a made-up, self-consistent column
+// (tools/column_model.h), written in the record grammar of the simulator's
+// results: for the tests, the fuzzer's seeds and the benchmark. No file of the
+// simulator is used.
+
+#include <string>
+
+namespace fixture {
+
+/// The display units a file's values are written in.
+enum class UnitSet {
+    SI,      ///< K, Pa, kmol/s, J/kmol, W (no unit codes written)
+    ENG,     ///< F, psia, lbmol/h, Btu/lbmol, Btu/h
+    METCBAR, ///< C, bar, kmol/h, cal/mol, cal/s
+    CUSTOM,  ///< C, barg, kmol/h, MJ/kmol, kW
+};
+
+struct AspenCase {
+    std::string version = "37.0"; ///< the engine version of the header
+    UnitSet units = UnitSet::METCBAR;
+    bool summary = false;            ///< a summary file (.sum): the results alone
+    bool results = true;             ///< false: saved without results
+    std::string condenser = "TOTAL"; ///< TOTAL, PARTIAL-V, PARTIAL-V-L
+    bool side_draw = false;          ///< a liquid side product
+    bool feed_above = false;         ///< the feed enters above its stage
+    bool pseudo = false;             ///< a pseudo-stream among the outlets
+    bool subset = false;             ///< the flowsheet has a component the column lacks
+    int status = 0;                  ///< the column's block status: 0, 2 (warnings) or 1 (errors)
+    int run_status = 0;              ///< the run's status
+    int pumparounds = 0;
+    bool multifrac = false; ///< a MultiFrac block beside the column
+    int unknown_code = 0;   ///< a temperature unit code this reader does not know, when not 0
+    int stages = 12;
+    int components = 6;            ///< of the light hydrocarbons, at most 6 (or the large list)
+    int extra_streams = 0;         ///< streams of other blocks, to make a large file
+    bool report_distillate = true; ///< false: the distillate's stream left out of the results
+};
+
+/// The file of `c`: backup text, or summary text.
+std::string aspen_text(const AspenCase& c);
+
+} // namespace fixture
