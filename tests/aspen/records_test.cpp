@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -37,7 +38,9 @@ std::string slots(const RecordFile& f, const aspen::DataRecord& r)
     return out;
 }
 
-RecordFile read_ok(const std::string& text)
+// The records point into the text they were read from: every caller hands a
+// string literal, which lives as long as the program.
+RecordFile read_ok(std::string_view text)
 {
     RecordFile f;
     std::string why;
