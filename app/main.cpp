@@ -44,5 +44,5 @@ int main(int argc, char* argv[])
     // start, or else the folder confirmed in an earlier session, settled by
     // the first conversion and kept for the next ones.
     std::string datdir = app::remembered_datdir(".");
-    return app::MAIN_WINDOW(session, datdir, files.isEmpty() ? QString() : files.front());
+    return app::run_main_window(session, datdir, files.isEmpty() ? QString() : files.front());
 }

@@ -32,12 +32,12 @@ int main(int argc, char** argv)
     for (int i = 0; i < repeats; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
         conversion::Session session(conversion::Session::Mode::Builtin);
-        simdata::i32 e = session.open(path, data_dir);
-        std::string target = out;
-        if (e == 0)
-            e = session.convert(block, target);
-        if (e != 0) {
-            std::fprintf(stderr, "time-dwsim: error %d: %s\n", e, session.reason().c_str());
+        simdata::Error e = session.open(path, data_dir);
+        if (e == simdata::Error::None)
+            e = session.convert(block, out).error;
+        if (e != simdata::Error::None) {
+            std::fprintf(stderr, "time-dwsim: error %d: %s\n", simdata::code(e),
+                         session.reason().c_str());
             return 1;
         }
         session.close();

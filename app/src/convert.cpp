@@ -1,74 +1,83 @@
 #include "app/convert.h"
 
-#include "app/conversiondata.h"
-#include "app/conversionui.h"
+#include "app/dialogs.h"
 
 #include "simdata/paths.h"
-
-#include <cstdint>
-#include <vector>
 
 namespace app {
 
 namespace {
 
-using simdata::without_trailing_blanks;
+// Closes the simulation however the conversion leaves.
+class Closing {
+  public:
+    explicit Closing(conversion::Session& session) : session_(session) {}
+    ~Closing() { session_.close(); }
+    Closing(const Closing&) = delete;
+    Closing& operator=(const Closing&) = delete;
 
-// The steps after the simulation file was chosen; the caller closes the file
-// whatever happens here.
-void convert_opened(ConversionUi& ui, ConversionData& data, const std::string& sumpath,
-                    const std::string& datdir)
+  private:
+    conversion::Session& session_;
+};
+
+// The block to convert: the list is offered again after a block the session refuses
+// at once (no column, or a column marked as one that cannot convert). Nothing when
+// the person cancelled, or the refusal of a marked column, which ends the conversion.
+std::optional<conversion::Outcome> choose_block(conversion::Session& session, Dialogs& dialogs,
+                                                const conversion::Block*& chosen)
 {
-    std::int32_t count = 0;
-    std::vector<std::string> names, types;
-    const std::int32_t opened = data.getblocks(
-        without_trailing_blanks(sumpath), without_trailing_blanks(datdir), count, names, types);
-    if (const std::string reader = data.reader(); !reader.empty())
-        ui.reader_used(reader);
-    if (const std::int32_t err = opened; err != 0) {
-        ui.REPERRX(err);
-        return;
+    const auto& blocks = session.blocks();
+    const conversion::Block* first = session.first_column();
+    std::size_t at = first ? static_cast<std::size_t>(first - blocks.data()) : 0;
+    for (;;) {
+        const auto picked = dialogs.choose_block(blocks, at);
+        if (!picked || *picked >= blocks.size())
+            return std::nullopt;
+        at = *picked;
+        const conversion::Block& block = blocks[at];
+        const auto refused = session.refusal(block);
+        if (!refused) {
+            chosen = &block;
+            return std::nullopt;
+        }
+        dialogs.show(*refused);
+        if (refused->kind != conversion::Outcome::Kind::not_a_column)
+            return refused;
     }
-
-    std::vector<std::string> full_names, marks;
-    for (const std::string& n : names) {
-        full_names.push_back(data.block_name(without_trailing_blanks(n)));
-        marks.push_back(data.block_mark(without_trailing_blanks(n)));
-    }
-    int selection = 1;
-    if (ui.SELECT_BLOCK(count, names, types, full_names, marks, selection) != 0)
-        return;
-    // A selection that names no block (an empty catalogue) cannot be exported.
-    if (selection < 1 || selection > count || static_cast<std::size_t>(selection) > names.size())
-        return;
-    const std::string block = without_trailing_blanks(names[std::size_t(selection) - 1]);
-
-    std::string colpath;
-    if (ui.GET_COLPATH(colpath) != 0)
-        return;
-    colpath = without_trailing_blanks(colpath);
-
-    if (const std::int32_t err = data.getdata(block, colpath); err != 0) {
-        ui.REPERRX(err);
-        return;
-    }
-    std::vector<std::string> warnings;
-    for (const simdata::Warning& w : data.warnings(block))
-        warnings.push_back(w.text);
-    ui.show_saved(colpath, warnings);
 }
 
 } // namespace
 
-void CONVERT_FILE(ConversionUi& ui, ConversionData& data, std::string& datdir)
+std::optional<conversion::Outcome> convert_file(conversion::Session& session, Dialogs& dialogs,
+                                                std::string& datdir,
+                                                std::optional<std::string> simulation)
 {
-    if (ui.SET_DATDIR(datdir) != 0)
-        return;
-    std::string sumpath;
-    if (ui.GET_SUMPATH(sumpath) != 0)
-        return;
-    convert_opened(ui, data, sumpath, datdir);
-    data.tkclose();
+    if (!dialogs.choose_data_folder(datdir))
+        return std::nullopt;
+    if (!simulation)
+        simulation = dialogs.choose_simulation();
+    if (!simulation)
+        return std::nullopt;
+
+    Closing closing(session);
+    const simdata::Error opened = session.open(simdata::without_trailing_blanks(*simulation),
+                                               simdata::without_trailing_blanks(datdir));
+    if (opened != simdata::Error::None) {
+        const conversion::Outcome failed = session.failure(opened);
+        dialogs.show(failed);
+        return failed;
+    }
+    const conversion::Block* block = nullptr;
+    if (auto refused = choose_block(session, dialogs, block))
+        return refused;
+    if (block == nullptr)
+        return std::nullopt;
+    const auto output = dialogs.choose_output(session.suggested_path(*block));
+    if (!output)
+        return std::nullopt;
+    const conversion::Outcome outcome = session.convert(block->id, *output);
+    dialogs.show(outcome);
+    return outcome;
 }
 
 } // namespace app

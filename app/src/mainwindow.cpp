@@ -1,10 +1,8 @@
 #include "app/mainwindow.h"
 
-#include "app/conversiondata.h"
 #include "app/convert.h"
 #include "app/datafolder.h"
-#include "app/feedback.h"
-#include "app/qtconversionui.h"
+#include "app/dialogs.h"
 #include "app/viewing.h"
 
 #include "resources/images.h"
@@ -62,6 +60,15 @@ class LogoView final : public QWidget {
     QPixmap logo_;
 };
 
+// Who reads the simulator's own files, as the settings keep it.
+conversion::Session::Mode reader_mode(const QString& key)
+{
+    using Mode = conversion::Session::Mode;
+    return key == QStringLiteral("builtin")  ? Mode::Builtin
+           : key == QStringLiteral("vendor") ? Mode::Vendor
+                                             : Mode::Auto;
+}
+
 QToolButton* flat_button(QToolBar* bar, const QIcon& icon, QSize size, const QString& tip)
 {
     auto* b = new QToolButton(bar);
@@ -75,20 +82,14 @@ QToolButton* flat_button(QToolBar* bar, const QIcon& icon, QSize size, const QSt
 
 } // namespace
 
-MainWindow::MainWindow(ConversionData& conversion, std::string& datdir, ConversionUi* ui,
+MainWindow::MainWindow(conversion::Session& session, std::string& datdir, Dialogs* dialogs,
                        QWidget* parent)
-    : QMainWindow(parent), data_(conversion), datdir_(datdir)
+    : QMainWindow(parent), session_(session), datdir_(datdir), dialogs_(dialogs)
 {
-    if (ui == nullptr) {
-        own_ui_ = std::make_unique<QtConversionUi>(this);
-        ui = own_ui_.get();
+    if (dialogs_ == nullptr) {
+        own_dialogs_ = std::make_unique<QtDialogs>(this);
+        dialogs_ = own_dialogs_.get();
     }
-    // Around the dialogs: a block that is not a column is refused at once, a
-    // failure shows the toolkit's reason, and the outcome feeds the status line.
-    feedback_ = std::make_unique<FeedbackUi>(
-        *ui, [this](const std::string& block) { return data_.is_column(block); },
-        [this] { return data_.reason(); });
-    ui_ = feedback_.get();
 
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Kelvask - Tessaline"));
@@ -121,12 +122,12 @@ MainWindow::MainWindow(ConversionData& conversion, std::string& datdir, Conversi
         reader_group->addAction(a);
         connect(a, &QAction::triggered, this, [this, key] {
             QSettings().setValue(QStringLiteral("reader/aspen"), key);
-            data_.choose_reader(key.toStdString());
+            session_.set_mode(reader_mode(key));
         });
     }
     if (reader_group->checkedAction() == nullptr)
         reader_group->actions().front()->setChecked(true);
-    data_.choose_reader(chosen.toStdString());
+    session_.set_mode(reader_mode(chosen));
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("helpMenu"));
@@ -164,7 +165,7 @@ MainWindow::MainWindow(ConversionData& conversion, std::string& datdir, Conversi
     setCentralWidget(central);
 
     viewing_ = new Viewing(this, file, bar, [this](const QString& path) {
-        feedback_->preset_simulation(path.toStdString());
+        dropped_ = path.toStdString();
         convert();
     });
     // Convert, View Column File..., View, then Exit on its own.
@@ -186,8 +187,9 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::convert()
 {
-    CONVERT_FILE(*ui_, data_, datdir_);
-    viewing_->show_outcome(feedback_->outcome());
+    const auto outcome = convert_file(session_, *dialogs_, datdir_, std::exchange(dropped_, {}));
+    if (outcome)
+        viewing_->show_outcome(*outcome);
     remember_datdir(datdir_);
 }
 
@@ -237,12 +239,11 @@ void when_on_screen(QWidget& window, std::function<void()> then)
 
 } // namespace
 
-int MAIN_WINDOW(conversion::Session& session, std::string& datdir, const QString& file)
+int run_main_window(conversion::Session& session, std::string& datdir, const QString& file)
 {
     resources::register_hyper_help();
     QApplication::setWindowIcon(resources::PROG_ICON());
-    SimDataConversion conversion(session);
-    MainWindow window(conversion, datdir);
+    MainWindow window(session, datdir);
     window.show();
     if (!file.isEmpty())
         when_on_screen(window, [&window, file] { window.openFile(file); });

@@ -1,9 +1,9 @@
 #include "app/viewing.h"
 
+#include "app/dialogs.h"
+
 #include "colfile/reader.h"
 #include "simdata/messages.h"
-#include "ui/errorbox.h"
-#include "ui/messagebox.h"
 #include "viewer/columnviewer.h"
 
 #include <QAction>
@@ -124,9 +124,10 @@ void Viewing::open(const QString& path)
         convert_(path);
 }
 
-void Viewing::show_outcome(const Outcome& outcome)
+void Viewing::show_outcome(const conversion::Outcome& outcome)
 {
-    if (outcome.kind == Outcome::None)
+    using Kind = conversion::Outcome::Kind;
+    if (outcome.kind == Kind::not_a_column)
         return;
     outcome_ = outcome;
     last_outcome_action_->setEnabled(true);
@@ -134,10 +135,7 @@ void Viewing::show_outcome(const Outcome& outcome)
         bar->show();
         window_->resize(window_->width(), window_->height() + bar->sizeHint().height());
     }
-    switch (outcome.kind) {
-    case Outcome::None:
-        return;
-    case Outcome::Saved:
+    if (outcome.kind == Kind::saved) {
         last_ = QString::fromStdString(outcome.path);
         status_->setText(
             QStringLiteral("Saved %1")
@@ -153,29 +151,24 @@ void Viewing::show_outcome(const Outcome& outcome)
         status_->setToolTip(status_->text());
         view_last_->setEnabled(true);
         return;
-    case Outcome::Failed: {
-        const simdata::Message m = simdata::message_for(outcome.number);
-        QString first;
-        for (const std::string& line : m.lines)
-            if (!line.empty()) {
-                first = QString::fromStdString(line);
-                break;
-            }
-        status_->setText(QStringLiteral("Message %1: %2").arg(outcome.number).arg(first));
-        status_->setToolTip(status_->text());
-        last_.clear();
-        view_last_->setEnabled(false);
-        return;
     }
-    }
+    const simdata::Message m = simdata::message_for(simdata::code(outcome.error));
+    QString first;
+    for (const std::string& line : m.lines)
+        if (!line.empty()) {
+            first = QString::fromStdString(line);
+            break;
+        }
+    status_->setText(QStringLiteral("Message %1: %2").arg(simdata::code(outcome.error)).arg(first));
+    status_->setToolTip(status_->text());
+    last_.clear();
+    view_last_->setEnabled(false);
 }
 
 void Viewing::showLastOutcome()
 {
-    if (outcome_.kind == Outcome::Saved)
-        ui::show_saved(outcome_.path, outcome_.warnings, window_);
-    else if (outcome_.kind == Outcome::Failed)
-        ui::show_error(outcome_.number, QString::fromStdString(outcome_.reason), window_);
+    if (outcome_)
+        app::show_outcome(*outcome_, window_);
 }
 
 bool Viewing::eventFilter(QObject* watched, QEvent* event)

@@ -17,6 +17,20 @@ std::string Block::entry() const
     return simdata::block_entry(name, type, full_name, mark);
 }
 
+std::string default_file_name(std::string_view block)
+{
+    std::string name;
+    for (char c : block) {
+        const auto u = static_cast<unsigned char>(c);
+        const bool bad =
+            u < 32 || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos;
+        name += bad ? '_' : c;
+    }
+    if (name.empty() || name == "." || name == "..")
+        name = "_" + name;
+    return name + ".COL";
+}
+
 /// What keeps a column that reads from converting, known from its counts: the data layer
 /// refuses more stages or components than a column data file holds (30148, 30147).
 std::string Session::size_mark(std::string_view id)
@@ -32,7 +46,8 @@ std::string Session::size_mark(std::string_view id)
 
 Session::Session(Mode mode, std::vector<std::filesystem::path> vendor_dirs)
     : routing_(std::make_unique<toolkit::RoutingToolkit>(mode, vendor_dirs)),
-      vendor_dirs_(std::move(vendor_dirs)), toolkit_(*routing_), data_(toolkit_, writer())
+      vendor_dirs_(std::move(vendor_dirs)), mode_(mode), toolkit_(*routing_),
+      data_(toolkit_, writer())
 {
     // Every built-in reader, in the order they are asked; the summary document reader
     // is the routing's own first. Aspen Plus compound files are zip archives: they are
@@ -52,9 +67,10 @@ Session::~Session()
     close();
 }
 
-i32 Session::open(std::string_view path, std::string_view datdir)
+simdata::Error Session::open(std::string_view path, std::string_view datdir)
 {
     close();
+    path_ = std::string(path);
     save_reason_.clear();
     if (routing_) {
         // The vendor's library is looked for beside the data files too.
@@ -68,7 +84,7 @@ i32 Session::open(std::string_view path, std::string_view datdir)
     i32 count = 0;
     std::vector<std::string> names, types;
     if (const i32 e = data_.getblocks(path, datdir, count, names, types); e != 0)
-        return e;
+        return simdata::Error(e);
     blocks_.reserve(names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
         Block b;
@@ -79,12 +95,14 @@ i32 Session::open(std::string_view path, std::string_view datdir)
         b.mark = toolkit_.block_fault(b.id).mark;
         i32 ncolumns = 0;
         toolkit_.TKNCOL(b.id, ncolumns);
-        b.column = ncolumns > 0;
-        if (b.column && b.mark.empty())
-            b.mark = size_mark(b.id);
+        if (ncolumns > 0) {
+            if (b.mark.empty())
+                b.mark = size_mark(b.id);
+            b.kind = b.mark.empty() ? Block::Kind::column : Block::Kind::unconvertible;
+        }
         blocks_.push_back(std::move(b));
     }
-    return 0;
+    return simdata::Error::None;
 }
 
 const Block* Session::find(std::string_view name) const
@@ -97,10 +115,51 @@ const Block* Session::find(std::string_view name) const
     return it == blocks_.end() ? nullptr : &*it;
 }
 
+const Block* Session::first_column() const
+{
+    for (const Block::Kind kind : {Block::Kind::column, Block::Kind::unconvertible})
+        for (const Block& b : blocks_)
+            if (b.kind == kind)
+                return &b;
+    return nullptr;
+}
+
+std::string Session::suggested_path(const Block& block) const
+{
+    const std::filesystem::path folder = simdata::path_from_utf8(path_).parent_path();
+    return simdata::utf8_from_path(folder / simdata::path_from_utf8(default_file_name(block.id)));
+}
+
+std::optional<Outcome> Session::refusal(const Block& block)
+{
+    if (block.kind == Block::Kind::column)
+        return std::nullopt;
+    Outcome refused;
+    if (block.kind == Block::Kind::not_column) {
+        refused.kind = Outcome::Kind::not_a_column;
+    } else {
+        // The marked column is read as a conversion would read it, so that its refusal
+        // is the very message the conversion would end with.
+        save_reason_.clear();
+        checking_ = true;
+        std::string nowhere;
+        const auto error = simdata::Error(data_.getdata(block.id, nowhere));
+        checking_ = false;
+        if (error == simdata::Error::None)
+            return std::nullopt;
+        refused = failure(error);
+    }
+    refused.block = block.id;
+    refused.block_type = simdata::without_trailing_blanks(block.type);
+    return refused;
+}
+
 simdata::ColumnWriter Session::writer()
 {
     return [this](std::string& path, const simdata::COLUMN& column, const simdata::ASPSIMINFO& info,
                   const simdata::UNITS& units) {
+        if (checking_)
+            return 0;
         std::error_code why;
         const int saved = colfile::save_column_file(path, column, info, units, why);
         if (saved != colfile::kWritten && why)
@@ -109,10 +168,34 @@ simdata::ColumnWriter Session::writer()
     };
 }
 
-i32 Session::convert(std::string_view id, std::string& path)
+Outcome Session::convert(std::string_view id, std::string path)
 {
     save_reason_.clear();
-    return data_.getdata(id, path);
+    path = simdata::without_trailing_blanks(path);
+    const auto error = simdata::Error(data_.getdata(id, path));
+    if (error != simdata::Error::None) {
+        Outcome failed = failure(error);
+        failed.block = std::string(id);
+        return failed;
+    }
+    Outcome saved;
+    saved.kind = Outcome::Kind::saved;
+    saved.path = std::move(path);
+    saved.block = std::string(id);
+    if (const Block* b = find(id))
+        saved.block_type = simdata::without_trailing_blanks(b->type);
+    saved.warnings = warnings(id);
+    saved.reader = reader();
+    return saved;
+}
+
+Outcome Session::failure(simdata::Error error) const
+{
+    Outcome failed;
+    failed.error = error;
+    failed.reason = reason();
+    failed.reader = reader();
+    return failed;
 }
 
 std::string Session::reason() const
@@ -143,6 +226,7 @@ const toolkit::Document* Session::document() const
 
 void Session::set_mode(Mode mode)
 {
+    mode_ = mode;
     if (routing_)
         routing_->set_mode(mode);
 }
@@ -164,6 +248,7 @@ void Session::close()
         data_.tkclose();
     open_ = false;
     blocks_.clear();
+    path_.clear();
 }
 
 } // namespace conversion

@@ -5,8 +5,8 @@
 #include "scripted.h"
 #include "test_support.h"
 
-#include "app/conversiondata.h"
 #include "app/convert.h"
+#include "app/dialogs.h"
 #include "cli/convert.h"
 #include "colfile/colfile.h"
 #include "conversion/session.h"
@@ -21,7 +21,7 @@
 #include <sstream>
 
 using dialogs::Log;
-using dialogs::ScriptedUi;
+using dialogs::ScriptedDialogs;
 
 class TestDwsim : public QObject {
     Q_OBJECT
@@ -79,13 +79,19 @@ void TestDwsim::converts()
     }
 
     conversion::Session session(conversion::Session::Mode::Builtin);
-    app::SimDataConversion conversion(session);
     Log calls;
-    ScriptedUi ui(calls);
+    ScriptedDialogs ui(calls);
     ui.sumpath = flowsheet;
     ui.colpath = out.string();
+    ui.selections = {std::nullopt};
     std::string datdir = tsupport::utf8(tsupport::toolkit_data());
-    app::CONVERT_FILE(ui, conversion, datdir);
+    // The block asked for, where the list shows it.
+    QVERIFY(session.open(flowsheet, datdir) == simdata::Error::None);
+    const conversion::Block* wanted = session.find(block.toStdString());
+    QVERIFY(wanted != nullptr);
+    ui.selections = {std::size_t(wanted - session.blocks().data())};
+    session.close();
+    app::convert_file(session, ui, datdir);
     std::filesystem::remove(out);
     const auto has = [&](const QString& entry) {
         return std::find(calls.begin(), calls.end(), entry.toStdString()) != calls.end();
@@ -94,12 +100,7 @@ void TestDwsim::converts()
     for (const std::string& s : calls)
         all << QString::fromStdString(s);
     QVERIFY2(has(full_names), qPrintable(all.join(QStringLiteral(" | "))));
-    QVERIFY2(std::any_of(calls.begin(), calls.end(),
-                         [](const std::string& c) {
-                             return c.rfind("MSG_BOX(", 0) == 0 &&
-                                    c.find("ZORVA file saved successfully") != std::string::npos;
-                         }),
-             qPrintable(all.join(QStringLiteral(" | "))));
+    QVERIFY2(has(QStringLiteral("saved")), qPrintable(all.join(QStringLiteral(" | "))));
     // The desktop program lists the very lines the converter prints.
     const auto listed = [](const std::vector<std::string>& v) {
         QStringList l;
@@ -107,7 +108,7 @@ void TestDwsim::converts()
             l << QString::fromStdString(s);
         return l;
     };
-    QCOMPARE(listed(ui.saved_warnings), listed(printed));
+    QCOMPARE(listed(app::warning_texts(ui.shown.back())), listed(printed));
     QCOMPARE(QString::fromStdString(printed.empty() ? std::string() : printed.back()), last);
 }
 

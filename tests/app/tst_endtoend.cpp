@@ -5,7 +5,7 @@
 #include "documents.h"
 #include "test_support.h"
 
-#include "app/conversiondata.h"
+#include "app/dialogs.h"
 #include "app/mainwindow.h"
 #include "colfile/colfile.h"
 #include "conversion/session.h"
@@ -107,9 +107,8 @@ void TestEndToEnd::conversion()
 
     toolkit::BuiltinToolkit toolkit;
     conversion::Session session(toolkit);
-    app::SimDataConversion conversion(session);
     std::string datdir = ".";
-    app::MainWindow window(conversion, datdir);
+    app::MainWindow window(session, datdir);
     // In a corner, so that a dialog centred on the screen is not centred on
     // the window.
     window.move(0, 0);

@@ -100,21 +100,21 @@ class TestMainWindow : public QObject {
 void TestMainWindow::the_reader_chosen_is_kept_for_the_next_session()
 {
     QSettings().remove(QStringLiteral("reader/aspen"));
-    Log log;
-    dialogs::ScriptedData data(log);
+    using Mode = conversion::Session::Mode;
+    conversion::Session session(Mode::Vendor);
     std::string datdir = ".";
     {
-        app::MainWindow w(data, datdir);
-        QCOMPARE(data.chosen_reader, std::string("auto"));
+        app::MainWindow w(session, datdir);
+        QVERIFY(session.mode() == Mode::Auto);
         auto* builtin = w.findChild<QAction*>(QStringLiteral("reader-builtin"));
         QVERIFY(builtin && !builtin->isChecked());
         QVERIFY(w.findChild<QAction*>(QStringLiteral("reader-auto"))->isChecked());
         builtin->trigger();
-        QCOMPARE(data.chosen_reader, std::string("builtin"));
+        QVERIFY(session.mode() == Mode::Builtin);
     }
-    data.chosen_reader.clear();
-    app::MainWindow again(data, datdir);
-    QCOMPARE(data.chosen_reader, std::string("builtin"));
+    session.set_mode(Mode::Vendor);
+    app::MainWindow again(session, datdir);
+    QVERIFY(session.mode() == Mode::Builtin);
     QVERIFY(again.findChild<QAction*>(QStringLiteral("reader-builtin"))->isChecked());
     QSettings().remove(QStringLiteral("reader/aspen"));
 }
@@ -128,10 +128,9 @@ void TestMainWindow::cleanup()
 
 void TestMainWindow::elements()
 {
-    Log log;
-    dialogs::ScriptedData data(log);
+    dialogs::ScriptedSimulation sim;
     std::string datdir = ".";
-    app::MainWindow w(data, datdir);
+    app::MainWindow w(sim.session, datdir);
     QCOMPARE(w.windowTitle(), QStringLiteral("Kelvask - Tessaline"));
     QCOMPARE(w.size(), QSize(400, 260));
     QVERIFY(!w.windowIcon().isNull());
@@ -183,14 +182,15 @@ void TestMainWindow::convert_entries()
     QFETCH(QString, entry);
     QFETCH(QString, outcome);
     Log log;
-    dialogs::ScriptedUi ui(log);
-    dialogs::ScriptedData data(log);
+    dialogs::ScriptedDialogs ui(log);
+    dialogs::ScriptedSimulation sim;
+    QTemporaryDir out;
     if (outcome == QStringLiteral("failure"))
-        data.data_error = 30152;
-    if (outcome == QStringLiteral("cancel"))
-        ui.col_status = -1;
+        sim.toolkit.npumparounds = 1;
+    if (outcome != QStringLiteral("cancel"))
+        ui.colpath = out.filePath(QStringLiteral("column")).toStdString();
     std::string datdir = ".";
-    app::MainWindow w(data, datdir, &ui);
+    app::MainWindow w(sim.session, datdir, &ui);
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
 
@@ -201,13 +201,13 @@ void TestMainWindow::convert_entries()
     else
         QTest::mouseClick(w.convertButton(), Qt::LeftButton);
 
-    const std::string last = outcome == QStringLiteral("success")   ? "MSG_BOX"
-                             : outcome == QStringLiteral("failure") ? "REPERRX(30152)"
+    const std::string last = outcome == QStringLiteral("success")   ? "saved"
+                             : outcome == QStringLiteral("failure") ? "error 30152"
                                                                     : "GET_COLPATH";
     QCOMPARE(log.size() >= 2, true);
     QCOMPARE(log.front(), std::string("SET_DATDIR(.)"));
-    QVERIFY(log[log.size() - 2].starts_with(last));
-    QCOMPARE(log.back(), std::string("tkclose"));
+    QCOMPARE(log.back(), last);
+    QVERIFY(!sim.session.is_open());
     QVERIFY(w.isVisible());
 }
 
@@ -222,10 +222,9 @@ void TestMainWindow::help_entries_data()
 void TestMainWindow::help_entries()
 {
     QFETCH(QString, entry);
-    Log log;
-    dialogs::ScriptedData data(log);
+    dialogs::ScriptedSimulation sim;
     std::string datdir = ".";
-    app::MainWindow w(data, datdir);
+    app::MainWindow w(sim.session, datdir);
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     for (int i = 0; i < 2; ++i) {
@@ -247,10 +246,9 @@ void TestMainWindow::help_entries()
 
 void TestMainWindow::about_returns_to_the_window()
 {
-    Log log;
-    dialogs::ScriptedData data(log);
+    dialogs::ScriptedSimulation sim;
     std::string datdir = ".";
-    app::MainWindow w(data, datdir);
+    app::MainWindow w(sim.session, datdir);
     w.show();
     bool missed = false;
     dialogs::when_shown<ui::AboutBox>([](ui::AboutBox* box) { box->close(); }, &missed);
@@ -261,10 +259,9 @@ void TestMainWindow::about_returns_to_the_window()
 
 void TestMainWindow::licences_show_every_shipped_library()
 {
-    Log log;
-    dialogs::ScriptedData data(log);
+    dialogs::ScriptedSimulation sim;
     std::string datdir = ".";
-    app::MainWindow w(data, datdir);
+    app::MainWindow w(sim.session, datdir);
     w.show();
     QString shown;
     bool missed = false;
@@ -285,10 +282,9 @@ void TestMainWindow::licences_show_every_shipped_library()
 
 void TestMainWindow::exit_closes_window_and_help()
 {
-    Log log;
-    dialogs::ScriptedData data(log);
+    dialogs::ScriptedSimulation sim;
     std::string datdir = ".";
-    app::MainWindow w(data, datdir);
+    app::MainWindow w(sim.session, datdir);
     w.show();
     w.contentsAction()->trigger();
     QCOMPARE(help_windows().size(), 1);
@@ -321,40 +317,47 @@ QStringList reread(const std::function<void()>& open)
 void TestMainWindow::status_line_and_view_follow_the_last_conversion()
 {
     Log log;
-    dialogs::ScriptedUi ui(log);
-    dialogs::ScriptedData data(log);
+    dialogs::ScriptedDialogs ui(log);
+    dialogs::ScriptedSimulation sim;
     std::string datdir = ".";
-    app::MainWindow w(data, datdir, &ui);
+    app::MainWindow w(sim.session, datdir, &ui);
     w.show();
     app::Viewing* v = w.viewing();
+    QTemporaryDir out;
+    const QString written = out.filePath(QStringLiteral("B3.COL"));
+    const auto again_and_again = [&ui] {
+        ui.answered = 0;
+        ui.shown.clear();
+    };
     QVERIFY(!v->viewLastAction()->isEnabled());
     QVERIFY(!v->statusLine()->isVisible()); // the picture keeps its room until there is news
     const int height = w.height();
 
-    // The scripted conversion "writes" the kept file: View opens it.
-    ui.colpath = kept_column().toStdString();
+    // The conversion writes its file: View opens it.
+    ui.colpath = written.toStdString();
     w.convertAction()->trigger();
     QCOMPARE(v->statusLine()->text(),
-             QStringLiteral("Saved %1").arg(QDir::toNativeSeparators(kept_column())));
+             QStringLiteral("Saved %1").arg(QDir::toNativeSeparators(written)));
     QVERIFY(v->viewLastAction()->isEnabled());
     QVERIFY(v->statusLine()->isVisible());
     QVERIFY(w.height() > height);
     // The warnings of the block converted, and of the whole file, are counted;
     // another block's are not.
-    data.file_warnings = {{"", "the file's own", false},
-                          {"FEED", "FEED's enthalpies estimated", true},
-                          {"OTHER", "another block's", true}};
+    sim.toolkit.file_warnings = {{"", "the file's own", false},
+                                 {"B3", "B3's enthalpies estimated", true},
+                                 {"OTHER", "another block's", true}};
+    again_and_again();
     w.convertAction()->trigger();
     QCOMPARE(v->statusLine()->text(),
-             QStringLiteral("Saved %1 (2 warnings)").arg(QDir::toNativeSeparators(kept_column())));
-    QCOMPARE(ui.saved_warnings,
-             (std::vector<std::string>{"the file's own", "FEED's enthalpies estimated"}));
+             QStringLiteral("Saved %1 (2 warnings)").arg(QDir::toNativeSeparators(written)));
+    QCOMPARE(app::warning_texts(ui.shown.back()),
+             (std::vector<std::string>{"the file's own", "B3's enthalpies estimated"}));
     // After OK the whole message can be read again: where the file went and
     // every warning, from the menu or the status line.
     const QStringList again = {QStringLiteral("ZORVA file saved successfully"),
-                               QDir::toNativeSeparators(kept_column()),
-                               QStringLiteral("2 warnings:"), QStringLiteral("the file's own"),
-                               QStringLiteral("FEED's enthalpies estimated")};
+                               QDir::toNativeSeparators(written), QStringLiteral("2 warnings:"),
+                               QStringLiteral("the file's own"),
+                               QStringLiteral("B3's enthalpies estimated")};
     QVERIFY(v->lastOutcomeAction()->isEnabled());
     QCOMPARE(reread([v] { v->lastOutcomeAction()->trigger(); }), again);
     QCOMPARE(reread([v] {
@@ -362,32 +365,36 @@ void TestMainWindow::status_line_and_view_follow_the_last_conversion()
                                     v->statusLine()->rect().center());
              }),
              again);
-    data.file_warnings.resize(1);
+    sim.toolkit.file_warnings.resize(1);
+    again_and_again();
     w.convertAction()->trigger();
     QCOMPARE(v->statusLine()->text(),
-             QStringLiteral("Saved %1 (1 warning)").arg(QDir::toNativeSeparators(kept_column())));
-    data.file_warnings.clear();
+             QStringLiteral("Saved %1 (1 warning)").arg(QDir::toNativeSeparators(written)));
+    sim.toolkit.file_warnings.clear();
     QVERIFY(w.findChild<QToolBar*>()->isAncestorOf(v->viewButton()));
     v->viewButton()->click();
     QCOMPARE(viewers(w).size(), 1);
-    QCOMPARE(viewers(w).front()->column().name, std::string("DEBUT"));
+    QCOMPARE(viewers(w).front()->column().name, std::string("B3"));
     QVERIFY(viewers(w).front()->isVisible());
     // Several at once.
     v->viewLastAction()->trigger();
     QCOMPARE(viewers(w).size(), 2);
 
-    data.data_error = 30152;
+    sim.toolkit.npumparounds = 1;
+    again_and_again();
     w.convertAction()->trigger();
     QCOMPARE(v->statusLine()->text(),
              QStringLiteral("Message 30152: Column contains pump-arounds."));
     QVERIFY(!v->viewLastAction()->isEnabled());
     // The failure's message, with its reason, can be read again too.
-    data.data_error = 30115;
-    data.failure_reason = "cannot write /out/DEBUT.COL: Permission denied";
+    sim.toolkit.npumparounds = 0;
+    ui.colpath = out.filePath(QStringLiteral("no/such/folder/B3.COL")).toStdString();
+    again_and_again();
     w.convertAction()->trigger();
+    const QString reason = QString::fromStdString(ui.shown.back().reason);
+    QVERIFY2(reason.startsWith(QStringLiteral("cannot write ")), qPrintable(reason));
     QCOMPARE(reread([v] { v->lastOutcomeAction()->trigger(); }),
-             (QStringList{QStringLiteral("Error saving output file."),
-                          QStringLiteral("cannot write /out/DEBUT.COL: Permission denied")}));
+             (QStringList{QStringLiteral("Error saving output file."), reason}));
 }
 
 void TestMainWindow::dropped_and_given_files_open_or_convert_data()
@@ -401,10 +408,11 @@ void TestMainWindow::dropped_and_given_files_open_or_convert()
 {
     QFETCH(bool, dropped);
     Log log;
-    dialogs::ScriptedUi ui(log);
-    dialogs::ScriptedData data(log);
+    dialogs::ScriptedDialogs ui(log);
+    dialogs::ScriptedSimulation sim;
+    ui.selections = {std::nullopt};
     std::string datdir = ".";
-    app::MainWindow w(data, datdir, &ui);
+    app::MainWindow w(sim.session, datdir, &ui);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
 
@@ -423,16 +431,15 @@ void TestMainWindow::dropped_and_given_files_open_or_convert()
     else
         w.openFile(simulation);
     QTRY_VERIFY(!log.empty());
-    QCOMPARE(QString::fromStdString(log.at(1)), QStringLiteral("getblocks(/sims/dropped.json,.)"));
-    QVERIFY(std::find(log.begin(), log.end(), "GET_SUMPATH") == log.end());
+    QCOMPARE(dialogs::joined(log), QStringLiteral("SET_DATDIR(.) | SELECT_BLOCK(3)"));
+    QVERIFY(sim.toolkit.calls.front().args.at(1).find("/sims/dropped.json") != std::string::npos);
 }
 
 void TestMainWindow::a_file_that_is_not_a_column_file_is_refused_with_its_line()
 {
-    Log log;
-    dialogs::ScriptedData data(log);
+    dialogs::ScriptedSimulation sim;
     std::string datdir = ".";
-    app::MainWindow w(data, datdir);
+    app::MainWindow w(sim.session, datdir);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("cut.COL"));
     QFile f(path);
@@ -451,29 +458,17 @@ void TestMainWindow::a_file_that_is_not_a_column_file_is_refused_with_its_line()
 
 void TestMainWindow::blocks_that_are_not_columns_are_refused_before_the_save_chooser()
 {
-    // The data layer says which blocks are columns; the window asks it.
+    // Told, the user cancels the list shown again.
     Log log;
-    dialogs::ScriptedUi ui(log);
-    dialogs::ScriptedData data(log);
-    data.not_columns = {"FEED"};
-    // Told, the user cancels the list shown again. (The list is opened at the
-    // first column, so blocks are checked before it is shown, too.)
-    data.on_column_check = [&ui, &log] {
-        if (std::find(log.begin(), log.end(), "SELECT_BLOCK(3,3)") != log.end())
-            ui.select_status = -1;
-    };
+    dialogs::ScriptedDialogs ui(log);
+    dialogs::ScriptedSimulation sim;
+    ui.selections = {0, std::nullopt};
     std::string datdir = ".";
-    app::MainWindow w(data, datdir, &ui);
-    ui.selection = 1;
+    app::MainWindow w(sim.session, datdir, &ui);
     w.convertAction()->trigger();
-    QStringList all;
-    for (const std::string& l : log)
-        all << QString::fromStdString(l);
-    QCOMPARE(all.mid(3),
-             (QStringList{QStringLiteral("SELECT_BLOCK(3,3)"),
-                          QStringLiteral("MSG_BOX(2,Block FEED (MIXER) is not a column.,'Please "
-                                         "choose a column block to export.',' ')"),
-                          QStringLiteral("SELECT_BLOCK(3,3)"), QStringLiteral("tkclose")}));
+    QCOMPARE(dialogs::joined(log), QStringLiteral("SET_DATDIR(.) | GET_SUMPATH | SELECT_BLOCK(3) | "
+                                                  "not a column FEED | SELECT_BLOCK(3)"));
+    QVERIFY(!sim.session.is_open());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -4,9 +4,8 @@
 // directory must survive, no conversion may see data of an earlier one, and
 // memory must not grow from run to run.
 
-#include "app/conversiondata.h"
-#include "app/conversionui.h"
 #include "app/convert.h"
+#include "app/dialogs.h"
 #include "colfile/colfile.h"
 #include "conversion/session.h"
 #include "documents.h"
@@ -37,60 +36,50 @@ struct Scenario {
     int cancel_at = 0;    // 1, 2, 4 or 6: the step whose dialog is cancelled
 };
 
-struct StressUi final : app::ConversionUi {
+struct StressDialogs final : app::Dialogs {
     Scenario s;
     std::vector<std::string> shown; // messages and error numbers of this conversion
     int steps = 0;
+    bool block_chosen = false; // in this conversion
 
-    int SET_DATDIR(std::string& dir) override
+    bool choose_data_folder(std::string& dir) override
     {
         ++steps;
         // The real check: the data files are where the directory says, so no
         // dialog opens.
-        return s.cancel_at == 1 ? -1 : ui::SET_DATDIR(dir);
+        return s.cancel_at != 1 && ui::SET_DATDIR(dir) == 0;
     }
-    int GET_SUMPATH(std::string& path) override
+    std::optional<std::string> choose_simulation() override
     {
         ++steps;
-        path = s.cancel_at == 2 ? std::string() : s.document;
-        return s.cancel_at == 2 ? -1 : 0;
+        if (s.cancel_at == 2)
+            return std::nullopt;
+        return s.document;
     }
-    int SELECT_BLOCK(int, const std::vector<std::string>&, const std::vector<std::string>&,
-                     const std::vector<std::string>&, const std::vector<std::string>&,
-                     int& selection) override
+    std::optional<std::size_t> choose_block(const std::vector<conversion::Block>&,
+                                            std::size_t) override
+    {
+        // Asked again (after a block that is no column), the person gives up.
+        ++steps;
+        if (s.cancel_at == 4 || block_chosen)
+            return std::nullopt;
+        block_chosen = true;
+        return std::size_t(s.block - 1);
+    }
+    std::optional<std::string> choose_output(const std::string&) override
     {
         ++steps;
-        selection = s.block;
-        return s.cancel_at == 4 ? -1 : 0;
+        if (s.cancel_at == 6)
+            return std::nullopt;
+        return s.output;
     }
-    int GET_COLPATH(std::string& path) override
+    void show(const conversion::Outcome& outcome) override
     {
-        ++steps;
-        path = s.cancel_at == 6 ? std::string() : s.output;
-        return s.cancel_at == 6 ? -1 : 0;
-    }
-    void MSG_BOX(int, const std::string& line1, const std::string&, const std::string&) override
-    {
-        shown.push_back(line1);
-    }
-    void REPERRX(std::int32_t number) override { shown.push_back(std::to_string(number)); }
-};
-
-// Counts the simulation files closed, around the real data layer.
-struct CountingData final : app::ConversionData {
-    explicit CountingData(app::ConversionData& d) : data(d) {}
-    app::ConversionData& data;
-    int closes = 0;
-    std::int32_t getblocks(std::string_view p, std::string_view d, std::int32_t& c,
-                           std::vector<std::string>& n, std::vector<std::string>& t) override
-    {
-        return data.getblocks(p, d, c, n, t);
-    }
-    std::int32_t getdata(std::string_view b, std::string& o) override { return data.getdata(b, o); }
-    std::int32_t tkclose() override
-    {
-        ++closes;
-        return data.tkclose();
+        using Kind = conversion::Outcome::Kind;
+        shown.push_back(outcome.kind == Kind::saved ? "ZORVA file saved successfully"
+                        : outcome.kind == Kind::not_a_column
+                            ? "not a column"
+                            : std::to_string(simdata::code(outcome.error)));
     }
 };
 
@@ -130,9 +119,7 @@ void StressTest::twoHundredConversions()
 
     toolkit::BuiltinToolkit tk;
     conversion::Session session(tk);
-    app::SimDataConversion real(session);
-    CountingData counted(real);
-    StressUi ui;
+    StressDialogs ui;
     std::string datdir = tsupport::utf8(tsupport::toolkit_data());
     const std::string settled = datdir;
 
@@ -140,7 +127,7 @@ void StressTest::twoHundredConversions()
     struct Kind {
         Scenario s;
         std::string expected; // "" for a cancel: nothing shown
-        bool closes;          // whether the simulation file is closed afterwards
+        bool opens;           // whether the simulation file was opened (and closed again)
         std::string golden;   // the file the output must equal, if any
     };
     const std::string ok = "ZORVA file saved successfully";
@@ -167,28 +154,40 @@ void StressTest::twoHundredConversions()
         {{examples + "/debutaniser.json", 1, "", 6}, "", true, ""},
     };
     // Every faulty document the data layer reads, block COL (the second block).
+    // A block the list shows as no column is refused before any file is chosen.
+    const auto refusal = [&](const std::string& document, const tsupport::FaultCase& c) {
+        toolkit::BuiltinToolkit probe_toolkit;
+        conversion::Session probe(probe_toolkit);
+        if (probe.open(document, datdir) == simdata::Error::None && probe.blocks().size() >= 2 &&
+            !probe.blocks()[1].is_column())
+            return std::string("not a column");
+        return std::to_string(c.error);
+    };
     for (const auto& [name, c] : faults)
         if (c.error != 0 && c.error != 30111)
             kinds.push_back(
-                {{fault(name), 2, (out / "err.COL").string()}, std::to_string(c.error), true, ""});
+                {{fault(name), 2, (out / "err.COL").string()}, refusal(fault(name), c), true, ""});
 
     [[maybe_unused]] std::size_t heap_after_warmup = 0;
     for (int run = 0; run < 200; ++run) {
         const Kind& k = kinds[static_cast<std::size_t>(run) % kinds.size()];
         ui.s = k.s;
         ui.shown.clear();
-        const int closes_before = counted.closes;
+        ui.block_chosen = false;
         fs::remove(k.s.output.empty() ? out / "none" : fs::path(k.s.output + ".COL"));
 
-        app::CONVERT_FILE(ui, counted, datdir);
+        app::convert_file(session, ui, datdir);
 
         const std::string where = "run " + std::to_string(run) + " (" + k.s.document + ")";
         QVERIFY2(datdir == settled, where.c_str());
         if (k.expected.empty())
             QVERIFY2(ui.shown.empty(), where.c_str());
         else
-            QCOMPARE(ui.shown, std::vector<std::string>{k.expected});
-        QCOMPARE(counted.closes - closes_before, k.closes ? 1 : 0);
+            QVERIFY2(ui.shown == std::vector<std::string>{k.expected},
+                     (where + ": " + (ui.shown.empty() ? "nothing" : ui.shown.front()) + ", not " +
+                      k.expected)
+                         .c_str());
+        QVERIFY2(!session.is_open(), where.c_str());
         if (!k.golden.empty()) {
             const fs::path written =
                 fs::path(k.s.output).has_extension() ? k.s.output : k.s.output + ".COL";

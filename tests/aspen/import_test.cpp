@@ -64,13 +64,14 @@ Converted convert(const std::string& name,
     tsupport::TempFolder out("aspen");
     conversion::Session session(mode);
     Converted c;
-    c.error = session.open(tsupport::utf8(fixture(name)), tsupport::utf8(tsupport::toolkit_data()));
+    c.error = simdata::code(
+        session.open(tsupport::utf8(fixture(name)), tsupport::utf8(tsupport::toolkit_data())));
     c.reader = session.reader();
     if (c.error == 0) {
         if (const conversion::Block* b = session.find("COL1")) {
             c.mark = b->mark;
-            std::string path = tsupport::utf8(out / "COL1.COL");
-            c.error = session.convert("COL1", path);
+            c.error =
+                simdata::code(session.convert("COL1", tsupport::utf8(out / "COL1.COL")).error);
         }
     }
     c.reason = session.reason();

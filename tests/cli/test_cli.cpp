@@ -2,6 +2,7 @@
 // output, standard error and exit status.
 
 #include "cli/convert.h"
+#include "conversion/session.h"
 #include "documents.h"
 #include "test_support.h"
 
@@ -213,10 +214,10 @@ TEST_F(Cli, EveryFaultyDocumentGivesItsNumber)
 
 TEST(CliNames, DefaultFileNameCannotLeaveTheFolder)
 {
-    EXPECT_EQ(cli::default_file_name("B3"), "B3.COL");
-    EXPECT_EQ(cli::default_file_name("../X"), ".._X.COL");
-    EXPECT_EQ(cli::default_file_name("A:B*"), "A_B_.COL");
-    EXPECT_EQ(cli::default_file_name(".."), "_...COL");
+    EXPECT_EQ(conversion::default_file_name("B3"), "B3.COL");
+    EXPECT_EQ(conversion::default_file_name("../X"), ".._X.COL");
+    EXPECT_EQ(conversion::default_file_name("A:B*"), "A_B_.COL");
+    EXPECT_EQ(conversion::default_file_name(".."), "_...COL");
 }
 
 } // namespace

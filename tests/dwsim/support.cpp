@@ -32,11 +32,10 @@ Direct convert_direct(const fs::path& input, const std::string& block, const fs:
 {
     conversion::Session session(conversion::Session::Mode::Builtin);
     Direct d;
-    d.error = session.open(tsupport::utf8(input), tsupport::utf8(tsupport::toolkit_data()));
-    if (d.error == 0) {
-        std::string path = output.string();
-        d.error = session.convert(block, path);
-    }
+    d.error = simdata::code(
+        session.open(tsupport::utf8(input), tsupport::utf8(tsupport::toolkit_data())));
+    if (d.error == 0)
+        d.error = simdata::code(session.convert(block, output.string()).error);
     if (d.error != 0)
         d.reason = session.reason();
     return d;

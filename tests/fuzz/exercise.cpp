@@ -5,6 +5,7 @@
 #include "test_support.h"
 
 #include "colfile/colfile.h"
+#include "conversion/session.h"
 #include "simdata/messages.h"
 #include "simdata/simdata.h"
 #include "toolkit/builtin.h"
@@ -196,32 +197,37 @@ std::string exercise_conversion(std::string_view data, const fs::path& scratch)
         out.write(data.data(), static_cast<std::streamsize>(data.size()));
     }
     toolkit::BuiltinToolkit tk;
-    simdata::SimData layer(tk, colfile::save_file);
-    i32 count = 0;
-    std::vector<std::string> names, types;
-    const i32 opened = layer.getblocks(input.string(), tsupport::utf8(tsupport::toolkit_data()),
-                                       count, names, types);
-    if (opened != 0) {
-        if (opened != 30111)
-            problems += "getblocks returned " + std::to_string(opened) + "\n";
-        check_reason(layer.toolkit_reason(), problems);
+    conversion::Session session(tk);
+    const simdata::Error opened =
+        session.open(input.string(), tsupport::utf8(tsupport::toolkit_data()));
+    if (opened != simdata::Error::None) {
+        if (opened != simdata::Error::OpenSummary)
+            problems += "opening returned " + std::to_string(simdata::code(opened)) + "\n";
+        check_reason(session.reason(), problems);
     } else {
         const fs::path target = scratch / "column.COL";
-        for (std::size_t i = 0; i < names.size() && i < 64; ++i) {
-            std::string path = target.string();
-            const i32 e = layer.getdata(trimmed(names[i]), path);
+        const auto& blocks = session.blocks();
+        for (std::size_t i = 0; i < blocks.size() && i < 64; ++i) {
+            // What the list refuses before a file is chosen must be what converting says.
+            const auto refused = session.refusal(blocks[i]);
+            const conversion::Outcome o = session.convert(blocks[i].id, target.string());
+            const int e = simdata::code(o.error);
             std::error_code ec;
             const bool written = fs::exists(target, ec);
-            if (e == 0 && !written)
+            if (o.saved() && !written)
                 problems += "a conversion succeeded without a file\n";
-            if (e != 0 && written)
+            if (!o.saved() && written)
                 problems += "error " + std::to_string(e) + " left a file\n";
-            if (e != 0 && simdata::message_for(e).fallback)
+            if (!o.saved() && simdata::message_for(e).fallback)
                 problems += "error number " + std::to_string(e) + " has no message\n";
+            if (refused && refused->kind == conversion::Outcome::Kind::failed &&
+                refused->error != o.error)
+                problems += "refused with " + std::to_string(simdata::code(refused->error)) +
+                            " but converting says " + std::to_string(e) + "\n";
             fs::remove(target, ec);
         }
     }
-    layer.tkclose();
+    session.close();
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(scratch, ec))
         if (entry.path() != input)

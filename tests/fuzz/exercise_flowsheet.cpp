@@ -8,8 +8,8 @@
 
 #include "colfile/colfile.h"
 #include "colfile/reader.h"
+#include "conversion/session.h"
 #include "dwsim/import.h"
-#include "dwsim/toolkit.h"
 #include "simdata/messages.h"
 #include "simdata/simdata.h"
 #include "summary_document.h"
@@ -87,37 +87,32 @@ std::string exercise_flowsheet_conversion(std::string_view data,
         std::ofstream out(input, std::ios::binary | std::ios::trunc);
         out.write(data.data(), static_cast<std::streamsize>(data.size()));
     }
-    dwsim::FlowsheetToolkit tk;
-    simdata::SimData layer(tk, colfile::save_file);
-    simdata::i32 count = 0;
-    std::vector<std::string> names, types;
-    const simdata::i32 opened = layer.getblocks(
-        input.string(), tsupport::utf8(tsupport::toolkit_data()), count, names, types);
-    if (opened != 0) {
-        if (opened != 30111)
-            problems += "getblocks returned " + std::to_string(opened) + "\n";
-        if (layer.toolkit_reason().empty())
+    conversion::Session session(conversion::Session::Mode::Builtin);
+    const simdata::Error opened =
+        session.open(input.string(), tsupport::utf8(tsupport::toolkit_data()));
+    if (opened != simdata::Error::None) {
+        if (opened != simdata::Error::OpenSummary)
+            problems += "opening returned " + std::to_string(simdata::code(opened)) + "\n";
+        if (session.reason().empty())
             problems += "a refused flowsheet gave no reason\n";
     } else {
         const fs::path target = scratch / "column.COL";
-        for (std::size_t i = 0; i < names.size() && i < 64; ++i) {
-            std::string name = names[i];
-            while (!name.empty() && name.back() == ' ')
-                name.pop_back();
-            std::string path = target.string();
-            const simdata::i32 e = layer.getdata(name, path);
+        const auto& blocks = session.blocks();
+        for (std::size_t i = 0; i < blocks.size() && i < 64; ++i) {
+            const conversion::Outcome o = session.convert(blocks[i].id, target.string());
+            const int e = simdata::code(o.error);
             std::error_code ec;
             const bool written = fs::exists(target, ec);
-            if (e == 0 && !written)
+            if (o.saved() && !written)
                 problems += "a conversion succeeded without a file\n";
-            if (e != 0 && written)
+            if (!o.saved() && written)
                 problems += "error " + std::to_string(e) + " left a file\n";
-            if (e != 0 && simdata::message_for(e).fallback)
+            if (!o.saved() && simdata::message_for(e).fallback)
                 problems += "error number " + std::to_string(e) + " has no message\n";
-            if (e == 30114 && layer.toolkit_reason().empty())
+            if (o.error == simdata::Error::ColumnInfo && o.reason.empty())
                 problems += "a column that cannot be read gave no reason\n";
             // What was written reads back as a column file.
-            if (e == 0 && written) {
+            if (o.saved() && written) {
                 const colfile::ReadResult read = colfile::read_column_file(target);
                 if (!read)
                     problems += "a written file does not read back: " + read.error.message() + "\n";
@@ -125,7 +120,7 @@ std::string exercise_flowsheet_conversion(std::string_view data,
             fs::remove(target, ec);
         }
     }
-    layer.tkclose();
+    session.close();
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(scratch, ec))
         if (entry.path() != input)

@@ -1,6 +1,7 @@
 #include "support.h"
 
 #include "colfile/colfile.h"
+#include "conversion/session.h"
 #include "simdata/simdata.h"
 #include "toolkit/builtin.h"
 
@@ -145,23 +146,19 @@ Outcome run_data_layer(const fs::path& input, const std::string& block, const fs
         reset_peak();
         const long start = status_kb("VmRSS");
         apply(options);
-        simdata::i32 e = 0;
+        simdata::Error e = simdata::Error::None;
         std::string reason;
         {
             toolkit::BuiltinToolkit tk;
-            simdata::SimData data(tk, colfile::save_file);
-            simdata::i32 count = 0;
-            std::vector<std::string> names, types;
-            e = data.getblocks(input.string(), data_dir().string(), count, names, types);
-            if (e == 0) {
-                std::string out = output.string();
-                e = data.getdata(block, out);
-            }
-            reason = data.toolkit_reason();
-            data.tkclose();
+            conversion::Session session(tk);
+            e = session.open(input.string(), data_dir().string());
+            if (e == simdata::Error::None)
+                e = session.convert(block, output.string()).error;
+            reason = session.reason();
         }
         const long peak = status_kb("VmHWM");
-        write_all(fds[1], std::to_string(e) + "\n" + std::to_string(peak - start) + "\n" + reason);
+        write_all(fds[1], std::to_string(simdata::code(e)) + "\n" + std::to_string(peak - start) +
+                              "\n" + reason);
         ::_exit(0);
     }
     ::close(fds[1]);

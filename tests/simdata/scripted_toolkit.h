@@ -60,6 +60,10 @@ class ScriptedToolkit : public simdata::Toolkit {
     std::map<std::string, std::vector<Entry>> streams; // missing id: TKNSPR status 1
     std::map<std::string, i32> nspr_count;             // overrides the entry count
     std::set<std::string> sprp_fail;                   // TKSPRP fails for these streams
+    std::set<std::string> not_columns;                 // TKNCOL counts no column in these
+    std::map<std::string, std::string> full_names;     // block_name, by block
+    std::map<std::string, BlockFault> faults;          // block_fault, by block
+    std::vector<simdata::Warning> file_warnings;       // warnings()
 
     // --- what was asked ----------------------------------------------------
     std::vector<Call> calls;
@@ -289,8 +293,19 @@ class ScriptedToolkit : public simdata::Toolkit {
     void TKNCOL(std::string_view block, i32& ncol) override
     {
         record("TKNCOL", {text(block)});
-        ncol = 1;
+        ncol = not_columns.contains(std::string(block)) ? 0 : 1;
     }
+    std::string block_name(std::string_view block) const override
+    {
+        const auto it = full_names.find(std::string(block));
+        return it == full_names.end() ? std::string() : it->second;
+    }
+    BlockFault block_fault(std::string_view block) const override
+    {
+        const auto it = faults.find(std::string(block));
+        return it == faults.end() ? BlockFault{} : it->second;
+    }
+    std::vector<simdata::Warning> warnings() const override { return file_warnings; }
     void TKTREP(std::string_view block, i32 column, i32& np, i32& ns) override
     {
         record("TKTREP", {text(block), num(column)});

@@ -9,7 +9,7 @@
 // Exit status 0 when the picture was saved, 1 when it could not be, 2 for an
 // unknown window or wrong arguments.
 
-#include "app/conversiondata.h"
+#include "app/dialogs.h"
 #include "app/mainwindow.h"
 
 #include "conversion/session.h"
@@ -60,34 +60,31 @@ QPixmap settle_and_grab(QWidget& w)
 std::unique_ptr<QWidget> flowsheet_window(const QString& which, const std::string& flowsheet,
                                           conversion::Session& session)
 {
-    if (session.open(flowsheet, ".") != 0) {
+    if (session.open(flowsheet, ".") != simdata::Error::None) {
         qWarning("%s", session.reason().c_str());
         return nullptr;
     }
     std::vector<std::string> names, types, full_names;
-    int first_column = 0;
     for (const conversion::Block& b : session.blocks()) {
         names.push_back(b.name);
         types.push_back(b.type);
         full_names.push_back(b.full_name);
-        if (first_column == 0 && b.column)
-            first_column = int(names.size());
     }
+    const conversion::Block* column = session.first_column();
+    const int first_column = column ? int(column - session.blocks().data()) + 1 : 0;
     std::unique_ptr<QWidget> window;
     if (which == QStringLiteral("flowsheet-block")) {
         window = std::make_unique<ui::BlockDialog>(int(names.size()), names, types, nullptr,
                                                    full_names, first_column);
     } else if (!names.empty()) {
-        const std::string block = session.blocks()[std::size_t(std::max(first_column, 1) - 1)].id;
-        std::string out =
-            (QDir::temp().filePath(QString::fromStdString(block + ".COL"))).toStdString();
-        if (session.convert(block, out) == 0) {
-            std::vector<std::string> warnings;
-            for (const simdata::Warning& w : session.warnings(block))
-                warnings.push_back(w.text);
-            window = std::make_unique<ui::MessageBox>(out, warnings);
-        }
-        QFile::remove(QString::fromStdString(out));
+        const conversion::Block& block = column ? *column : session.blocks().front();
+        const conversion::Outcome outcome = session.convert(
+            block.id, QDir::temp()
+                          .filePath(QString::fromStdString(conversion::default_file_name(block.id)))
+                          .toStdString());
+        if (outcome.saved())
+            window = std::make_unique<ui::MessageBox>(outcome.path, app::warning_texts(outcome));
+        QFile::remove(QString::fromStdString(outcome.path));
     }
     session.close();
     return window;
@@ -100,12 +97,11 @@ int screenshot(const QString& which, const QString& file, conversion::Session& s
         auto window = flowsheet_window(which, flowsheet.toStdString(), session);
         return window && settle_and_grab(*window).save(file, "PNG") ? 0 : 1;
     }
-    app::SimDataConversion conversion(session);
     std::string datdir = ".";
     std::unique_ptr<QWidget> window;
 
     if (which == QStringLiteral("main")) {
-        window = std::make_unique<app::MainWindow>(conversion, datdir);
+        window = std::make_unique<app::MainWindow>(session, datdir);
     } else if (which == QStringLiteral("block")) {
         const std::vector<std::string> names{"FEEDMIX ", "PREHEAT ", "DEPROP  ", "DEBUT   ",
                                              "SPLIT   ", "COOL1   ", "PUMP1   "};

@@ -2,33 +2,29 @@
 // The main window: a picture, the File and Help menus and two toolbar
 // buttons. It holds no data; it starts conversions and opens the help.
 
-#include "app/conversiondata.h"
+#include "conversion/session.h"
 
 #include <QMainWindow>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class QAction;
 class QToolButton;
 
-namespace simdata {
-class Toolkit;
-}
-
 namespace app {
 
-class ConversionUi;
-class FeedbackUi;
+class Dialogs;
 class Viewing;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
   public:
-    /// Conversions read through `conversion` and keep the data directory in `datdir`;
-    /// they ask their questions through `ui`, or through the program's dialogs
-    /// when `ui` is null.
-    MainWindow(ConversionData& conversion, std::string& datdir, ConversionUi* ui = nullptr,
+    /// Conversions read through `session` and keep the data directory in `datdir`;
+    /// they ask their questions through `dialogs`, or through the program's own
+    /// when `dialogs` is null.
+    MainWindow(conversion::Session& session, std::string& datdir, Dialogs* dialogs = nullptr,
                QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -53,11 +49,11 @@ class MainWindow : public QMainWindow {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    ConversionData& data_;
+    conversion::Session& session_;
     std::string& datdir_;
-    std::unique_ptr<ConversionUi> own_ui_;
-    std::unique_ptr<FeedbackUi> feedback_;
-    ConversionUi* ui_;
+    std::unique_ptr<Dialogs> own_dialogs_;
+    Dialogs* dialogs_;
+    std::optional<std::string> dropped_; // the simulation file the next conversion reads
     Viewing* viewing_;
     QAction* convert_;
     QAction* exit_;
@@ -72,6 +68,6 @@ class MainWindow : public QMainWindow {
 /// data directory in `datdir`, and runs it until it is closed; returns the
 /// event loop's result. `file`, when given, is opened as by
 /// MainWindow::openFile once the window shows.
-int MAIN_WINDOW(conversion::Session& session, std::string& datdir, const QString& file = {});
+int run_main_window(conversion::Session& session, std::string& datdir, const QString& file = {});
 
 } // namespace app

@@ -4,12 +4,13 @@
 // toolbar button), a status line with the last outcome, and files dropped on
 // the window or named on the command line.
 
-#include "app/feedback.h"
+#include "conversion/session.h"
 
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -44,7 +45,7 @@ class Viewing : public QObject {
     /// Shows how the last conversion ended; "View" then opens the file written,
     /// and "Last Conversion..." (or a click on the status line) shows its
     /// message again, with its warnings or its reason.
-    void show_outcome(const Outcome& outcome);
+    void show_outcome(const conversion::Outcome& outcome);
     /// Shows the message of the last conversion again.
     void showLastOutcome();
 
@@ -68,7 +69,7 @@ class Viewing : public QObject {
     QToolButton* view_button_;
     QLabel* status_;
     QString last_;
-    Outcome outcome_;
+    std::optional<conversion::Outcome> outcome_; // of the last conversion that ended
 };
 
 } // namespace app

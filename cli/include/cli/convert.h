@@ -19,9 +19,4 @@ enum ExitStatus : int {
 /// `out` and `err`; returns the exit status.
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-/// The file name a block is written to by default: its name with ".COL", any
-/// character that could leave the folder or is not allowed in a file name
-/// replaced by "_".
-std::string default_file_name(const std::string& block);
-
 } // namespace cli

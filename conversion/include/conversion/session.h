@@ -5,12 +5,14 @@
 // estimated or doubtful. The desktop program, tessaline-convert and the tools
 // are front ends over it.
 
+#include "simdata/errors.h"
 #include "simdata/simdata.h"
 #include "simdata/warnings.h"
 #include "toolkit/routing.h"
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,16 +31,47 @@ namespace conversion {
 
 /// One block of the open simulation.
 struct Block {
+    /// Whether the block converts: a column that reads, a column that the list already
+    /// marks as one that cannot convert (its mark says why), or no column at all.
+    enum class Kind { column, unconvertible, not_column };
+
     std::string name;      ///< as the toolkit lists it: an 8-wide field (longer names whole)
     std::string type;      ///< a 12-wide field
     std::string id;        ///< the name without its trailing blanks: what converts it
     std::string full_name; ///< the block's full name in the file; empty when it gives none
     std::string mark;      ///< what keeps it from converting ("no results"); empty if nothing
-    bool column = false;   ///< whether the toolkit counts a column in it
+    Kind kind = Kind::not_column;
+
+    /// Whether the toolkit counts a column in it, converting or not.
+    bool is_column() const { return kind != Kind::not_column; }
 
     /// How the block list and --list show it: `DC-02 (CHEMSEP) "Column 2" [no results]`.
     std::string entry() const;
 };
+
+/// How a conversion ended: the file written, or the numbered message that says why not.
+/// Front ends show it as it is; none of them reads its texts to decide anything.
+struct Outcome {
+    enum class Kind {
+        saved,       ///< `path` was written
+        failed,      ///< `error` (never None) with `reason` below its message
+        not_a_column ///< the block chosen is no column: nothing was read or written
+    };
+    Kind kind = Kind::failed;
+    simdata::Error error = simdata::Error::None;
+    std::string reason;                     ///< one line, or empty when there is none
+    std::string path;                       ///< the file written, its extension included
+    std::string block;                      ///< the block converted (its id)
+    std::string block_type;                 ///< its type, without trailing blanks
+    std::vector<simdata::Warning> warnings; ///< what the reading estimated or found doubtful
+    std::string reader; ///< who read the simulator's own file; empty for other files
+
+    bool saved() const { return kind == Kind::saved; }
+};
+
+/// The column data file a block is written to unless someone names another: its name
+/// with every character that no file name may hold made "_", and ".COL" appended.
+std::string default_file_name(std::string_view block);
 
 class Session {
   public:
@@ -56,15 +89,27 @@ class Session {
     Session& operator=(const Session&) = delete;
 
     /// Opens the simulation at `path` (UTF-8) with the data files of `datdir` and lists its
-    /// blocks. 0, or the error number (30111, 30112, 30113); reason() may say more.
-    simdata::i32 open(std::string_view path, std::string_view datdir);
+    /// blocks. None, or the error (30111, 30112, 30113); failure() tells it whole.
+    simdata::Error open(std::string_view path, std::string_view datdir);
     /// The blocks of the open simulation, in the file's order; none before an open.
     const std::vector<Block>& blocks() const { return blocks_; }
     /// The block called `name` (its id, else its full name); null when there is none.
     const Block* find(std::string_view name) const;
-    /// Converts block `id` into the column data file `path` (which may get ".COL"
-    /// appended). 0 or the error number; reason() may say more.
-    simdata::i32 convert(std::string_view id, std::string& path);
+    /// The block a list of the blocks opens at: the first column that converts, else the
+    /// first column, else none.
+    const Block* first_column() const;
+    /// Where the desktop program offers to write `block`: its default_file_name beside the
+    /// open simulation file.
+    std::string suggested_path(const Block& block) const;
+    /// Why `block` cannot convert, known before anyone chooses where to write it: a block
+    /// that is no column, or a column the list marks (its extraction runs, nothing is
+    /// written). Nothing when it may convert.
+    std::optional<Outcome> refusal(const Block& block);
+    /// Converts block `id` into the column data file `path` (".COL" is appended to a name
+    /// without a dot).
+    Outcome convert(std::string_view id, std::string path);
+    /// The outcome of an error of the open simulation, with the reason and the reader.
+    Outcome failure(simdata::Error error) const;
     /// The open simulation's warnings for block `id` and for the whole file; every
     /// block's when `id` is empty.
     std::vector<simdata::Warning> warnings(std::string_view id = {}) const;
@@ -73,6 +118,8 @@ class Session {
     /// The one-line reason of the latest failure; empty when none was given. A
     /// file that could not be saved names its path and the system's reason.
     std::string reason() const;
+    /// Whether a simulation file is open.
+    bool is_open() const { return open_; }
     /// The summary document the open DWSIM flowsheet became; null for any other file.
     const toolkit::Document* document() const;
     /// Closes the simulation file, if one is open.
@@ -81,6 +128,8 @@ class Session {
     /// Chooses who reads the simulator's own files from the next open on (a session that
     /// owns its toolkit only).
     void set_mode(Mode mode);
+    /// Who reads the simulator's own files from the next open on.
+    Mode mode() const { return mode_; }
     /// Which reader read the open file, when it is one of the simulator's own files: "the
     /// built-in Aspen Plus reader" or "the vendor's toolkit library"; empty for any other
     /// file, and when none is open.
@@ -99,10 +148,13 @@ class Session {
     const dwsim::FlowsheetToolkit* flowsheets_ = nullptr;
     const aspen::AspenToolkit* aspen_ = nullptr;
     std::vector<std::filesystem::path> vendor_dirs_;
+    Mode mode_ = Mode::Auto;
     simdata::Toolkit& toolkit_;
     simdata::SimData data_;
     std::vector<Block> blocks_;
+    std::string path_; // the open simulation file
     bool open_ = false;
+    bool checking_ = false;   // an extraction that only looks for a refusal: nothing is saved
     std::string save_reason_; // why the latest conversion's file could not be saved
 };
 

@@ -1,0 +1,90 @@
+#include "app/dialogs.h"
+
+#include "ui/blockdialog.h"
+#include "ui/datdirdialog.h"
+#include "ui/errorbox.h"
+#include "ui/filechoosers.h"
+#include "ui/messagebox.h"
+
+#include <QString>
+
+namespace app {
+
+bool QtDialogs::choose_data_folder(std::string& dir)
+{
+    return ui::SET_DATDIR(dir, parent_) == 0;
+}
+
+std::optional<std::string> QtDialogs::choose_simulation()
+{
+    std::string path;
+    if (ui::GET_SUMPATH(path, parent_) != 0)
+        return std::nullopt;
+    return path;
+}
+
+std::optional<std::size_t> QtDialogs::choose_block(const std::vector<conversion::Block>& blocks,
+                                                   std::size_t first)
+{
+    std::vector<std::string> names, types, full_names, marks;
+    for (const conversion::Block& b : blocks) {
+        names.push_back(b.name);
+        types.push_back(b.type);
+        full_names.push_back(b.full_name);
+        marks.push_back(b.mark);
+    }
+    int selection = static_cast<int>(first) + 1;
+    if (ui::SELECT_BLOCK(static_cast<int>(blocks.size()), names, types, selection, parent_,
+                         full_names, marks) != 0 ||
+        selection < 1 || static_cast<std::size_t>(selection) > blocks.size())
+        return std::nullopt;
+    return static_cast<std::size_t>(selection) - 1;
+}
+
+std::optional<std::string> QtDialogs::choose_output(const std::string& suggestion)
+{
+    std::string path = suggestion;
+    if (ui::GET_COLPATH(path, parent_, QString::fromStdString(suggestion)) != 0)
+        return std::nullopt;
+    return path;
+}
+
+void QtDialogs::show(const conversion::Outcome& outcome)
+{
+    show_outcome(outcome, parent_);
+}
+
+std::vector<std::string> warning_texts(const conversion::Outcome& outcome)
+{
+    std::vector<std::string> texts;
+    for (const simdata::Warning& w : outcome.warnings)
+        texts.push_back(w.text);
+    return texts;
+}
+
+void show_outcome(const conversion::Outcome& outcome, QWidget* parent)
+{
+    using Kind = conversion::Outcome::Kind;
+    switch (outcome.kind) {
+    case Kind::saved:
+        ui::show_saved(outcome.path, warning_texts(outcome), parent,
+                       outcome.reader.empty() ? std::string() : "Read by " + outcome.reader + ".");
+        return;
+    case Kind::failed:
+        if (outcome.reason.empty())
+            ui::REPERRX(simdata::code(outcome.error), parent);
+        else
+            ui::show_error(simdata::code(outcome.error), QString::fromStdString(outcome.reason),
+                           parent);
+        return;
+    case Kind::not_a_column:
+        ui::MSG_BOX(2,
+                    "Block " + outcome.block +
+                        (outcome.block_type.empty() ? "" : " (" + outcome.block_type + ")") +
+                        " is not a column.",
+                    "Please choose a column block to export.", " ", parent);
+        return;
+    }
+}
+
+} // namespace app
