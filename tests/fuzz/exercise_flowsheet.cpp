@@ -8,10 +8,9 @@
 
 #include "colfile/colfile.h"
 #include "colfile/reader.h"
+#include "conversion/session.h"
 #include "dwsim/import.h"
-#include "dwsim/toolkit.h"
 #include "simdata/messages.h"
-#include "simdata/simdata.h"
 #include "summary_document.h"
 #include "toolkit/builtin.h"
 #include "toolkit/document.h"
@@ -87,25 +86,19 @@ std::string exercise_flowsheet_conversion(std::string_view data,
         std::ofstream out(input, std::ios::binary | std::ios::trunc);
         out.write(data.data(), static_cast<std::streamsize>(data.size()));
     }
-    dwsim::FlowsheetToolkit tk;
-    simdata::SimData layer(tk, colfile::save_file);
-    simdata::i32 count = 0;
-    std::vector<std::string> names, types;
-    const simdata::i32 opened = layer.getblocks(
-        input.string(), tsupport::utf8(tsupport::toolkit_data()), count, names, types);
+    conversion::Session session(conversion::Session::Mode::Builtin);
+    const simdata::i32 opened =
+        session.open(tsupport::utf8(input), tsupport::utf8(tsupport::toolkit_data()));
     if (opened != 0) {
         if (opened != 30111)
-            problems += "getblocks returned " + std::to_string(opened) + "\n";
-        if (layer.toolkit_reason().empty())
+            problems += "the open returned " + std::to_string(opened) + "\n";
+        if (session.reason().empty())
             problems += "a refused flowsheet gave no reason\n";
     } else {
         const fs::path target = scratch / "column.COL";
-        for (std::size_t i = 0; i < names.size() && i < 64; ++i) {
-            std::string name = names[i];
-            while (!name.empty() && name.back() == ' ')
-                name.pop_back();
+        for (std::size_t i = 0; i < session.blocks().size() && i < 64; ++i) {
             std::string path = target.string();
-            const simdata::i32 e = layer.getdata(name, path);
+            const simdata::i32 e = session.convert(session.blocks()[i].id, path);
             std::error_code ec;
             const bool written = fs::exists(target, ec);
             if (e == 0 && !written)
@@ -114,7 +107,7 @@ std::string exercise_flowsheet_conversion(std::string_view data,
                 problems += "error " + std::to_string(e) + " left a file\n";
             if (e != 0 && simdata::message_for(e).fallback)
                 problems += "error number " + std::to_string(e) + " has no message\n";
-            if (e == 30114 && layer.toolkit_reason().empty())
+            if (e == 30114 && session.reason().empty())
                 problems += "a column that cannot be read gave no reason\n";
             // What was written reads back as a column file.
             if (e == 0 && written) {
@@ -125,7 +118,7 @@ std::string exercise_flowsheet_conversion(std::string_view data,
             fs::remove(target, ec);
         }
     }
-    layer.tkclose();
+    session.close();
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(scratch, ec))
         if (entry.path() != input)
