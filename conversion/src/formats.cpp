@@ -66,9 +66,8 @@ Reading read_aspen(const fs::path& file)
 /// profiles, and the toolkit answers its pump-arounds and, for its profiles, the fault.
 void mark_fault(toolkit::Document& doc, const dwsim::UnitFault& fault)
 {
-    const auto block = std::find_if(doc.blocks.begin(), doc.blocks.end(), [&](const auto& b) {
-        return b.id.trimmed() == fault.id;
-    });
+    const auto block = std::find_if(doc.blocks.begin(), doc.blocks.end(),
+                                    [&](const auto& b) { return b.id.trimmed() == fault.id; });
     if (block == doc.blocks.end())
         return;
     block->column.reset();

@@ -97,9 +97,9 @@ bool extract_xml(std::string_view bytes, std::string& xml, std::string& why)
     const auto found = std::count_if(members.begin(), members.end(),
                                      [](const auto& m) { return ends_with_xml(m.name); });
     if (found != 1) {
-        why = found == 0 ? "the zip archive holds no XML member"
-                         : "the zip archive holds " + std::to_string(found) +
-                               " XML members, not one";
+        why = found == 0
+                  ? "the zip archive holds no XML member"
+                  : "the zip archive holds " + std::to_string(found) + " XML members, not one";
         return false;
     }
     const auto member = std::find_if(members.begin(), members.end(),

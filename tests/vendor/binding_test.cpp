@@ -5,8 +5,8 @@
 
 #include "support.h"
 
-#include "toolkit/builtin.h"
 #include "conversion/session.h"
+#include "toolkit/builtin.h"
 #include "toolkit/vendor.h"
 
 #include <functional>

@@ -124,10 +124,10 @@ Fault Archive::list(std::vector<Member>& members)
                 UNZ_OK ||
             unzGetFilePos64(zip, &where) != UNZ_OK)
             return Fault::BadHeader;
-        members.push_back({std::string(name, std::min<std::size_t>(info.size_filename,
-                                                                    sizeof name - 1)),
-                           info.uncompressed_size, info.compressed_size,
-                           where.pos_in_zip_directory, where.num_of_file});
+        members.push_back(
+            {std::string(name, std::min<std::size_t>(info.size_filename, sizeof name - 1)),
+             info.uncompressed_size, info.compressed_size, where.pos_in_zip_directory,
+             where.num_of_file});
     }
     return rc == UNZ_END_OF_LIST_OF_FILE ? Fault::None : Fault::BadDirectory;
 }
