@@ -1,21 +1,16 @@
 #pragma once
 // Zip archives as Aspen Plus compound files (.apwz) are: the listing, and one
-// member read whole within limits.
+// member read whole within the limits of the zip reader (ziparchive).
 
-#include <cstddef>
+#include "ziparchive/ziparchive.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace aspen::detail {
 
-/// The largest member accepted, and the largest expansion of a member of more
-/// than kRatioFloorBytes (backup text compresses about 5 to 10 times).
-inline constexpr std::size_t kMaxMemberBytes = std::size_t{512} * 1024 * 1024;
-inline constexpr std::size_t kMaxRatio = 200;
-inline constexpr std::size_t kRatioFloorBytes = 1024 * 1024;
-
-bool is_zip(std::string_view bytes);
+using ziparchive::is_zip;
 
 /// `s` with ASCII letters in lower case.
 std::string lower(std::string_view s);

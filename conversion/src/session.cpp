@@ -1,16 +1,39 @@
 #include "conversion/session.h"
 
-#include "aspen/toolkit.h"
 #include "colfile/colfile.h"
-#include "dwsim/toolkit.h"
+#include "conversion/formats.h"
 #include "simdata/blockentry.h"
+#include "simdata/errors.h"
+#include "simdata/paths.h"
 #include "simdata/text.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace conversion {
 
 using simdata::i32;
+namespace fs = std::filesystem;
+
+namespace {
+
+/// Why `file` cannot be opened for reading, or empty when it can.
+std::string unreadable(const fs::path& file)
+{
+    // Some systems open a folder for reading as if it were a file.
+    std::error_code ec;
+    if (fs::is_directory(file, ec))
+        return "it is a folder";
+    std::FILE* f = simdata::open_for_reading(file);
+    if (!f)
+        return std::strerror(errno);
+    std::fclose(f);
+    return {};
+}
+
+} // namespace
 
 std::string Block::entry() const
 {
@@ -36,7 +59,7 @@ std::string default_file_name(std::string_view block)
 std::string Session::size_mark(std::string_view id)
 {
     i32 nstages = 0, ncomponents = 0, nprops = 0;
-    toolkit_.TKPROF(id, 1, nstages, ncomponents, nprops);
+    toolkit_->TKPROF(id, 1, nstages, ncomponents, nprops);
     if (ncomponents > simdata::MAXCOMPONENTS)
         return "more than " + std::to_string(simdata::MAXCOMPONENTS) + " components";
     if (nstages > simdata::MAXSTAGES)
@@ -44,27 +67,104 @@ std::string Session::size_mark(std::string_view id)
     return {};
 }
 
-Session::Session(Mode mode, std::vector<std::filesystem::path> vendor_dirs)
-    : routing_(std::make_unique<toolkit::RoutingToolkit>(mode, vendor_dirs)),
-      vendor_dirs_(std::move(vendor_dirs)), mode_(mode), toolkit_(*routing_),
-      data_(toolkit_, writer())
+Session::Session(Mode mode, std::vector<fs::path> vendor_dirs)
+    : mode_(mode), vendor_dirs_(std::move(vendor_dirs))
 {
-    // Every built-in reader, in the order they are asked; the summary document reader
-    // is the routing's own first. Aspen Plus compound files are zip archives: they are
-    // told apart before the flowsheet reader takes every other archive.
-    auto aspen = std::make_unique<aspen::AspenToolkit>();
-    aspen_ = aspen.get();
-    routing_->add_reader(std::move(aspen), true);
-    auto flowsheets = std::make_unique<dwsim::FlowsheetToolkit>();
-    flowsheets_ = flowsheets.get();
-    routing_->add_reader(std::move(flowsheets));
+    use(builtin_);
 }
 
-Session::Session(simdata::Toolkit& toolkit) : toolkit_(toolkit), data_(toolkit_, writer()) {}
+Session::Session(simdata::Toolkit& toolkit, ReadingWarnings warnings)
+    : given_(&toolkit), given_warnings_(std::move(warnings))
+{
+    use(toolkit);
+}
 
 Session::~Session()
 {
     close();
+}
+
+void Session::use(simdata::Toolkit& toolkit)
+{
+    toolkit_ = &toolkit;
+    if (!data_ || &data_->toolkit() != &toolkit)
+        data_.emplace(toolkit, writer());
+}
+
+Session::Choice Session::choose(const fs::path& file, std::string_view path)
+{
+    Choice vendor;
+    vendor.vendor = true;
+    const auto read_as = [](const FileFormat& format) {
+        Choice c;
+        c.format = &format;
+        return c;
+    };
+    const auto refuse = [](std::string why) {
+        Choice c;
+        c.refusal = std::move(why);
+        return c;
+    };
+    if (mode_ == Mode::Vendor)
+        return vendor;
+    if (const FileFormat* format = format_of(file)) {
+        // The simulator's own files go to its library where it is installed.
+        if (mode_ == Mode::Auto && format->vendor_reads && vendor_.load())
+            return vendor;
+        return read_as(*format);
+    }
+    if (mode_ == Mode::Auto)
+        if (const std::string error = unreadable(file); !error.empty())
+            return refuse("cannot read " + std::string(path) + ": " + error);
+    // A file named as one of the formats' that is not: say what it is not; the vendor's
+    // library is no help with it.
+    if (std::string why = refusal_by_name(file); !why.empty())
+        return refuse(std::move(why));
+    if (mode_ == Mode::Builtin)
+        return read_as(summary_document_format());
+    return vendor_.load() ? vendor : refuse(unknown_kind(file));
+}
+
+i32 Session::read(std::string_view path, std::string_view datdir, i32& count,
+                  std::vector<std::string>& names, std::vector<std::string>& types)
+{
+    if (given_) {
+        if (given_warnings_)
+            warnings_ = given_warnings_();
+        return data_->getblocks(path, datdir, count, names, types);
+    }
+    // The vendor's library is looked for beside the data files too.
+    auto dirs = vendor_dirs_;
+    const auto here = simdata::path_from_utf8(datdir);
+    if (std::find(dirs.begin(), dirs.end(), here) == dirs.end())
+        dirs.push_back(here);
+    vendor_.set_search_dirs(std::move(dirs));
+
+    const fs::path file = simdata::path_from_utf8(simdata::trim_blanks(path));
+    Choice choice = choose(file, path);
+    if (choice.vendor) {
+        use(vendor_);
+        return data_->getblocks(path, datdir, count, names, types);
+    }
+    use(builtin_);
+    if (!choice.format) {
+        open_reason_ = std::move(choice.refusal);
+        return simdata::code(simdata::Error::OpenSummary);
+    }
+    format_ = choice.format;
+    Reading reading = format_->read(file);
+    if (reading.refusal) {
+        open_reason_ = std::move(reading.refusal->reason);
+        return simdata::code(reading.refusal->error);
+    }
+    // Every format's document is held to the same rules before the toolkit answers from it.
+    if (builtin_.open_document(std::move(reading.document)) != 0) {
+        open_reason_ = builtin_.reason();
+        return simdata::code(simdata::Error::OpenSummary);
+    }
+    warnings_ = std::move(reading.warnings);
+    kept_ = std::move(reading.kept);
+    return data_->listblocks(datdir, count, names, types);
 }
 
 simdata::Error Session::open(std::string_view path, std::string_view datdir)
@@ -72,18 +172,11 @@ simdata::Error Session::open(std::string_view path, std::string_view datdir)
     close();
     path_ = std::string(path);
     save_reason_.clear();
-    if (routing_) {
-        // The vendor's library is looked for beside the data files too.
-        auto dirs = vendor_dirs_;
-        const auto here = simdata::path_from_utf8(datdir);
-        if (std::find(dirs.begin(), dirs.end(), here) == dirs.end())
-            dirs.push_back(here);
-        routing_->vendor().set_search_dirs(std::move(dirs));
-    }
+    open_reason_.clear();
     open_ = true;
     i32 count = 0;
     std::vector<std::string> names, types;
-    if (const i32 e = data_.getblocks(path, datdir, count, names, types); e != 0)
+    if (const i32 e = read(path, datdir, count, names, types); e != 0)
         return simdata::Error(e);
     blocks_.reserve(names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -91,10 +184,10 @@ simdata::Error Session::open(std::string_view path, std::string_view datdir)
         b.name = std::move(names[i]);
         b.type = i < types.size() ? std::move(types[i]) : std::string();
         b.id = simdata::without_trailing_blanks(b.name);
-        b.full_name = toolkit_.block_name(b.id);
-        b.mark = toolkit_.block_fault(b.id).mark;
+        b.full_name = toolkit_->block_name(b.id);
+        b.mark = toolkit_->block_fault(b.id).mark;
         i32 ncolumns = 0;
-        toolkit_.TKNCOL(b.id, ncolumns);
+        toolkit_->TKNCOL(b.id, ncolumns);
         if (ncolumns > 0) {
             if (b.mark.empty())
                 b.mark = size_mark(b.id);
@@ -143,7 +236,7 @@ std::optional<Outcome> Session::refusal(const Block& block)
         save_reason_.clear();
         checking_ = true;
         std::string nowhere;
-        const auto error = simdata::Error(data_.getdata(block.id, nowhere));
+        const auto error = simdata::Error(data_->getdata(block.id, nowhere));
         checking_ = false;
         if (error == simdata::Error::None)
             return std::nullopt;
@@ -172,7 +265,7 @@ Outcome Session::convert(std::string_view id, std::string path)
 {
     save_reason_.clear();
     path = simdata::without_trailing_blanks(path);
-    const auto error = simdata::Error(data_.getdata(id, path));
+    const auto error = simdata::Error(data_->getdata(id, path));
     if (error != simdata::Error::None) {
         Outcome failed = failure(error);
         failed.block = std::string(id);
@@ -200,12 +293,14 @@ Outcome Session::failure(simdata::Error error) const
 
 std::string Session::reason() const
 {
-    return save_reason_.empty() ? data_.toolkit_reason() : save_reason_;
+    if (!save_reason_.empty())
+        return save_reason_;
+    return open_reason_.empty() ? data_->toolkit_reason() : open_reason_;
 }
 
 std::vector<simdata::Warning> Session::warnings(std::string_view id) const
 {
-    return simdata::warnings_of(toolkit_.warnings(), id);
+    return simdata::warnings_of(warnings_, id);
 }
 
 bool Session::estimated(std::string_view id) const
@@ -217,36 +312,33 @@ bool Session::estimated(std::string_view id) const
 
 const toolkit::Document* Session::document() const
 {
-    // The flowsheet reader keeps its latest document: only while it answers is that the
-    // open file's.
-    if (!open_ || !flowsheets_ || !routing_->forwards_to(*flowsheets_))
-        return nullptr;
-    return flowsheets_->document();
+    return open_ && kept_ ? &*kept_ : nullptr;
 }
 
 void Session::set_mode(Mode mode)
 {
     mode_ = mode;
-    if (routing_)
-        routing_->set_mode(mode);
 }
 
 std::string Session::reader() const
 {
-    if (!open_ || !routing_ || routing_->refused())
+    if (!open_ || given_)
         return {};
-    if (routing_->vendor_active())
+    if (toolkit_ == &vendor_)
         return "the vendor's toolkit library";
-    if (aspen_ && routing_->forwards_to(*aspen_))
-        return "the built-in Aspen Plus reader";
+    if (format_ && format_->vendor_reads)
+        return "the built-in " + std::string(format_->name) + " reader";
     return {};
 }
 
 void Session::close()
 {
     if (open_)
-        data_.tkclose();
+        data_->tkclose();
     open_ = false;
+    format_ = nullptr;
+    warnings_.clear();
+    kept_.reset();
     blocks_.clear();
     path_.clear();
 }

@@ -2,6 +2,8 @@
 // The XML text of a DWSIM flowsheet: a zip archive (.dwxmz) holding one XML
 // member, or the XML itself (.dwxml).
 
+#include "ziparchive/ziparchive.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -9,13 +11,9 @@
 namespace dwsim::detail {
 
 /// The largest XML text accepted, compressed or not.
-inline constexpr std::size_t max_xml_bytes = std::size_t{512} * 1024 * 1024;
-/// The largest uncompressed : compressed ratio accepted for a member of more
-/// than `ratio_floor_bytes`. Flowsheet XML compresses about 10 to 30 times.
-inline constexpr std::size_t max_ratio = 200;
-inline constexpr std::size_t ratio_floor_bytes = 1024 * 1024;
+inline constexpr std::size_t max_xml_bytes = ziparchive::kMaxMemberBytes;
 
-bool is_zip(std::string_view bytes);
+using ziparchive::is_zip;
 
 /// Puts the XML text held by `bytes` into `xml`: the member of a zip archive,
 /// or `bytes` themselves when they are not an archive. False with `why` set

@@ -176,18 +176,35 @@ bool is_flowsheet(std::string_view bytes)
            names_flowsheet_root(std::string_view(xml).substr(0, 8192));
 }
 
-bool is_flowsheet_file(const std::filesystem::path& path)
+namespace {
+
+/// The first 4 KiB of the file at `path`, or fewer when it is shorter; empty when it
+/// cannot be read.
+std::string head_of(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        return false;
+        return {};
     std::string head(4096, '\0');
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<std::size_t>(in.gcount()));
-    // Any zip archive: no other reader takes archives, and a damaged one is
-    // best refused with the archive's own reason.
-    return is_zip(head) || names_flowsheet_root(head) || is_sep_text(head) ||
-           is_utf16_sep_text(head);
+    return head;
+}
+
+} // namespace
+
+bool is_flowsheet_file(const std::filesystem::path& path)
+{
+    const std::string head = head_of(path);
+    // Any zip archive that reaches this reader: a damaged one is best refused
+    // with the archive's own reason.
+    return is_zip(head) || names_flowsheet_root(head);
+}
+
+bool is_sep_file(const std::filesystem::path& path)
+{
+    const std::string head = head_of(path);
+    return is_sep_text(head) || is_utf16_sep_text(head);
 }
 
 } // namespace dwsim

@@ -76,6 +76,15 @@ i32 SimData::getblocks(std::string_view path, std::string_view datdir, i32& coun
     fault_reason_.clear();
     if (tkopen(simfile_, path) != 0)
         return code(Error::OpenSummary);
+    return listblocks(datdir, count, names, types);
+}
+
+i32 SimData::listblocks(std::string_view datdir, i32& count, std::vector<std::string>& names,
+                        std::vector<std::string>& types)
+{
+    fault_reason_.clear();
+    // Every later request names the open simulation by its unit, whoever opened it.
+    simfile_.sim_unit = kSimUnit;
     if (tkinit(simfile_, datdir) != 0)
         return code(Error::InitToolkit);
     if (tkblockinfo(siminfo_) != 0)

@@ -94,7 +94,8 @@ struct ScriptedSimulation {
         toolkit.not_columns = {"FEED"};
     }
     testing_support::ScriptedToolkit toolkit;
-    conversion::Session session{toolkit};
+    std::vector<simdata::Warning> warnings; // what reading the file found, by block
+    conversion::Session session{toolkit, [this] { return warnings; }};
 };
 
 /// The log as one line, for comparing with an expected sequence.

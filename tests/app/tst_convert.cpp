@@ -112,9 +112,9 @@ class TestConvert : public QObject {
         ScriptedDialogs d(calls);
         d.selections = {2};
         d.colpath = tmp_.filePath(QStringLiteral("col")).toStdString(); // no extension
-        sim.toolkit.file_warnings = {{"COLUMN1", "stage enthalpies estimated", true},
-                                     {"B3", "another block's", false},
-                                     {"", "the file's own", false}};
+        sim.warnings = {{"COLUMN1", "stage enthalpies estimated", true},
+                        {"B3", "another block's", false},
+                        {"", "the file's own", false}};
         const auto outcome = run(sim, d);
         QVERIFY(outcome && outcome->saved());
         QCOMPARE(QString::fromStdString(outcome->path), tmp_.filePath(QStringLiteral("col.COL")));

@@ -10,9 +10,7 @@
 #include "cli/convert.h"
 #include "colfile/colfile.h"
 #include "conversion/session.h"
-#include "dwsim/toolkit.h"
 #include "simdata/simdata.h"
-#include "toolkit/routing.h"
 
 #include <QStandardPaths>
 #include <QtTest>

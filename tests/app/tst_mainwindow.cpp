@@ -343,9 +343,9 @@ void TestMainWindow::status_line_and_view_follow_the_last_conversion()
     QVERIFY(w.height() > height);
     // The warnings of the block converted, and of the whole file, are counted;
     // another block's are not.
-    sim.toolkit.file_warnings = {{"", "the file's own", false},
-                                 {"B3", "B3's enthalpies estimated", true},
-                                 {"OTHER", "another block's", true}};
+    sim.warnings = {{"", "the file's own", false},
+                    {"B3", "B3's enthalpies estimated", true},
+                    {"OTHER", "another block's", true}};
     again_and_again();
     w.convertAction()->trigger();
     QCOMPARE(v->statusLine()->text(),
@@ -365,12 +365,12 @@ void TestMainWindow::status_line_and_view_follow_the_last_conversion()
                                     v->statusLine()->rect().center());
              }),
              again);
-    sim.toolkit.file_warnings.resize(1);
+    sim.warnings.resize(1);
     again_and_again();
     w.convertAction()->trigger();
     QCOMPARE(v->statusLine()->text(),
              QStringLiteral("Saved %1 (1 warning)").arg(QDir::toNativeSeparators(written)));
-    sim.toolkit.file_warnings.clear();
+    sim.warnings.clear();
     QVERIFY(w.findChild<QToolBar*>()->isAncestorOf(v->viewButton()));
     v->viewButton()->click();
     QCOMPARE(viewers(w).size(), 1);

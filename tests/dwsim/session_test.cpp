@@ -4,6 +4,7 @@
 
 #include "support.h"
 
+#include "conversion/formats.h"
 #include "conversion/session.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +130,33 @@ TEST(Session, HoldsTheFlowsheetDocumentOnlyWhileTheFlowsheetIsOpen)
     EXPECT_EQ(s.open(example("no-such-file.json"), data_dir()), simdata::Error::OpenSummary);
     EXPECT_TRUE(s.blocks().empty());
     EXPECT_EQ(s.document(), nullptr);
+}
+
+// Each file goes to the first format that recognises it by its content: an Aspen Plus
+// compound file, a zip archive, to its reader before the flowsheet reader, which takes
+// every other archive.
+TEST(Formats, EachFileGoesToTheFirstFormatThatRecognisesIt)
+{
+    struct Case {
+        fs::path file;
+        std::string_view format; // empty: none
+    };
+    const fs::path aspen = tsupport::test_data() / "aspen";
+    const Case cases[] = {
+        {tsupport::examples() / "debutaniser.json", "summary document"},
+        {aspen / "compound.apwz", "Aspen Plus"},
+        {aspen / "column-v36.sum", "Aspen Plus"},
+        {fixture_path("column-v8.dwxmz"), "DWSIM"},
+        {fixture_path("column-v4.dwxml"), "DWSIM"},
+        {fixture_path("xylene-splitter.sep"), "ChemSep"},
+        {aspen / "renamed-text.bkp", ""},
+        {aspen / "no-such-file.bkp", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(tsupport::utf8(c.file.filename()));
+        const conversion::FileFormat* format = conversion::format_of(c.file);
+        EXPECT_EQ(format ? format->name : std::string_view(), c.format);
+    }
 }
 
 } // namespace

@@ -11,7 +11,6 @@
 #include "conversion/session.h"
 #include "dwsim/import.h"
 #include "simdata/messages.h"
-#include "simdata/simdata.h"
 #include "summary_document.h"
 #include "toolkit/builtin.h"
 #include "toolkit/document.h"
@@ -89,7 +88,7 @@ std::string exercise_flowsheet_conversion(std::string_view data,
     }
     conversion::Session session(conversion::Session::Mode::Builtin);
     const simdata::Error opened =
-        session.open(input.string(), tsupport::utf8(tsupport::toolkit_data()));
+        session.open(tsupport::utf8(input), tsupport::utf8(tsupport::toolkit_data()));
     if (opened != simdata::Error::None) {
         if (opened != simdata::Error::OpenSummary)
             problems += "opening returned " + std::to_string(simdata::code(opened)) + "\n";

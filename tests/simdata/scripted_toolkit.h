@@ -63,7 +63,6 @@ class ScriptedToolkit : public simdata::Toolkit {
     std::set<std::string> not_columns;                 // TKNCOL counts no column in these
     std::map<std::string, std::string> full_names;     // block_name, by block
     std::map<std::string, BlockFault> faults;          // block_fault, by block
-    std::vector<simdata::Warning> file_warnings;       // warnings()
 
     // --- what was asked ----------------------------------------------------
     std::vector<Call> calls;
@@ -305,7 +304,6 @@ class ScriptedToolkit : public simdata::Toolkit {
         const auto it = faults.find(std::string(block));
         return it == faults.end() ? BlockFault{} : it->second;
     }
-    std::vector<simdata::Warning> warnings() const override { return file_warnings; }
     void TKTREP(std::string_view block, i32 column, i32& np, i32& ns) override
     {
         record("TKTREP", {text(block), num(column)});

@@ -5,8 +5,8 @@
 
 #include "support.h"
 
+#include "conversion/session.h"
 #include "toolkit/builtin.h"
-#include "toolkit/routing.h"
 #include "toolkit/vendor.h"
 
 #include <functional>
@@ -269,7 +269,7 @@ const Case kCases[] = {
 
 class BindingAgreesWithBuiltin : public testing::TestWithParam<Case> {};
 
-// The binding itself, and the routing toolkit forwarding to either side: every
+// The binding itself, and the toolkit a session chose for either side: every
 // argument of every routine has to arrive where it belongs.
 TEST_P(BindingAgreesWithBuiltin, SameAnswers)
 {
@@ -282,22 +282,27 @@ TEST_P(BindingAgreesWithBuiltin, SameAnswers)
     GetParam().run(builtin, expected);
 
     toolkit::VendorToolkit vendor;
-    toolkit::RoutingToolkit to_builtin(toolkit::RoutingToolkit::Mode::Auto);
-    toolkit::RoutingToolkit to_vendor(toolkit::RoutingToolkit::Mode::Vendor);
+    open_and_init(vendor, test_document(), open_status, init_status);
+    ASSERT_EQ(open_status, 0) << vendor.reason();
+    ASSERT_EQ(init_status, 0) << vendor.reason();
+    conversion::Session to_builtin(conversion::Session::Mode::Auto);
+    conversion::Session to_vendor(conversion::Session::Mode::Vendor);
+    for (conversion::Session* session : {&to_builtin, &to_vendor})
+        ASSERT_EQ(session->open(test_document(), data_dir()), simdata::Error::None)
+            << session->reason();
+    EXPECT_EQ(to_builtin.reader(), "");
+    EXPECT_EQ(to_vendor.reader(), "the vendor's toolkit library");
     const std::pair<const char*, simdata::Toolkit*> subjects[] = {
-        {"binding", &vendor}, {"routed to builtin", &to_builtin}, {"routed to vendor", &to_vendor}};
+        {"binding", &vendor},
+        {"chosen for a document", &to_builtin.toolkit()},
+        {"chosen in vendor mode", &to_vendor.toolkit()}};
     for (const auto& [name, tk] : subjects) {
         SCOPED_TRACE(name);
-        open_and_init(*tk, test_document(), open_status, init_status);
-        ASSERT_EQ(open_status, 0) << tk->reason();
-        ASSERT_EQ(init_status, 0) << tk->reason();
         Transcript got;
         GetParam().run(*tk, got);
         EXPECT_EQ(got.str(), expected.str());
         EXPECT_EQ(got.str().find("WRITTEN OUTSIDE"), std::string::npos) << got.str();
     }
-    EXPECT_FALSE(to_builtin.vendor_active());
-    EXPECT_TRUE(to_vendor.vendor_active());
 }
 
 INSTANTIATE_TEST_SUITE_P(Routines, BindingAgreesWithBuiltin, testing::ValuesIn(kCases),

@@ -5,7 +5,6 @@
 #include "support.h"
 
 #include "toolkit/builtin.h"
-#include "toolkit/forwarding.h"
 #include "toolkit/vendor.h"
 
 namespace vendor_test {
@@ -19,19 +18,17 @@ constexpr const char* kSep = "/";
 
 // The built-in toolkit on the test document, whatever file is opened, with
 // the data file paths of TKINIT recorded instead of checked; every other
-// request goes on to it unchanged.
-class InitRecorder final : public toolkit::ForwardingToolkit {
+// request is its own.
+class InitRecorder final : public toolkit::BuiltinToolkit {
   public:
-    InitRecorder() : ForwardingToolkit(builtin_) {}
-
     std::string propnu, units;
 
     void TKOPEN(i32 unit, std::string_view, std::string_view access, std::string_view form,
                 i32 recl, std::string_view file_status, std::string_view action,
                 i32& status) override
     {
-        ForwardingToolkit::TKOPEN(unit, test_document(), access, form, recl, file_status, action,
-                                  status);
+        BuiltinToolkit::TKOPEN(unit, test_document(), access, form, recl, file_status, action,
+                               status);
     }
     void TKINIT(std::string_view, i32, i32, i32, std::string_view propnu_path, i32,
                 std::string_view units_path, double, i32& status) override
@@ -40,9 +37,6 @@ class InitRecorder final : public toolkit::ForwardingToolkit {
         units = units_path;
         status = 0;
     }
-
-  private:
-    toolkit::BuiltinToolkit builtin_; // only its address is taken before it is made
 };
 
 TEST(Paths, DataFilesFollowTheDataDirectoryWithThePlatformSeparator)

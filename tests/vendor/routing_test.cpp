@@ -3,16 +3,16 @@
 
 #include "support.h"
 
+#include "conversion/session.h"
 #include "toolkit/builtin.h"
-#include "toolkit/routing.h"
+#include "toolkit/vendor.h"
 
 #include <fstream>
-#include <memory>
 
 namespace vendor_test {
 namespace {
 
-using Mode = toolkit::RoutingToolkit::Mode;
+using Mode = conversion::Session::Mode;
 
 struct RouteCase {
     const char* name;
@@ -59,22 +59,25 @@ TEST_P(Routing, OpenGoesToTheRightToolkitAndLaterRequestsFollow)
     const fs::path file = dir.path() / "input";
     std::ofstream(file, std::ios::binary) << c.content;
 
-    toolkit::RoutingToolkit tk(c.mode);
-    i32 open_status = -1, init_status = -1;
-    open_and_init(tk, utf8(file), open_status, init_status);
-    EXPECT_EQ(tk.vendor_active(), c.to_vendor);
-    EXPECT_EQ(open_status == 0, c.opens) << tk.reason();
+    conversion::Session session(c.mode);
+    const i32 opened = simdata::code(session.open(utf8(file), data_dir()));
+    const auto* vendor = dynamic_cast<const toolkit::VendorToolkit*>(&session.toolkit());
+    EXPECT_EQ(vendor != nullptr, c.to_vendor);
+    EXPECT_EQ(session.reader() == "the vendor's toolkit library", c.to_vendor);
+    EXPECT_EQ(opened == 0, c.opens) << session.reason();
     if (c.opens) {
-        EXPECT_EQ(init_status, 0) << tk.reason();
         i32 nin = 0, nout = 0, status = -1;
-        tk.TKCNTN("COL1", nin, nout, status);
+        session.toolkit().TKCNTN("COL1", nin, nout, status);
         EXPECT_EQ(status, 0);
         EXPECT_EQ(nout, 3);
         // A library that is not loaded does not answer: the vendor side must
         // really have been used.
-        EXPECT_EQ(tk.vendor().loaded(), c.to_vendor);
+        if (vendor)
+            EXPECT_TRUE(vendor->loaded());
+        else
+            EXPECT_NE(dynamic_cast<const toolkit::BuiltinToolkit*>(&session.toolkit()), nullptr);
     } else {
-        EXPECT_FALSE(tk.reason().empty());
+        EXPECT_FALSE(session.reason().empty());
     }
 }
 
@@ -85,55 +88,29 @@ TEST(RoutingSwitch, EachOpenChoosesAgain)
 {
     tsupport::TempFolder dir("switch");
     const fs::path bkp = dir.path() / "RUN.BKP";
-    std::ofstream(bkp) << "backup\n";
-    toolkit::RoutingToolkit tk;
+    std::ofstream(bkp) << "MM \"backup\"\n";
+    conversion::Session session;
     for (int round = 0; round < 2; ++round) {
-        i32 status = 0;
-        tk.TKOPEN(3, utf8(bkp), "SEQUENTIAL", "FORMATTED", 80, "OLD", "READ", status);
-        EXPECT_TRUE(tk.vendor_active());
-        tk.TKCLOS(3, 2, 4, 5);
-        tk.TKOPEN(3, test_document(), "SEQUENTIAL", "FORMATTED", 80, "OLD", "READ", status);
-        EXPECT_EQ(status, 0) << tk.reason();
-        EXPECT_FALSE(tk.vendor_active());
-        tk.TKCLOS(3, 2, 4, 5);
+        session.open(utf8(bkp), data_dir());
+        EXPECT_EQ(session.reader(), "the vendor's toolkit library");
+        session.close();
+        EXPECT_EQ(session.open(test_document(), data_dir()), simdata::Error::None)
+            << session.reason();
+        EXPECT_EQ(session.reader(), "");
+        EXPECT_NE(dynamic_cast<const toolkit::BuiltinToolkit*>(&session.toolkit()), nullptr);
+        session.close();
     }
 }
 
-// A reader of another format, made the way a real one is: it recognises its
-// files by their first line and opens them as a summary document it builds in
-// memory (here: the test document, with its column block named `name`).
-class TaggedReader : public toolkit::BuiltinToolkit {
-  public:
-    TaggedReader(std::string tag, std::string name) : tag_(std::move(tag)), name_(std::move(name))
-    {
-    }
-
-    bool recognises(const fs::path& file) const override
-    {
-        std::ifstream in(file, std::ios::binary);
-        std::string line;
-        return std::getline(in, line) && line == tag_;
-    }
-
-    void TKOPEN(i32, std::string_view, std::string_view, std::string_view, i32, std::string_view,
-                std::string_view, i32& status) override
-    {
-        std::string doc = tsupport::read_file(test_document());
-        const std::string id = "\"id\": \"COL1\",";
-        doc.replace(doc.find(id), id.size(), id + " \"name\": \"" + name_ + "\",");
-        status = open_from_memory(doc);
-    }
-
-  private:
-    std::string tag_;
-    std::string name_;
-};
-
+// The simulator's own files go to its library where it is installed, unless the
+// built-in readers are asked for; a file of no format goes to the library unless
+// the built-in readers are asked for, and then the summary document reader says
+// why it is none.
 struct ReaderCase {
     const char* name;
     Mode mode;
     std::string first_line;
-    std::string answered_by; // the name of COL1 in the reader that answered; "vendor"; "none"
+    std::string reader; // what Session::reader() says after the open
 };
 
 void PrintTo(const ReaderCase& c, std::ostream* os)
@@ -143,42 +120,30 @@ void PrintTo(const ReaderCase& c, std::ostream* os)
 
 class Readers : public testing::TestWithParam<ReaderCase> {};
 
-TEST_P(Readers, AreAskedInTheOrderAddedBeforeTheVendorLibrary)
+TEST_P(Readers, TheSimulatorsFilesGoToItsLibraryWhereItLoads)
 {
     const ReaderCase& c = GetParam();
     tsupport::TempFolder dir{c.name};
     const fs::path file = dir.path() / "input";
     std::ofstream(file, std::ios::binary) << c.first_line << "\nrest of the file\n";
 
-    toolkit::RoutingToolkit tk(c.mode);
-    tk.add_reader(std::make_unique<TaggedReader>("ALPHA", "Column \xC3\x9F one"));
-    tk.add_reader(std::make_unique<TaggedReader>("ALPHA", "second ALPHA reader"));
-    tk.add_reader(std::make_unique<TaggedReader>("BETA", "Column beta"));
-    EXPECT_EQ(tk.recognises(file), c.first_line != "GAMMA") << "whatever the mode";
-
-    i32 open_status = -1, init_status = -1;
-    open_and_init(tk, utf8(file), open_status, init_status);
-    EXPECT_EQ(tk.vendor_active(), c.answered_by == "vendor");
-    EXPECT_EQ(tk.vendor().loaded(), c.answered_by == "vendor");
-    if (c.answered_by == "vendor" || c.answered_by == "none") {
-        EXPECT_NE(open_status, 0);
-        EXPECT_EQ(tk.block_name("COL1"), "");
-        return;
-    }
-    ASSERT_EQ(open_status, 0) << tk.reason();
-    EXPECT_EQ(init_status, 0) << tk.reason();
-    EXPECT_EQ(tk.block_name("COL1  "), c.answered_by);
-    EXPECT_EQ(tk.block_name("FEED"), "");
+    conversion::Session session(c.mode);
+    EXPECT_NE(session.open(utf8(file), data_dir()), simdata::Error::None)
+        << "the double reads documents only";
+    EXPECT_EQ(session.reader(), c.reader);
+    EXPECT_FALSE(session.reason().empty());
+    EXPECT_TRUE(session.blocks().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, Readers,
-    testing::Values(ReaderCase{"first_of_two", Mode::Auto, "ALPHA", "Column \xC3\x9F one"},
-                    ReaderCase{"later_reader", Mode::Auto, "BETA", "Column beta"},
-                    ReaderCase{"builtin_mode", Mode::Builtin, "BETA", "Column beta"},
-                    ReaderCase{"vendor_mode", Mode::Vendor, "BETA", "vendor"},
-                    ReaderCase{"nobody", Mode::Auto, "GAMMA", "vendor"},
-                    ReaderCase{"nobody_builtin", Mode::Builtin, "GAMMA", "none"}),
+    testing::Values(
+        ReaderCase{"backup_auto", Mode::Auto, "MM \"backup\"", "the vendor's toolkit library"},
+        ReaderCase{"backup_builtin", Mode::Builtin, "MM \"backup\"",
+                   "the built-in Aspen Plus reader"},
+        ReaderCase{"backup_vendor", Mode::Vendor, "MM \"backup\"", "the vendor's toolkit library"},
+        ReaderCase{"nobody", Mode::Auto, "GAMMA", "the vendor's toolkit library"},
+        ReaderCase{"nobody_builtin", Mode::Builtin, "GAMMA", ""}),
     [](const testing::TestParamInfo<ReaderCase>& i) { return i.param.name; });
 
 } // namespace

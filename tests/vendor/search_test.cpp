@@ -4,7 +4,7 @@
 
 #include "support.h"
 
-#include "toolkit/routing.h"
+#include "conversion/session.h"
 #include "toolkit/vendor.h"
 
 #include <fstream>
@@ -115,16 +115,16 @@ TEST_F(Search, RoutingWithTheVendorLibrary)
     tsupport::TempFolder dir("routing");
     const fs::path json = dir.path() / "notes.json";
     std::ofstream(json) << "[1, 2]\n";
-    toolkit::RoutingToolkit tk;
-    i32 status = 0;
-    tk.TKOPEN(3, utf8(json), "SEQUENTIAL", "FORMATTED", 80, "OLD", "READ", status);
-    EXPECT_NE(status, 0);
-    EXPECT_EQ(tk.reason(), "notes.json is not a summary document: it is not a JSON object with a "
-                           "\"summary_format\" member");
+    conversion::Session session;
+    EXPECT_NE(session.open(utf8(json), data_dir()), simdata::Error::None);
+    EXPECT_EQ(session.reason(),
+              "notes.json is not a summary document: it is not a JSON object with a "
+              "\"summary_format\" member");
+    EXPECT_EQ(session.reader(), "");
     const fs::path bkp = dir.path() / "RUN.BKP";
-    std::ofstream(bkp) << "whatever the simulator writes\n";
-    tk.TKOPEN(3, utf8(bkp), "SEQUENTIAL", "FORMATTED", 80, "OLD", "READ", status);
-    EXPECT_TRUE(tk.vendor_active());
+    std::ofstream(bkp) << "MM \"whatever the simulator writes\"\n";
+    session.open(utf8(bkp), data_dir());
+    EXPECT_EQ(session.reader(), "the vendor's toolkit library");
 }
 
 TEST_F(Search, NonAsciiDirectoryAndDocumentPath)
@@ -218,43 +218,47 @@ TEST_F(Search, EveryRequestWithoutALibraryFailsOrCountsNothing)
     EXPECT_FALSE(vendor.loaded());
 }
 
-// Routing with the vendor library absent: documents still convert, anything
-// else is refused with both facts in the reason.
+// Routing with the vendor library absent: documents still convert, the
+// simulator's own files are read by the built-in reader unless the library is
+// asked for, which then says it is missing, and anything else is refused.
 TEST_F(Search, RoutingWithoutTheVendorLibrary)
 {
     tsupport::TempFolder dir("routing");
     const fs::path bkp = dir.path() / "RUN.BKP";
-    std::ofstream(bkp) << "not a summary document\n";
-    toolkit::RoutingToolkit tk;
+    std::ofstream(bkp) << "MM \"not a summary document\"\n";
+    conversion::Session session;
 
-    i32 open_status = -1, init_status = -1;
-    open_and_init(tk, test_document(), open_status, init_status);
-    EXPECT_EQ(open_status, 0) << tk.reason();
-    EXPECT_EQ(init_status, 0) << tk.reason();
-    EXPECT_FALSE(tk.vendor_active());
-    tk.TKCLOS(3, 2, 4, 5);
+    EXPECT_EQ(session.open(test_document(), data_dir()), simdata::Error::None) << session.reason();
+    EXPECT_EQ(session.reader(), "");
+    session.close();
 
-    i32 status = 0;
-    tk.TKOPEN(3, utf8(bkp), "SEQUENTIAL", "FORMATTED", 80, "OLD", "READ", status);
-    EXPECT_NE(status, 0);
-    const std::string reason = tk.reason();
-    EXPECT_NE(reason.find("RUN.BKP is a backup or summary file of the simulator"),
-              std::string::npos)
-        << reason;
+    EXPECT_NE(session.open(utf8(bkp), data_dir()), simdata::Error::None);
+    EXPECT_EQ(session.reader(), "the built-in Aspen Plus reader");
+    session.set_mode(conversion::Session::Mode::Vendor);
+    EXPECT_NE(session.open(utf8(bkp), data_dir()), simdata::Error::None);
+    EXPECT_EQ(session.reader(), "the vendor's toolkit library");
+    const std::string reason = session.reason();
     EXPECT_NE(reason.find(kName + " could not be loaded"), std::string::npos) << reason;
+    session.set_mode(conversion::Session::Mode::Auto);
 
     // A document that is not one is told so; the library is not mentioned.
     const fs::path json = dir.path() / "notes.json";
     std::ofstream(json) << "[1, 2]\n";
-    tk.TKOPEN(3, utf8(json), "SEQUENTIAL", "FORMATTED", 80, "OLD", "READ", status);
-    EXPECT_NE(status, 0);
-    EXPECT_EQ(tk.reason(), "notes.json is not a summary document: it is not a JSON object with a "
-                           "\"summary_format\" member");
+    EXPECT_NE(session.open(utf8(json), data_dir()), simdata::Error::None);
+    EXPECT_EQ(session.reason(),
+              "notes.json is not a summary document: it is not a JSON object with a "
+              "\"summary_format\" member");
 
+    // So is a file of no format, and one that cannot be read.
+    const fs::path text = dir.path() / "notes.txt";
+    std::ofstream(text) << "meeting notes\n";
+    EXPECT_NE(session.open(utf8(text), data_dir()), simdata::Error::None);
+    EXPECT_EQ(session.reason(), "notes.txt is not a file Tessaline reads: not a summary "
+                                "document, a DWSIM flowsheet, a ChemSep column file or a "
+                                "simulator's backup or summary file");
     const std::string missing = utf8(dir.path() / "missing.bkp");
-    tk.TKOPEN(3, missing, "SEQUENTIAL", "FORMATTED", 80, "OLD", "READ", status);
-    EXPECT_NE(status, 0);
-    EXPECT_EQ(tk.reason().rfind("cannot read " + missing, 0), 0u) << tk.reason();
+    EXPECT_NE(session.open(missing, data_dir()), simdata::Error::None);
+    EXPECT_EQ(session.reason().rfind("cannot read " + missing, 0), 0u) << session.reason();
 }
 
 } // namespace

@@ -143,44 +143,54 @@ simdata::Toolkit::BlockFault BuiltinToolkit::block_fault(std::string_view block_
     return b ? BlockFault{b->mark, b->fault} : BlockFault{};
 }
 
-bool BuiltinToolkit::set_fault(std::string_view block_id, std::string mark, std::string reason,
-                               i32 pumparounds)
+namespace {
+
+/// Runs `read`, a reading of a summary document that may throw: false with `why`
+/// set when it fails or throws.
+template <class Read> bool read_guarded(Read read, std::string& why)
 {
-    if (!doc_)
-        return false;
-    Block* b = const_cast<Block*>(block_at(block_id)); // doc_ is this toolkit's own
-    if (!b)
-        return false;
-    b->column.reset();
-    b->mark = std::move(mark);
-    b->fault = std::move(reason);
-    b->pumparounds = pumparounds;
-    return true;
+    try {
+        return read();
+    } catch (const std::bad_alloc&) {
+        why = "not enough memory to read the summary document";
+    } catch (const std::exception& e) {
+        why = std::string("cannot read the summary document: ") + e.what();
+    }
+    return false;
+}
+
+} // namespace
+
+bool read_document(const std::filesystem::path& path, Document& doc, std::string& reason)
+{
+    return read_guarded([&] { return detail::read_document(path, doc, reason); }, reason);
 }
 
 template <class Read> i32 BuiltinToolkit::open_with(Read read)
 {
     doc_.reset();
     block_index_.clear();
-    try {
-        auto doc = std::make_unique<detail::Document>();
-        std::string why;
-        if (!read(*doc, why))
-            return fail(std::move(why));
-        doc_ = std::move(doc);
-        // Blocks by identifier: a flowsheet may list tens of thousands, each asked for by
-        // name; the first of two equal identifiers answers, as a scan would.
+    std::string why;
+    const bool opened = read_guarded(
+        [&] {
+            auto doc = std::make_unique<detail::Document>();
+            if (!read(*doc, why))
+                return false;
+            // Blocks by identifier: a flowsheet may list tens of thousands, each asked for
+            // by name; the first of two equal identifiers answers, as a scan would.
+            block_index_.reserve(doc->blocks.size());
+            for (std::size_t i = 0; i < doc->blocks.size(); ++i)
+                block_index_.emplace(std::string(doc->blocks[i].id.trimmed()), i);
+            doc_ = std::move(doc);
+            return true;
+        },
+        why);
+    if (!opened) {
         block_index_.clear();
-        block_index_.reserve(doc_->blocks.size());
-        for (std::size_t i = 0; i < doc_->blocks.size(); ++i)
-            block_index_.emplace(std::string(doc_->blocks[i].id.trimmed()), i);
-        reason_.clear();
-        return 0;
-    } catch (const std::bad_alloc&) {
-        return fail("not enough memory to read the summary document");
-    } catch (const std::exception& e) {
-        return fail(std::string("cannot read the summary document: ") + e.what());
+        return fail(std::move(why));
     }
+    reason_.clear();
+    return 0;
 }
 
 void BuiltinToolkit::TKOPEN(i32, std::string_view path, std::string_view, std::string_view, i32,
@@ -208,19 +218,7 @@ i32 BuiltinToolkit::open_document(Document model)
     });
 }
 
-std::string BuiltinToolkit::refusal(const std::filesystem::path& file) const
-{
-    std::string ext = file.extension().string();
-    for (char& c : ext)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    if (ext != ".json")
-        return {};
-    return simdata::utf8_from_path(file.filename()) +
-           " is not a summary document: it is not a JSON object with a \"summary_format\" "
-           "member";
-}
-
-bool BuiltinToolkit::recognises(const std::filesystem::path& file) const
+bool is_summary_document(const std::filesystem::path& file)
 {
     // How far the look goes for the format member. A document's writer puts it
     // first; the window only has to cover leading white space and a few members

@@ -8,26 +8,20 @@
 #include "simdata/errors.h"
 #include "simdata/simdata.h"
 #include "simdata/warnings.h"
-#include "toolkit/routing.h"
+#include "toolkit/builtin.h"
+#include "toolkit/document.h"
+#include "toolkit/vendor.h"
 
 #include <filesystem>
-#include <memory>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace aspen {
-class AspenToolkit;
-}
-namespace dwsim {
-class FlowsheetToolkit;
-}
-namespace toolkit {
-struct Document;
-}
-
 namespace conversion {
+
+struct FileFormat;
 
 /// One block of the open simulation.
 struct Block {
@@ -75,15 +69,24 @@ std::string default_file_name(std::string_view block);
 
 class Session {
   public:
-    using Mode = toolkit::RoutingToolkit::Mode;
+    /// Who reads a file.
+    enum class Mode {
+        Auto,    ///< the built-in reader of its format; for the simulator's own files the
+                 ///< vendor's library where it loads; a file of no format the library too
+        Builtin, ///< never the vendor's library: a file of no format goes to the summary
+                 ///< document reader, which says why it cannot read it
+        Vendor,  ///< always the vendor's library
+    };
 
-    /// Reads through the toolkit every program uses: summary documents and DWSIM flowsheets
-    /// by the built-in readers, the simulator's own files by the vendor's library, looked
-    /// for in `vendor_dirs` and in the data directory of each open, or by the built-in Aspen
-    /// Plus reader where the library is not found (Mode::Auto) or always (Mode::Builtin).
+    /// Reads each file by the built-in reader of its format (formats.h), opened in the
+    /// built-in toolkit, or by the vendor's library, looked for in `vendor_dirs` and in the
+    /// data directory of each open, as `mode` says.
     explicit Session(Mode mode = Mode::Auto, std::vector<std::filesystem::path> vendor_dirs = {});
-    /// Reads through `toolkit`, which must outlive the session.
-    explicit Session(simdata::Toolkit& toolkit);
+    /// What reading a file found, asked at each open of a session given its toolkit (the
+    /// double of a reader answers here).
+    using ReadingWarnings = std::function<std::vector<simdata::Warning>()>;
+    /// Reads every file through `toolkit`, which must outlive the session.
+    explicit Session(simdata::Toolkit& toolkit, ReadingWarnings warnings = {});
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -120,13 +123,14 @@ class Session {
     std::string reason() const;
     /// Whether a simulation file is open.
     bool is_open() const { return open_; }
-    /// The summary document the open DWSIM flowsheet became; null for any other file.
+    /// The summary document the open DWSIM flowsheet or ChemSep column file became; null
+    /// for any other file.
     const toolkit::Document* document() const;
     /// Closes the simulation file, if one is open.
     void close();
 
     /// Chooses who reads the simulator's own files from the next open on (a session that
-    /// owns its toolkit only).
+    /// was given no toolkit only).
     void set_mode(Mode mode);
     /// Who reads the simulator's own files from the next open on.
     Mode mode() const { return mode_; }
@@ -135,26 +139,48 @@ class Session {
     /// file, and when none is open.
     std::string reader() const;
 
-    /// The data layer, for the steps a test runs on their own.
-    simdata::SimData& data() { return data_; }
-    simdata::Toolkit& toolkit() { return toolkit_; }
+    /// The data layer over the toolkit of the latest open, for the steps a test runs on
+    /// their own.
+    simdata::SimData& data() { return *data_; }
+    /// The toolkit that answers for the open file.
+    simdata::Toolkit& toolkit() { return *toolkit_; }
 
   private:
+    /// Who reads a file: the reader of a format, the vendor's library, or nobody.
+    struct Choice {
+        const FileFormat* format = nullptr;
+        bool vendor = false;
+        std::string refusal; ///< why nobody reads it, when neither of the above does
+    };
+
     std::string size_mark(std::string_view id);
     /// Saves the column data file, keeping the reason of a failure.
     simdata::ColumnWriter writer();
+    /// Who reads `file` (`path` as given) in the session's mode.
+    Choice choose(const std::filesystem::path& file, std::string_view path);
+    /// Opens the simulation at `path` as choose() says and lists its blocks as
+    /// SimData::getblocks does: 0 or the error number.
+    simdata::i32 read(std::string_view path, std::string_view datdir, simdata::i32& count,
+                      std::vector<std::string>& names, std::vector<std::string>& types);
+    /// Makes `toolkit` the one that answers, with a data layer over it.
+    void use(simdata::Toolkit& toolkit);
 
-    std::unique_ptr<toolkit::RoutingToolkit> routing_; // when the session owns its toolkit
-    const dwsim::FlowsheetToolkit* flowsheets_ = nullptr;
-    const aspen::AspenToolkit* aspen_ = nullptr;
-    std::vector<std::filesystem::path> vendor_dirs_;
+    simdata::Toolkit* const given_ = nullptr; // the toolkit every file is read through, if any
+    ReadingWarnings given_warnings_;          // what reading each file through it found
     Mode mode_ = Mode::Auto;
-    simdata::Toolkit& toolkit_;
-    simdata::SimData data_;
+    std::vector<std::filesystem::path> vendor_dirs_;
+    toolkit::BuiltinToolkit builtin_;
+    toolkit::VendorToolkit vendor_;
+    simdata::Toolkit* toolkit_ = nullptr; // builtin_, vendor_ or given_: the one answering
+    std::optional<simdata::SimData> data_;
+    const FileFormat* format_ = nullptr; // the format whose reader read the open file
+    std::vector<simdata::Warning> warnings_;
+    std::optional<toolkit::Document> kept_; // the document of the open flowsheet
     std::vector<Block> blocks_;
     std::string path_; // the open simulation file
     bool open_ = false;
     bool checking_ = false;   // an extraction that only looks for a refusal: nothing is saved
+    std::string open_reason_; // why the latest open failed before the data layer was asked
     std::string save_reason_; // why the latest conversion's file could not be saved
 };
 

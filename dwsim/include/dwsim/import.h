@@ -43,11 +43,15 @@ struct ImportResult {
 /// XML text (a byte-order mark tolerated).
 bool is_flowsheet(std::string_view bytes);
 
-/// Whether the file at `path` is for this reader: any zip archive (no other
-/// reader takes archives, and a damaged one is refused with the archive's own
-/// reason), or XML whose root is DWSIM_Simulation_Data. Reads 4 KiB at most;
-/// false when the file cannot be read.
+/// Whether the file at `path` is a flowsheet for this reader: any zip archive
+/// (the readers asked before take their archives, and a damaged one is refused
+/// with the archive's own reason), or XML whose root is DWSIM_Simulation_Data.
+/// Reads 4 KiB at most; false when the file cannot be read.
 bool is_flowsheet_file(const std::filesystem::path& path);
+
+/// Whether the file at `path` is a ChemSep column file, 8-bit or UTF-16 (is_sep_text,
+/// is_utf16_sep_text). Reads 4 KiB at most; false when the file cannot be read.
+bool is_sep_file(const std::filesystem::path& path);
 
 /// True when `bytes` (the start of a file or all of it) are a ChemSep column file (.sep): its
 /// first line, after blank lines and a byte-order mark, is "[ChemSep]".

@@ -31,6 +31,11 @@ class SimData {
     /// Returns 0, 30111, 30112 or 30113.
     i32 getblocks(std::string_view path, std::string_view datdir, i32& count,
                   std::vector<std::string>& names, std::vector<std::string>& types);
+    /// getblocks for a simulation that its toolkit has open already, opened by its owner
+    /// rather than by path (the built-in toolkit over a document read beforehand): the
+    /// same steps after the open. Returns 0, 30112 or 30113.
+    i32 listblocks(std::string_view datdir, i32& count, std::vector<std::string>& names,
+                   std::vector<std::string>& types);
     /// Extracts `block` and writes it to `outpath` (which may get ".COL" appended).
     /// Returns 0 or an error number.
     i32 getdata(std::string_view block, std::string& outpath);

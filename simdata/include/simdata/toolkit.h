@@ -17,14 +17,11 @@
 // Callers size every output span from counts the toolkit reported before.
 
 #include "simdata/types.h"
-#include "simdata/warnings.h"
 
 #include <cstddef>
-#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace simdata {
 
@@ -119,23 +116,6 @@ class Toolkit {
 
     // Not vendor routines: what this program asks of a toolkit besides them.
 
-    /// Whether this toolkit reads the file at `file`, decided from its content
-    /// (reading no more of it than it needs). A program that holds several
-    /// toolkits asks each in turn at every open; false by default.
-    virtual bool recognises(const std::filesystem::path& file) const
-    {
-        (void)file;
-        return false;
-    }
-    /// Why `file`, whose name says it is one of this toolkit's files, is not:
-    /// "NAME is not ...: ..." in one line. Empty when its name does not claim
-    /// it (the file then may be anyone's); asked only after recognises()
-    /// refused it.
-    virtual std::string refusal(const std::filesystem::path& file) const
-    {
-        (void)file;
-        return {};
-    }
     /// The full name, in the source file, of the block `block_id` (compared like
     /// every block identifier) of the open file: UTF-8, one line, at most 200
     /// bytes. Empty when the file gives none or no such block is open; the
@@ -146,7 +126,7 @@ class Toolkit {
         return {};
     }
     /// Why block `block_id` of the open file, a column in the file, cannot be
-    /// read as one (a DWSIM column without results, for instance): `mark` a few
+    /// read as one (a column saved without results, for instance): `mark` a few
     /// words for block lists ("no results"), `reason` one line for the message.
     /// Both empty for a block that reads, or when the toolkit cannot tell (the
     /// vendor's library never can).
@@ -158,10 +138,6 @@ class Toolkit {
         (void)block_id;
         return {};
     }
-    /// What the reading of the open file estimated or found doubtful, each
-    /// with the block it concerns; empty by default (the vendor's library and
-    /// summary documents carry their values as they are).
-    virtual std::vector<Warning> warnings() const { return {}; }
 };
 
 } // namespace simdata

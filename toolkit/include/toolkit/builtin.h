@@ -15,10 +15,9 @@ struct Block;
 struct Column;
 struct Profile;
 
-/// Reads the open summary document whole at TKOPEN and answers from memory.
-/// A reader of another file format derives from it and overrides TKOPEN (and
-/// recognises) to turn its file into a summary document model
-/// (toolkit/document.h), opened with open_document.
+/// Reads the summary document whole at TKOPEN, or opens a document model that
+/// a reader of another file format filled (toolkit/document.h, open_document),
+/// and answers from memory.
 ///
 /// Output arrays are filled for the count the caller passes: entries the
 /// document lacks come back as blank fields and zeros. A span too small for
@@ -89,16 +88,11 @@ class BuiltinToolkit : public simdata::Toolkit {
     void TKCLOS(i32 sim_unit, i32 aux_unit, i32 prop_unit, i32 units_unit) override;
 
     std::string reason() const override { return reason_; }
-    /// True when the file is an open summary document: its first non-blank byte
-    /// (after a UTF-8 byte order mark) is '{' and a "summary_format" member
-    /// appears within its first 64 KiB. Reads no more than that.
-    bool recognises(const std::filesystem::path& file) const override;
     /// The block's "name" member.
     std::string block_name(std::string_view block_id) const override;
-    /// What set_fault() said of the block.
+    /// The block's mark and fault (Block::mark, Block::fault), for a column
+    /// that cannot be read.
     BlockFault block_fault(std::string_view block_id) const override;
-    /// For a file named *.json that is not a summary document.
-    std::string refusal(const std::filesystem::path& file) const override;
 
     /// Opens a summary document held in memory, exactly as TKOPEN opens one
     /// read from a file; returns TKOPEN's status. For tools that have the
@@ -109,18 +103,10 @@ class BuiltinToolkit : public simdata::Toolkit {
     /// refused with check_document's reason. Returns TKOPEN's status.
     i32 open_document(Document doc);
 
-  protected:
+  private:
     /// Keeps `why` as the reason and returns a failure status.
     i32 fail(std::string why);
-    /// Marks block `block_id` of the open document as a column that cannot be
-    /// read: it keeps no profiles, counts as a column (TKNCOL 1), its profile
-    /// requests fail with `reason`, and block_fault() tells `mark` and
-    /// `reason`. `pumparounds` is what TKNICS answers for it. False when no
-    /// such block is open.
-    bool set_fault(std::string_view block_id, std::string mark, std::string reason,
-                   i32 pumparounds = 0);
 
-  private:
     std::unique_ptr<Document> doc_;
     std::unordered_map<std::string, std::size_t> block_index_; ///< block id -> index
     std::string reason_;

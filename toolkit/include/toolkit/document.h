@@ -2,10 +2,10 @@
 // A summary document in memory, as the built-in toolkit answers from it:
 // every text already blank-padded to the width the toolkit hands it out with,
 // so that answering a request is a copy. The document reader fills it from
-// JSON text; an importer of another file format may fill it directly and
-// open it with BuiltinToolkit::open_document. check_document holds a model
-// filled directly to the rules a document read from text obeys, and
-// write_document gives its JSON text.
+// JSON text (read_document), an importer of another file format fills it
+// directly; BuiltinToolkit::open_document opens it either way. check_document
+// holds a model to the rules of the summary format, and write_document gives
+// its JSON text.
 
 #include "simdata/text.h"
 #include "simdata/toolkit.h"
@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -167,7 +168,7 @@ struct Block {
     std::optional<Column> column;
     /// A column in the source file that cannot be read as one: a short mark
     /// for block lists and the one-line reason. Not part of the document's
-    /// text; a reader of another format sets them (BuiltinToolkit::set_fault).
+    /// text; a reader of another format sets them.
     std::string mark, fault;
 
     friend bool operator==(const Block&, const Block&) = default;
@@ -201,6 +202,17 @@ bool identical(const Document& a, const Document& b);
 /// (stages)). Block marks and faults are not part of the document and are
 /// not looked at.
 bool check_document(const Document& doc, std::string& reason);
+
+/// Whether the file at `file` is a summary document: its first non-blank byte
+/// (after a UTF-8 byte order mark) is '{' and a "summary_format" member appears
+/// within its first 64 KiB. Reads no more than that; false when it cannot be read.
+bool is_summary_document(const std::filesystem::path& file);
+
+/// Reads the summary document (JSON text) at `path` into `doc`. On failure
+/// `reason` says why in one line: the JSON path of the first fault in the
+/// text's order, or the byte offset, line and column of a fault of the JSON
+/// itself; `doc` is then not to be used.
+bool read_document(const std::filesystem::path& path, Document& doc, std::string& reason);
 
 /// The JSON text of `doc` in the open summary format (format 1): texts without
 /// their trailing blanks, optional members left out where blank, numbers in
