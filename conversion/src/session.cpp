@@ -67,8 +67,9 @@ i32 Session::open(std::string_view path, std::string_view datdir)
     open_ = true;
     i32 count = 0;
     std::vector<std::string> names, types;
-    if (const i32 e = data_.getblocks(path, datdir, count, names, types); e != 0)
-        return e;
+    if (const simdata::Error e = data_.getblocks(path, datdir, count, names, types);
+        e != simdata::Error::None)
+        return simdata::code(e);
     blocks_.reserve(names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
         Block b;
@@ -103,16 +104,18 @@ simdata::ColumnWriter Session::writer()
                   const simdata::UNITS& units) {
         std::error_code why;
         const int saved = colfile::save_column_file(path, column, info, units, why);
-        if (saved != colfile::kWritten && why)
+        if (saved == colfile::kWritten)
+            return simdata::Error::None;
+        if (why)
             save_reason_ = "cannot write " + path + ": " + why.message();
-        return saved;
+        return simdata::Error::SaveOutput;
     };
 }
 
 i32 Session::convert(std::string_view id, std::string& path)
 {
     save_reason_.clear();
-    return data_.getdata(id, path);
+    return simdata::code(data_.getdata(id, path));
 }
 
 std::string Session::reason() const

@@ -196,11 +196,11 @@ std::string exercise_conversion(std::string_view data, const fs::path& scratch)
         out.write(data.data(), static_cast<std::streamsize>(data.size()));
     }
     toolkit::BuiltinToolkit tk;
-    simdata::SimData layer(tk, colfile::save_file);
+    simdata::SimData layer(tk, colfile::write_column_file);
     i32 count = 0;
     std::vector<std::string> names, types;
-    const i32 opened = layer.getblocks(input.string(), tsupport::utf8(tsupport::toolkit_data()),
-                                       count, names, types);
+    const i32 opened = simdata::code(layer.getblocks(input.string(), tsupport::utf8(tsupport::toolkit_data()),
+                                       count, names, types));
     if (opened != 0) {
         if (opened != 30111)
             problems += "getblocks returned " + std::to_string(opened) + "\n";
@@ -209,7 +209,7 @@ std::string exercise_conversion(std::string_view data, const fs::path& scratch)
         const fs::path target = scratch / "column.COL";
         for (std::size_t i = 0; i < names.size() && i < 64; ++i) {
             std::string path = target.string();
-            const i32 e = layer.getdata(trimmed(names[i]), path);
+            const i32 e = simdata::code(layer.getdata(trimmed(names[i]), path));
             std::error_code ec;
             const bool written = fs::exists(target, ec);
             if (e == 0 && !written)

@@ -88,11 +88,11 @@ std::string exercise_flowsheet_conversion(std::string_view data,
         out.write(data.data(), static_cast<std::streamsize>(data.size()));
     }
     dwsim::FlowsheetToolkit tk;
-    simdata::SimData layer(tk, colfile::save_file);
+    simdata::SimData layer(tk, colfile::write_column_file);
     simdata::i32 count = 0;
     std::vector<std::string> names, types;
-    const simdata::i32 opened = layer.getblocks(
-        input.string(), tsupport::utf8(tsupport::toolkit_data()), count, names, types);
+    const simdata::i32 opened = simdata::code(layer.getblocks(
+        input.string(), tsupport::utf8(tsupport::toolkit_data()), count, names, types));
     if (opened != 0) {
         if (opened != 30111)
             problems += "getblocks returned " + std::to_string(opened) + "\n";
@@ -105,7 +105,7 @@ std::string exercise_flowsheet_conversion(std::string_view data,
             while (!name.empty() && name.back() == ' ')
                 name.pop_back();
             std::string path = target.string();
-            const simdata::i32 e = layer.getdata(name, path);
+            const simdata::i32 e = simdata::code(layer.getdata(name, path));
             std::error_code ec;
             const bool written = fs::exists(target, ec);
             if (e == 0 && !written)

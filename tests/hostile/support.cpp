@@ -149,13 +149,13 @@ Outcome run_data_layer(const fs::path& input, const std::string& block, const fs
         std::string reason;
         {
             toolkit::BuiltinToolkit tk;
-            simdata::SimData data(tk, colfile::save_file);
+            simdata::SimData data(tk, colfile::write_column_file);
             simdata::i32 count = 0;
             std::vector<std::string> names, types;
-            e = data.getblocks(input.string(), data_dir().string(), count, names, types);
+            e = simdata::code(data.getblocks(input.string(), data_dir().string(), count, names, types));
             if (e == 0) {
                 std::string out = output.string();
-                e = data.getdata(block, out);
+                e = simdata::code(data.getdata(block, out));
             }
             reason = data.toolkit_reason();
             data.tkclose();
