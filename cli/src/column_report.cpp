@@ -29,7 +29,8 @@ std::string count_of(const std::vector<simdata::STREAM>& streams, const char* wh
 }
 
 void list_streams(std::string& s, const char* kind, const char* where,
-                  const std::vector<simdata::STREAM>& streams, const std::vector<simdata::i32>& stages)
+                  const std::vector<simdata::STREAM>& streams,
+                  const std::vector<simdata::i32>& stages)
 {
     for (std::size_t i = 0; i < streams.size(); ++i)
         if (simdata::is_material(streams[i]))
@@ -45,8 +46,7 @@ std::string column_summary(const colfile::ColumnData& data)
     const simdata::UNITS& units = data.units;
     std::string s = "Column " + col.name + ": " + std::to_string(col.comp_names.size()) +
                     " components, " + std::to_string(col.trays.size()) + " stages, " +
-                    count_of(col.feeds, "feeds") + ", " + count_of(col.products, "products") +
-                    "\n";
+                    count_of(col.feeds, "feeds") + ", " + count_of(col.products, "products") + "\n";
     s += "Run " + data.info.runid + ", " + data.info.date + "\n";
     list_streams(s, "Feed", "on", col.feeds, col.feed_stage);
     list_streams(s, "Product", "from", col.products, col.product_stage);
@@ -54,7 +54,8 @@ std::string column_summary(const colfile::ColumnData& data)
         const auto range = [&](double simdata::TRAY::*m, const char* what,
                                const std::string& unit) {
             const auto [lo, hi] = std::ranges::minmax_element(
-                col.trays, [m](const simdata::TRAY& a, const simdata::TRAY& b) { return a.*m < b.*m; });
+                col.trays,
+                [m](const simdata::TRAY& a, const simdata::TRAY& b) { return a.*m < b.*m; });
             return std::string(what) + " " + with_unit((*lo).*m, unit) + " to " +
                    with_unit((*hi).*m, unit) + "\n";
         };

@@ -413,8 +413,7 @@ bool Parser::stage_lines(simdata::COLUMN& col)
         return false;
 
     if (!heading("Stage by Stage Information") || !heading("") ||
-        !pair_lines("CSM_StgByStgTempPress", col.trays, &TRAY::temp, &TRAY::pres) ||
-        !heading("") ||
+        !pair_lines("CSM_StgByStgTempPress", col.trays, &TRAY::temp, &TRAY::pres) || !heading("") ||
         !pair_lines("CSM_StgByStgLFlowVFlow", col.trays, &TRAY::liq_flow, &TRAY::vap_flow) ||
         !heading("") ||
         !pair_lines("CSM_StgByStgLVEnthalpy", col.trays, &TRAY::liq_enth, &TRAY::vap_enth) ||

@@ -22,8 +22,8 @@ bool is_consistent(const COLUMN& column)
     const auto streams_fit = [&](const std::vector<STREAM>& streams, const std::vector<i32>& stages,
                                  i32 count) {
         return holds(count, streams.size()) && holds(count, stages.size()) &&
-               std::ranges::all_of(streams,
-                                   [&](const STREAM& s) { return !is_material(s) || per_component(s); });
+               std::ranges::all_of(
+                   streams, [&](const STREAM& s) { return !is_material(s) || per_component(s); });
     };
     return holds(column.ncomponents, column.comp_names.size()) &&
            holds(column.nstages, column.trays.size()) &&

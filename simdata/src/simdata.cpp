@@ -4,6 +4,7 @@
 #include "simdata/text.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
 #include <utility>
 
@@ -116,9 +117,9 @@ Error SimData::tkinit(ASPSIMFILE& file, std::string_view datdir)
 
 Error SimData::tkblockinfo(ASPSIMINFO& info)
 {
-    // The summary's title and description texts and its other integers are
-    // written by the toolkit but read by nobody; the last two are the heads of
-    // arrays of six and seventeen integers.
+    // The summary's other texts and integers are written by the toolkit but
+    // read by nobody; the second and the last integer may be the heads of
+    // arrays of six and seventeen.
     std::string title = blanks(20), runid = blanks(kIdWidth), date = blanks(80),
                 description = blanks(80);
     i32 first = 0, fifth = 0;
@@ -223,7 +224,8 @@ Error SimData::tkgetcolinfo(COLUMN& col)
     col.products.clear();
     col.product_stage.clear();
     for (std::size_t i = 0; i < nout; ++i) {
-        const std::string port = cscnv(std::string_view(out_ports).substr(kShortWidth * i, kShortWidth));
+        const std::string port =
+            cscnv(std::string_view(out_ports).substr(kShortWidth * i, kShortWidth));
         if (port.empty() || port[0] == ' ')
             continue;
         col.products.push_back(named(out_ids, out_types, i));
@@ -405,8 +407,7 @@ Error SimData::tktgetrayprops(COLUMN& col)
     const auto composition = [&](std::string_view id) -> bool {
         status = 0;
         toolkit_.TKPRO2(block, id, kColumn, col.ncomponents, field(comp_ids), col.nstages,
-                        std::span(values).first(n * c), field(text12), field(text16),
-                        status);
+                        std::span(values).first(n * c), field(text12), field(text16), status);
         return status == 0;
     };
     // The values of stage k are the k-th run of c.

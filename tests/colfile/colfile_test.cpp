@@ -227,7 +227,8 @@ TEST(FormatFile, RefusesCountsTheListsDoNotHold)
         {"a component name missing", [](COLUMN& c) { c.comp_names.pop_back(); }},
         {"a tray short of a fraction", [](COLUMN& c) { c.trays[1].y.pop_back(); }},
         {"a material stream short of a fraction", [](COLUMN& c) { c.products[0].x.pop_back(); }},
-        {"a negative count", [](COLUMN& c) {
+        {"a negative count",
+         [](COLUMN& c) {
              c.nstages = -1;
              c.trays.clear();
          }},

@@ -353,8 +353,7 @@ TEST(FormatFile, WritesAnyConsistentColumnAndRefusesTheRest)
         void (*apply)(simdata::COLUMN&);
     };
     const Fault faults[] = {
-        {"a stage short of a vapour fraction",
-         [](simdata::COLUMN& c) { c.trays[1].y.pop_back(); }},
+        {"a stage short of a vapour fraction", [](simdata::COLUMN& c) { c.trays[1].y.pop_back(); }},
         {"a feed with a liquid fraction too many",
          [](simdata::COLUMN& c) { c.feeds[0].x.push_back(0); }},
         {"a product beyond the count", [](simdata::COLUMN& c) { c.nproducts -= 1; }},

@@ -199,8 +199,8 @@ std::string exercise_conversion(std::string_view data, const fs::path& scratch)
     simdata::SimData layer(tk, colfile::write_column_file);
     i32 count = 0;
     std::vector<std::string> names, types;
-    const i32 opened = simdata::code(layer.getblocks(input.string(), tsupport::utf8(tsupport::toolkit_data()),
-                                       count, names, types));
+    const i32 opened = simdata::code(layer.getblocks(
+        input.string(), tsupport::utf8(tsupport::toolkit_data()), count, names, types));
     if (opened != 0) {
         if (opened != 30111)
             problems += "getblocks returned " + std::to_string(opened) + "\n";

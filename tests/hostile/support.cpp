@@ -152,7 +152,8 @@ Outcome run_data_layer(const fs::path& input, const std::string& block, const fs
             simdata::SimData data(tk, colfile::write_column_file);
             simdata::i32 count = 0;
             std::vector<std::string> names, types;
-            e = simdata::code(data.getblocks(input.string(), data_dir().string(), count, names, types));
+            e = simdata::code(
+                data.getblocks(input.string(), data_dir().string(), count, names, types));
             if (e == 0) {
                 std::string out = output.string();
                 e = simdata::code(data.getdata(block, out));

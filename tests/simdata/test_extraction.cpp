@@ -259,7 +259,7 @@ TEST(Extraction, BlanklyLabelledOutletsArePackedAway)
     EXPECT_EQ(c.products[0].id, "D ");
     EXPECT_EQ(c.products[1].id, "B ");
     EXPECT_EQ(c.products[1].type, "MATERIAL");
-    EXPECT_EQ(c.product_stage[1], 3); // a one-character label "B" keeps its outlet
+    EXPECT_EQ(c.product_stage[1], 3);              // a one-character label "B" keeps its outlet
     EXPECT_EQ(l.tk.calls_of("TKNSPR").size(), 3u); // the feed and the two products
 }
 

@@ -48,8 +48,9 @@ class InitRecorder final : public toolkit::ForwardingToolkit {
 TEST(Paths, DataFilesFollowTheDataDirectoryWithThePlatformSeparator)
 {
     InitRecorder tk;
-    simdata::SimData data(tk,
-                          [](std::string&, const auto&, const auto&, const auto&) { return simdata::Error::None; });
+    simdata::SimData data(tk, [](std::string&, const auto&, const auto&, const auto&) {
+        return simdata::Error::None;
+    });
     i32 count = -1;
     std::vector<std::string> names, types;
     ASSERT_EQ(data.getblocks("RUN.BKP", ".", count, names, types), simdata::Error::None);

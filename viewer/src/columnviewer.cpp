@@ -130,10 +130,8 @@ QWidget* header_page(const colfile::ColumnData& data, const QString& path)
         QStringLiteral("headerComponents"));
     row(QStringLiteral("Stages:"), QString::number(col.trays.size()),
         QStringLiteral("headerStages"));
-    row(QStringLiteral("Feeds:"), counted(col.feeds),
-        QStringLiteral("headerFeeds"));
-    row(QStringLiteral("Products:"), counted(col.products),
-        QStringLiteral("headerProducts"));
+    row(QStringLiteral("Feeds:"), counted(col.feeds), QStringLiteral("headerFeeds"));
+    row(QStringLiteral("Products:"), counted(col.products), QStringLiteral("headerProducts"));
     row(QStringLiteral("Pump-arounds:"), QString::number(col.npumparounds),
         QStringLiteral("headerPumpArounds"));
     row(QStringLiteral("Units:"),
@@ -284,7 +282,8 @@ bool ColumnViewer::savePlots(const QString& file, int width, PictureParts* parts
     picture.layOutForPicture(width);
     const QStringList heading = {
         QStringLiteral("Column %1, from %2")
-            .arg(text(contents_.column.name), QDir::toNativeSeparators(QFileInfo(path_).absoluteFilePath())),
+            .arg(text(contents_.column.name),
+                 QDir::toNativeSeparators(QFileInfo(path_).absoluteFilePath())),
     };
     const PictureParts laid_out = picture.paintCharts(nullptr, heading);
     if (parts)
@@ -395,7 +394,8 @@ void ColumnViewer::savePlotsAs()
     QString filter = png;
     QString file = QFileDialog::getSaveFileName(
         this, QStringLiteral("Save Plots"),
-        QFileInfo(path_).dir().filePath(text(contents_.column.name) + QStringLiteral("-profiles.png")),
+        QFileInfo(path_).dir().filePath(text(contents_.column.name) +
+                                        QStringLiteral("-profiles.png")),
         canSaveSvg() ? png + QStringLiteral(";;") + svg : png, &filter);
     if (file.isEmpty())
         return;

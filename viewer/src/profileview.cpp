@@ -35,8 +35,7 @@ struct Curve {
     std::function<double(const Stage&)> value;
 };
 
-std::vector<double> values(const simdata::COLUMN& col,
-                           const std::function<double(const Stage&)>& f)
+std::vector<double> values(const simdata::COLUMN& col, const std::function<double(const Stage&)>& f)
 {
     std::vector<double> out;
     out.reserve(col.trays.size());

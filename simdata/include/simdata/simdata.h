@@ -30,7 +30,7 @@ class SimData {
     /// every block: names as 8-wide fields, types as 12-wide fields (longer texts whole).
     /// Returns None, OpenSummary, InitToolkit or BlockInfo.
     Error getblocks(std::string_view path, std::string_view datdir, i32& count,
-                  std::vector<std::string>& names, std::vector<std::string>& types);
+                    std::vector<std::string>& names, std::vector<std::string>& types);
     /// Extracts `block` and writes it to `outpath` (which may get ".COL" appended).
     Error getdata(std::string_view block, std::string& outpath);
     /// Closes the simulation file.
