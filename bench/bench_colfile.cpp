@@ -16,6 +16,11 @@
 
 namespace {
 
+// The largest column's streams: not limits the converter enforces, but the
+// most an accepted column is measured with.
+constexpr int kFeeds = 10;
+constexpr int kProducts = 20;
+
 // Full-precision values, so that every number needs all its significant digits.
 simdata::COLUMN largest_column()
 {
@@ -30,9 +35,15 @@ simdata::COLUMN largest_column()
     col.name = "C-101";
     col.ncomponents = simdata::MAXCOMPONENTS;
     col.nstages = simdata::MAXSTAGES;
+    const auto fractions = [&] {
+        std::vector<double> v(simdata::MAXCOMPONENTS);
+        for (auto& f : v)
+            f = frac(rng);
+        return v;
+    };
     for (int c = 0; c < col.ncomponents; ++c)
-        col.comp_names[c] = "COMP" + std::to_string(c + 1);
-    col.trays.resize(simdata::MAXSTAGES + 3);
+        col.comp_names.push_back("COMP" + std::to_string(c + 1));
+    col.trays.resize(simdata::MAXSTAGES);
     for (auto& t : col.trays) {
         t.duty = enth(rng);
         t.temp = temp(rng);
@@ -43,10 +54,8 @@ simdata::COLUMN largest_column()
         t.vap_enth = enth(rng);
         t.liq_entr = entr(rng);
         t.vap_entr = entr(rng);
-        for (auto& v : t.x)
-            v = frac(rng);
-        for (auto& v : t.y)
-            v = frac(rng);
+        t.x = fractions();
+        t.y = fractions();
     }
     const auto stream = [&](int i) {
         simdata::STREAM s;
@@ -54,24 +63,22 @@ simdata::COLUMN largest_column()
         s.type = "MATERIAL";
         s.temp = temp(rng);
         s.pres = pres(rng);
-        s.vfrac = frac(rng);
-        s.flow = frac(rng);
+        s.liq_flow = frac(rng);
+        s.vap_flow = frac(rng);
         s.liq_enth = enth(rng);
         s.vap_enth = enth(rng);
         s.liq_entr = entr(rng);
         s.vap_entr = entr(rng);
-        for (auto& v : s.x)
-            v = frac(rng);
-        for (auto& v : s.y)
-            v = frac(rng);
+        s.x = fractions();
+        s.y = fractions();
         return s;
     };
-    col.nfeeds = simdata::MAXFEEDS;
+    col.nfeeds = kFeeds;
     for (int f = 0; f < col.nfeeds; ++f) {
         col.feeds.push_back(stream(f));
         col.feed_stage.push_back(f * 25 + 2);
     }
-    col.nproducts = simdata::MAXPRODUCTS;
+    col.nproducts = kProducts;
     for (int p = 0; p < col.nproducts; ++p) {
         col.products.push_back(stream(100 + p));
         col.product_stage.push_back(p * 15 + 1);
@@ -92,12 +99,12 @@ simdata::ASPSIMINFO info()
 simdata::UNITS units()
 {
     simdata::UNITS u;
-    u.flow.label = "KMOL/SEC";
-    u.temp.label = "K";
-    u.pres.label = "N/SQM";
-    u.enth.label = "J/KMOL";
-    u.entr.label = "J/KMOL-K";
-    u.heat.label = "WATT";
+    u.flow = "KMOL/SEC";
+    u.temp = "K";
+    u.pres = "N/SQM";
+    u.enth = "J/KMOL";
+    u.entr = "J/KMOL-K";
+    u.heat = "WATT";
     return u;
 }
 

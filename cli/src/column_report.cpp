@@ -19,44 +19,54 @@ std::string with_unit(double v, const std::string& label)
     return colfile::number_text(v) + (unit.empty() ? "" : " " + unit);
 }
 
-std::string count_of(std::size_t material, int all, const char* what)
+std::string count_of(const std::vector<simdata::STREAM>& streams, const char* what)
 {
-    std::string s = std::to_string(all) + " " + what;
-    if (material != static_cast<std::size_t>(all))
+    const auto material = std::ranges::count_if(streams, simdata::is_material);
+    std::string s = std::to_string(streams.size()) + " " + what;
+    if (material != std::ssize(streams))
         s += " (" + std::to_string(material) + " material)";
     return s;
 }
 
+void list_streams(std::string& s, const char* kind, const char* where,
+                  const std::vector<simdata::STREAM>& streams,
+                  const std::vector<simdata::i32>& stages)
+{
+    for (std::size_t i = 0; i < streams.size(); ++i)
+        if (simdata::is_material(streams[i]))
+            s += std::string(kind) + " " + streams[i].id + " " + where + " stage " +
+                 std::to_string(stages[i]) + "\n";
+}
+
 } // namespace
 
-std::string column_summary(const colfile::ColumnFile& col)
+std::string column_summary(const colfile::ColumnData& data)
 {
-    std::string s = "Column " + col.name + ": " + std::to_string(col.components.size()) +
-                    " components, " + std::to_string(col.stages.size()) + " stages, " +
-                    count_of(col.feeds.size(), col.nfeeds, "feeds") + ", " +
-                    count_of(col.products.size(), col.nproducts, "products") + "\n";
-    s += "Run " + col.run_id + ", " + col.date + "\n";
-    for (const auto& f : col.feeds)
-        s += "Feed " + f.name + " on stage " + std::to_string(f.stage) + "\n";
-    for (const auto& p : col.products)
-        s += "Product " + p.name + " from stage " + std::to_string(p.stage) + "\n";
-    if (!col.stages.empty()) {
-        const auto range = [&](double colfile::Stage::*m, const char* what,
+    const simdata::COLUMN& col = data.column;
+    const simdata::UNITS& units = data.units;
+    std::string s = "Column " + col.name + ": " + std::to_string(col.comp_names.size()) +
+                    " components, " + std::to_string(col.trays.size()) + " stages, " +
+                    count_of(col.feeds, "feeds") + ", " + count_of(col.products, "products") + "\n";
+    s += "Run " + data.info.runid + ", " + data.info.date + "\n";
+    list_streams(s, "Feed", "on", col.feeds, col.feed_stage);
+    list_streams(s, "Product", "from", col.products, col.product_stage);
+    if (!col.trays.empty()) {
+        const auto range = [&](double simdata::TRAY::*m, const char* what,
                                const std::string& unit) {
-            const auto [lo, hi] = std::minmax_element(
-                col.stages.begin(), col.stages.end(),
-                [m](const colfile::Stage& a, const colfile::Stage& b) { return a.*m < b.*m; });
+            const auto [lo, hi] = std::ranges::minmax_element(
+                col.trays,
+                [m](const simdata::TRAY& a, const simdata::TRAY& b) { return a.*m < b.*m; });
             return std::string(what) + " " + with_unit((*lo).*m, unit) + " to " +
                    with_unit((*hi).*m, unit) + "\n";
         };
-        s += range(&colfile::Stage::temp, "Temperature", col.units.temp);
-        s += range(&colfile::Stage::pres, "Pressure", col.units.pres);
+        s += range(&simdata::TRAY::temp, "Temperature", units.temp);
+        s += range(&simdata::TRAY::pres, "Pressure", units.pres);
     }
     bool any_duty = false;
-    for (std::size_t k = 0; k < col.stages.size(); ++k) {
-        if (col.stages[k].duty != 0) {
+    for (std::size_t k = 0; k < col.trays.size(); ++k) {
+        if (col.trays[k].duty != 0) {
             s += "Duty on stage " + std::to_string(k + 1) + ": " +
-                 with_unit(col.stages[k].duty, col.units.heat) + "\n";
+                 with_unit(col.trays[k].duty, units.heat) + "\n";
             any_duty = true;
         }
     }
@@ -73,7 +83,7 @@ int report_column(const std::string& path, const std::string& stages_csv,
         err << "tessaline-convert: " << path << ": " << r.error.message() << '\n';
         return kFailure;
     }
-    const colfile::ColumnFile& col = *r.column;
+    const colfile::ColumnData& col = *r.column;
     if (stages_csv != "-" && streams_csv != "-")
         out << column_summary(col);
     const std::pair<const std::string*, colfile::Table> tables[] = {

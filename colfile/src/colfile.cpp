@@ -1,7 +1,6 @@
 #include "colfile/colfile.h"
 
 #include "colfile/atomic_write.h"
-#include "colfile/column.h"
 #include "colfile/printf_format.h"
 #include "number_formats.h"
 #include "simdata/paths.h"
@@ -40,15 +39,6 @@ constexpr std::string_view kMiscellaneous = "[### Miscellaneous Information]\r\n
                                             "CSM_PPDataPres = 0   \r\n"
                                             "CSM_FFDataPres = 0   \r\n"
                                             "\r\n";
-
-bool counts_fit(const COLUMN& col)
-{
-    const auto fits = [](int n, std::size_t room) { return n <= 0 || std::size_t(n) <= room; };
-    return fits(col.ncomponents, col.comp_names.size()) && fits(col.nstages, col.trays.size()) &&
-           fits(col.nfeeds, col.feeds.size()) && fits(col.nfeeds, col.feed_stage.size()) &&
-           fits(col.nproducts, col.products.size()) &&
-           fits(col.nproducts, col.product_stage.size());
-}
 
 // The file's text, line by line. Held whole, or with a sink handed to the
 // sink whenever a good piece has gathered, so that a large file never sits
@@ -137,15 +127,21 @@ constexpr StreamSection kProducts{
     "CSM_ProdCompn = ",
 };
 
-void write_streams(Lines& out, const StreamSection& sec, const std::vector<Stream>& streams)
+// Only material streams are listed, each numbered by its position among all.
+void write_streams(Lines& out, const StreamSection& sec, const std::vector<STREAM>& streams,
+                   const std::vector<simdata::i32>& stages)
 {
     out.line(sec.heading);
-    for (const Stream& s : streams) {
-        out.text(sec.name_key).d(s.number, 2).text(", ").text(s.name).end();
+    for (std::size_t i = 0; i < streams.size(); ++i) {
+        const STREAM& s = streams[i];
+        if (!is_material(s))
+            continue;
+        const int number = int(i) + 1;
+        out.text(sec.name_key).d(number, 2).text(", ").text(s.id).end();
         // "KEY NN, SSS,  a,  b": the stream's number and stage, then a pair of values.
         const auto pair = [&](std::string_view key, double a, formats::NumberFormat fa, double b,
                               formats::NumberFormat fb) {
-            out.text(key).d(s.number, 2).text(", ").d(s.stage, 3).text(",  ").g(a, fa);
+            out.text(key).d(number, 2).text(", ").d(stages[i], 3).text(",  ").g(a, fa);
             out.text(",  ").g(b, fb).end();
         };
         pair(sec.temp_key, s.temp, formats::kStreamTemp, s.pres, formats::kStreamPres);
@@ -154,10 +150,13 @@ void write_streams(Lines& out, const StreamSection& sec, const std::vector<Strea
         pair(sec.entr_key, s.liq_entr, formats::kStreamEnergy, s.vap_entr, formats::kStreamEnergy);
     }
     out.line(sec.comp_heading);
-    for (const Stream& s : streams) {
+    for (std::size_t i = 0; i < streams.size(); ++i) {
+        const STREAM& s = streams[i];
+        if (!is_material(s))
+            continue;
         out.line(sec.comp_subheading);
         for (std::size_t c = 0; c < s.x.size(); ++c) {
-            out.text(sec.comp_key).d(s.number, 3).text(", ").d(int(c) + 1, 2).text(",  ");
+            out.text(sec.comp_key).d(int(i) + 1, 3).text(", ").d(int(c) + 1, 2).text(",  ");
             out.g(s.x[c], formats::kStreamFraction).text(",  ");
             out.g(s.y[c], formats::kStreamFraction).end();
         }
@@ -166,11 +165,11 @@ void write_streams(Lines& out, const StreamSection& sec, const std::vector<Strea
 }
 
 template <class Value>
-void write_stage_pairs(Lines& out, const std::vector<Stage>& stages, std::string_view key,
+void write_stage_pairs(Lines& out, const std::vector<TRAY>& trays, std::string_view key,
                        formats::NumberFormat f, Value first, Value second)
 {
     int k = 0;
-    for (const Stage& s : stages) {
+    for (const TRAY& s : trays) {
         ++k;
         out.text(key).d(k, 3).text(", ").d(k, 3).text(",  ").g(s.*first, f);
         out.text(",  ").g(s.*second, f).end();
@@ -195,7 +194,8 @@ void add_extension(std::string& path)
 namespace {
 
 /// The whole text of the file, into `out`; `col` already checked.
-void write_text(Lines& out, const ColumnFile& col)
+void write_text(Lines& out, const COLUMN& col, const simdata::ASPSIMINFO& info,
+                const simdata::UNITS& units)
 {
     out.line(" 4.0 [BRAXE COL Data File Version Number 02/02/1998  10:52:28]");
     out.line("");
@@ -204,67 +204,67 @@ void write_text(Lines& out, const ColumnFile& col)
     out.line("");
     out.line("[DATA]");
     out.line("[### Project Description]");
-    out.text("Proj_Descript=    1, Run ID : ").text(col.run_id).end();
-    out.text("Proj_Descript=    2, Date : ").text(col.date).end();
-    out.text("Proj_Descript=    3, Number of blocks/streams : ").d(col.nblocks);
-    out.text(" / ").d(col.nstreams).end();
+    out.text("Proj_Descript=    1, Run ID : ").text(info.runid).end();
+    out.text("Proj_Descript=    2, Date : ").text(info.date).end();
+    out.text("Proj_Descript=    3, Number of blocks/streams : ").d(info.nblocks);
+    out.text(" / ").d(info.nstreams).end();
     out.line("");
     out.line("[### CSM - SIMULATOR DATA]");
     out.line("CSM_VersNo = 2.1");
     out.line("CSM_Date = 25/Sep/1997");
     out.text("CSM_ColName = ").text(col.name).end();
-    out.text("CSM_NumComponents = ").d(int(col.components.size())).end();
-    out.text("CSM_NumStages = ").d(int(col.stages.size())).end();
+    out.text("CSM_NumComponents = ").d(col.ncomponents).end();
+    out.text("CSM_NumStages = ").d(col.nstages).end();
     out.text("CSM_NumFeeds = ").d(col.nfeeds).end();
     out.text("CSM_NumProducts = ").d(col.nproducts).end();
     out.text("CSM_NumPumpArounds = ").d(col.npumparounds).end();
     out.line("");
 
     out.line("[### Component Names]");
-    for (std::size_t c = 0; c < col.components.size(); ++c)
-        out.text("CSM_CompName = ").d(int(c) + 1, 2).text(", ").text(col.components[c]).end();
+    for (std::size_t c = 0; c < col.comp_names.size(); ++c)
+        out.text("CSM_CompName = ").d(int(c) + 1, 2).text(", ").text(col.comp_names[c]).end();
     out.line("");
 
     out.line("[### Unit Names]");
-    out.text("CSM_FlowUnit = ").text(col.units.flow).end();
-    out.text("CSM_TempUnit = ").text(col.units.temp).end();
-    out.text("CSM_PressureUnit = ").text(col.units.pres).end();
-    out.text("CSM_EnthalpyUnit = ").text(col.units.enth).end();
-    out.text("CSM_EntropyUnit = ").text(col.units.entr).end();
-    out.text("CSM_HeatFlowUnit = ").text(col.units.heat).end();
+    out.text("CSM_FlowUnit = ").text(units.flow).end();
+    out.text("CSM_TempUnit = ").text(units.temp).end();
+    out.text("CSM_PressureUnit = ").text(units.pres).end();
+    out.text("CSM_EnthalpyUnit = ").text(units.enth).end();
+    out.text("CSM_EntropyUnit = ").text(units.entr).end();
+    out.text("CSM_HeatFlowUnit = ").text(units.heat).end();
     out.line("");
 
     out.text(kConversions);
 
     out.line("[### Heat Flow / Duty Per Stage]");
     out.line("[###          Stage  Heat Flow/Duty]");
-    for (std::size_t k = 0; k < col.stages.size(); ++k)
+    for (std::size_t k = 0; k < col.trays.size(); ++k)
         out.text("CSM_HeatDuty = ")
             .d(int(k) + 1, 3)
             .text(",  ")
-            .g(col.stages[k].duty, formats::kDuty)
+            .g(col.trays[k].duty, formats::kDuty)
             .end();
     out.line("");
 
     out.line("[### Stage by Stage Information]");
     out.line("[###                  Stage No.     Temperature       Pressure]");
-    write_stage_pairs(out, col.stages, "CSM_StgByStgTempPress = ", formats::kStageTempPres,
-                      &Stage::temp, &Stage::pres);
+    write_stage_pairs(out, col.trays, "CSM_StgByStgTempPress = ", formats::kStageTempPres,
+                      &TRAY::temp, &TRAY::pres);
     out.line("[###                  Stage No.     Liquid Flow    Vapour Flow]");
-    write_stage_pairs(out, col.stages, "CSM_StgByStgLFlowVFlow = ", formats::kStageFlow,
-                      &Stage::liq_flow, &Stage::vap_flow);
+    write_stage_pairs(out, col.trays, "CSM_StgByStgLFlowVFlow = ", formats::kStageFlow,
+                      &TRAY::liq_flow, &TRAY::vap_flow);
     out.line("[###                  Stage No.     Liq. Enthalpy   Vap. Enthalpy]");
-    write_stage_pairs(out, col.stages, "CSM_StgByStgLVEnthalpy = ", formats::kStageEnergy,
-                      &Stage::liq_enth, &Stage::vap_enth);
+    write_stage_pairs(out, col.trays, "CSM_StgByStgLVEnthalpy = ", formats::kStageEnergy,
+                      &TRAY::liq_enth, &TRAY::vap_enth);
     out.line("[###                  Stage No.  Liq. Entropy    Vap. Entropy]");
-    write_stage_pairs(out, col.stages, "CSM_StgByStgLVEntropy = ", formats::kStageEnergy,
-                      &Stage::liq_entr, &Stage::vap_entr);
+    write_stage_pairs(out, col.trays, "CSM_StgByStgLVEntropy = ", formats::kStageEnergy,
+                      &TRAY::liq_entr, &TRAY::vap_entr);
     out.line("");
 
     out.line("[### Stage by Stage Composition (Molar Fraction)]");
     out.line("[###              Stage    Compn   Liquid    Vapour]");
-    for (std::size_t k = 0; k < col.stages.size(); ++k) {
-        const Stage& t = col.stages[k];
+    for (std::size_t k = 0; k < col.trays.size(); ++k) {
+        const TRAY& t = col.trays[k];
         for (std::size_t c = 0; c < t.x.size(); ++c) {
             out.text("CSM_StageComposition = ")
                 .d(int(k) + 1, 3)
@@ -279,122 +279,30 @@ void write_text(Lines& out, const ColumnFile& col)
     }
     out.line("");
 
-    write_streams(out, kFeeds, col.feeds);
-    write_streams(out, kProducts, col.products);
+    write_streams(out, kFeeds, col.feeds, col.feed_stage);
+    write_streams(out, kProducts, col.products, col.product_stage);
 
     out.text(kMiscellaneous);
 }
 
-// Whether every stage and stream has one fraction of each phase per component
-// and the streams are numbered upwards within their counts: what the writer
-// relies on.
-bool consistent(const ColumnFile& col)
-{
-    const std::size_t C = col.components.size();
-    for (const Stage& s : col.stages)
-        if (s.x.size() != C || s.y.size() != C)
-            return false;
-    const auto numbered = [C](const std::vector<Stream>& streams, int count) {
-        int last = 0;
-        for (const Stream& s : streams) {
-            if (s.number <= last || s.number > count || s.x.size() != C || s.y.size() != C)
-                return false;
-            last = s.number;
-        }
-        return true;
-    };
-    return numbered(col.feeds, col.nfeeds) && numbered(col.products, col.nproducts);
-}
-
-std::vector<Stream> material_streams(const std::vector<STREAM>& streams,
-                                     const std::vector<simdata::i32>& stages, int n, int ncomp)
-{
-    std::vector<Stream> out;
-    for (int i = 0; i < n; ++i) {
-        const STREAM& r = streams[std::size_t(i)];
-        if (!is_material(r))
-            continue;
-        Stream& s = out.emplace_back();
-        s.number = i + 1;
-        s.stage = stages[std::size_t(i)];
-        s.name = r.id;
-        s.temp = r.temp;
-        s.pres = r.pres;
-        s.liq_flow = (1.0 - r.vfrac) * r.flow;
-        s.vap_flow = r.vfrac * r.flow;
-        s.liq_enth = r.liq_enth;
-        s.vap_enth = r.vap_enth;
-        s.liq_entr = r.liq_entr;
-        s.vap_entr = r.vap_entr;
-        s.x.assign(r.x.begin(), r.x.begin() + ncomp);
-        s.y.assign(r.y.begin(), r.y.begin() + ncomp);
-    }
-    return out;
-}
-
 } // namespace
 
-ColumnFile from_records(const COLUMN& col, const simdata::ASPSIMINFO& info,
+std::string format_file(const COLUMN& col, const simdata::ASPSIMINFO& info,
                         const simdata::UNITS& units)
 {
-    const int C = std::max(col.ncomponents, 0);
-    const int N = std::max(col.nstages, 0);
-    ColumnFile file;
-    file.run_id = info.runid;
-    file.date = info.date;
-    file.nblocks = info.nblocks;
-    file.nstreams = info.nstreams;
-    file.name = col.name;
-    file.nfeeds = col.nfeeds;
-    file.nproducts = col.nproducts;
-    file.npumparounds = col.npumparounds;
-    file.components.assign(col.comp_names.begin(), col.comp_names.begin() + C);
-    file.units = {units.flow.label, units.temp.label, units.pres.label,
-                  units.enth.label, units.entr.label, units.heat.label};
-    file.stages.resize(std::size_t(N));
-    for (int k = 0; k < N; ++k) {
-        const TRAY& t = col.trays[std::size_t(k)];
-        Stage& s = file.stages[std::size_t(k)];
-        s.duty = t.duty;
-        s.temp = t.temp;
-        s.pres = t.pres;
-        s.liq_flow = t.liq_flow;
-        s.vap_flow = t.vap_flow;
-        s.liq_enth = t.liq_enth;
-        s.vap_enth = t.vap_enth;
-        s.liq_entr = t.liq_entr;
-        s.vap_entr = t.vap_entr;
-        s.x.assign(t.x.begin(), t.x.begin() + C);
-        s.y.assign(t.y.begin(), t.y.begin() + C);
-    }
-    file.feeds = material_streams(col.feeds, col.feed_stage, col.nfeeds, C);
-    file.products = material_streams(col.products, col.product_stage, col.nproducts, C);
-    return file;
-}
-
-std::string format_file(const ColumnFile& column)
-{
-    if (!consistent(column))
+    if (!simdata::is_consistent(col))
         return {};
-    const std::size_t C = column.components.size();
-    const std::size_t N = column.stages.size();
-    const std::size_t material = column.feeds.size() + column.products.size();
-    const std::size_t lines = 64 + C + 5 * N + N * C + material * (6 + C);
+    const std::size_t C = col.comp_names.size();
+    const std::size_t N = col.trays.size();
+    const std::size_t streams = col.feeds.size() + col.products.size();
+    const std::size_t lines = 64 + C + 5 * N + N * C + streams * (6 + C);
     std::string text;
     // The longest line with all numbers in their fields is under 80 bytes; a
     // number wider than its field only costs one reallocation.
     text.reserve(lines * 80 + 4096);
     Lines out(text);
-    write_text(out, column);
+    write_text(out, col, info, units);
     return text;
-}
-
-std::string format_file(const COLUMN& col, const simdata::ASPSIMINFO& info,
-                        const simdata::UNITS& units)
-{
-    if (!counts_fit(col))
-        return {};
-    return format_file(from_records(col, info, units));
 }
 
 int save_file(std::string& path, const COLUMN& column, const simdata::ASPSIMINFO& info,
@@ -408,16 +316,15 @@ int save_column_file(std::string& path, const COLUMN& column, const simdata::ASP
                      const simdata::UNITS& units, std::error_code& why)
 {
     add_extension(path);
-    if (!counts_fit(column))
-        return kCountsExceedArrays;
-    const ColumnFile file = from_records(column, info, units);
+    if (!simdata::is_consistent(column))
+        return kInconsistentColumn;
     return atomic_write(
         simdata::path_from_utf8(path),
         [&](const ByteSink& sink) {
             std::string piece;
             piece.reserve(Lines::kPiece + 4096);
             Lines out(piece, &sink);
-            write_text(out, file);
+            write_text(out, column, info, units);
             return out.finish();
         },
         &why);

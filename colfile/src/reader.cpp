@@ -21,6 +21,9 @@ std::string ReadError::message() const
 
 namespace {
 
+using simdata::STREAM;
+using simdata::TRAY;
+
 // What the first line of every column data file names.
 constexpr std::string_view kFormatName = "COL Data File";
 
@@ -87,7 +90,7 @@ class Parser {
         }
     }
 
-    bool read(ColumnFile& col);
+    bool read(ColumnData& data);
     const ReadError& error() const { return error_; }
 
   private:
@@ -277,18 +280,20 @@ class Parser {
                     show(lines_[pos_ - 1]));
     }
 
-    bool pair_lines(std::string_view key, std::vector<Stage>& stages, double Stage::*a,
-                    double Stage::*b);
-    bool streams(bool feeds, int count, std::size_t ncomp, std::vector<Stream>& out);
+    bool pair_lines(std::string_view key, std::vector<TRAY>& trays, double TRAY::*a,
+                    double TRAY::*b);
+    bool streams(bool feeds, int count, std::size_t ncomp, std::vector<STREAM>& out,
+                 std::vector<simdata::i32>& stages);
+    bool stage_lines(simdata::COLUMN& col);
 };
 
-bool Parser::pair_lines(std::string_view key, std::vector<Stage>& stages, double Stage::*a,
-                        double Stage::*b)
+bool Parser::pair_lines(std::string_view key, std::vector<TRAY>& trays, double TRAY::*a,
+                        double TRAY::*b)
 {
-    const int n = static_cast<int>(stages.size());
+    const int n = static_cast<int>(trays.size());
     std::vector<std::string_view> f;
     for (int k = 1; k <= n; ++k) {
-        Stage& s = stages[static_cast<std::size_t>(k - 1)];
+        TRAY& s = trays[static_cast<std::size_t>(k - 1)];
         if (!loop_line(key, k - 1, n, "CSM_NumStages") || !keyed_fields(key, 4, f) ||
             !stage_index(f[0], k, key) || !stage_index(f[1], k, key) || !number(f[2], s.*a, key) ||
             !number(f[3], s.*b, key))
@@ -297,7 +302,10 @@ bool Parser::pair_lines(std::string_view key, std::vector<Stage>& stages, double
     return loop_done(key, n, "CSM_NumStages");
 }
 
-bool Parser::streams(bool feeds, int count, std::size_t ncomp, std::vector<Stream>& out)
+// The file lists the material streams only, by their positions among all
+// `count`: each is put at its position, the rest stay without a type.
+bool Parser::streams(bool feeds, int count, std::size_t ncomp, std::vector<STREAM>& out,
+                     std::vector<simdata::i32>& stages)
 {
     const std::string_view kind = feeds ? "feed" : "product";
     const std::string_view count_key = feeds ? "CSM_NumFeeds" : "CSM_NumProducts";
@@ -312,18 +320,27 @@ bool Parser::streams(bool feeds, int count, std::size_t ncomp, std::vector<Strea
 
     if (!heading(feeds ? "Feed Information" : "Product Information"))
         return false;
+    out.assign(std::size_t(count), STREAM{});
+    stages.assign(std::size_t(count), 0);
+    std::vector<int> listed; // the numbers, in file order
     int last = 0;
     while (!at_end() && value_of(peek(), name_key)) {
-        Stream s;
-        if (!numbered_text(name_key, 0, kind, s.name, &s.number))
+        std::string name;
+        int position = 0;
+        if (!numbered_text(name_key, 0, kind, name, &position))
             return false;
-        if (s.number <= last)
-            return fail(std::string(kind) + " number " + std::to_string(s.number) +
+        if (position <= last)
+            return fail(std::string(kind) + " number " + std::to_string(position) +
                         " does not follow " + std::to_string(last));
-        if (s.number > count)
-            return fail(std::string(kind) + " number " + std::to_string(s.number) + " is beyond " +
+        if (position > count)
+            return fail(std::string(kind) + " number " + std::to_string(position) + " is beyond " +
                         std::string(count_key) + " = " + std::to_string(count));
-        last = s.number;
+        last = position;
+        listed.push_back(position);
+        STREAM& s = out[std::size_t(position - 1)];
+        s.id = std::move(name);
+        s.type = "MATERIAL";
+        simdata::i32& stage_of = stages[std::size_t(position - 1)];
         double* values[4][2] = {{&s.temp, &s.pres},
                                 {&s.liq_flow, &s.vap_flow},
                                 {&s.liq_enth, &s.vap_enth},
@@ -335,23 +352,23 @@ bool Parser::streams(bool feeds, int count, std::size_t ncomp, std::vector<Strea
                 !number(f[1], stage, keys[i]) || !number(f[2], *values[i][0], keys[i]) ||
                 !number(f[3], *values[i][1], keys[i]))
                 return false;
-            if (n != s.number)
+            if (n != position)
                 return fail(std::string(keys[i]) + " for " + std::string(kind) + " " +
                             std::to_string(n) + " inside the lines of " + std::string(kind) + " " +
-                            std::to_string(s.number));
+                            std::to_string(position));
             if (i == 0)
-                s.stage = stage;
-            else if (stage != s.stage)
+                stage_of = stage;
+            else if (stage != stage_of)
                 return fail(std::string(keys[i]) + " gives stage " + std::to_string(stage) +
-                            ", the lines before it " + std::to_string(s.stage));
+                            ", the lines before it " + std::to_string(stage_of));
         }
-        out.push_back(std::move(s));
     }
     if (!heading(feeds ? "Feed Compositions (Molar Fraction)"
                        : "Product Compositions (Molar Fraction)"))
         return false;
     const int C = static_cast<int>(ncomp);
-    for (Stream& s : out) {
+    for (const int position : listed) {
+        STREAM& s = out[std::size_t(position - 1)];
         if (!heading(""))
             return false;
         s.x.resize(ncomp);
@@ -363,10 +380,10 @@ bool Parser::streams(bool feeds, int count, std::size_t ncomp, std::vector<Strea
                 !keyed_fields(comp_key, 4, f) || !number(f[0], n, comp_key) ||
                 !number(f[1], comp, comp_key))
                 return false;
-            if (n != s.number || comp != c)
+            if (n != position || comp != c)
                 return fail(std::string(comp_key) + " for " + std::string(kind) + " " +
                             std::to_string(n) + " component " + std::to_string(comp) +
-                            ", expected " + std::string(kind) + " " + std::to_string(s.number) +
+                            ", expected " + std::string(kind) + " " + std::to_string(position) +
                             " component " + std::to_string(c));
             if (!number(f[2], s.x[std::size_t(c - 1)], comp_key) ||
                 !number(f[3], s.y[std::size_t(c - 1)], comp_key))
@@ -378,14 +395,67 @@ bool Parser::streams(bool feeds, int count, std::size_t ncomp, std::vector<Strea
     return blank(feeds ? "the feed compositions" : "the product compositions");
 }
 
-bool Parser::read(ColumnFile& col)
+// The heat duties, the stage by stage information and the stage compositions,
+// into the column's trays (already sized).
+bool Parser::stage_lines(simdata::COLUMN& col)
 {
+    const int N = col.nstages, C = col.ncomponents;
+    if (!heading("Heat Flow / Duty Per Stage") || !heading(""))
+        return false;
+    for (int k = 1; k <= N; ++k) {
+        std::vector<std::string_view> f;
+        if (!loop_line("CSM_HeatDuty", k - 1, N, "CSM_NumStages") ||
+            !keyed_fields("CSM_HeatDuty", 2, f) || !stage_index(f[0], k, "CSM_HeatDuty") ||
+            !number(f[1], col.trays[std::size_t(k - 1)].duty, "CSM_HeatDuty"))
+            return false;
+    }
+    if (!loop_done("CSM_HeatDuty", N, "CSM_NumStages") || !blank("the heat duties"))
+        return false;
+
+    if (!heading("Stage by Stage Information") || !heading("") ||
+        !pair_lines("CSM_StgByStgTempPress", col.trays, &TRAY::temp, &TRAY::pres) || !heading("") ||
+        !pair_lines("CSM_StgByStgLFlowVFlow", col.trays, &TRAY::liq_flow, &TRAY::vap_flow) ||
+        !heading("") ||
+        !pair_lines("CSM_StgByStgLVEnthalpy", col.trays, &TRAY::liq_enth, &TRAY::vap_enth) ||
+        !heading("") ||
+        !pair_lines("CSM_StgByStgLVEntropy", col.trays, &TRAY::liq_entr, &TRAY::vap_entr) ||
+        !blank("the stage by stage information"))
+        return false;
+
+    constexpr std::string_view kComp = "CSM_StageComposition";
+    if (!heading("Stage by Stage Composition (Molar Fraction)") || !heading(""))
+        return false;
+    for (int k = 1; k <= N; ++k) {
+        TRAY& s = col.trays[std::size_t(k - 1)];
+        for (int c = 1; c <= C; ++c) {
+            std::vector<std::string_view> f;
+            int kk = 0, cc = 0;
+            if (!loop_line(kComp, (k - 1) * C + c - 1, N * C,
+                           "CSM_NumStages x CSM_NumComponents") ||
+                !keyed_fields(kComp, 4, f) || !number(f[0], kk, kComp) || !number(f[1], cc, kComp))
+                return false;
+            if (kk != k || cc != c)
+                return fail(std::string(kComp) + " for stage " + std::to_string(kk) +
+                            " component " + std::to_string(cc) + ", expected stage " +
+                            std::to_string(k) + " component " + std::to_string(c));
+            if (!number(f[2], s.x[std::size_t(c - 1)], kComp) ||
+                !number(f[3], s.y[std::size_t(c - 1)], kComp))
+                return false;
+        }
+    }
+    return loop_done(kComp, N * C, "CSM_NumStages x CSM_NumComponents") &&
+           blank("the stage compositions");
+}
+
+bool Parser::read(ColumnData& data)
+{
+    simdata::COLUMN& col = data.column;
+    simdata::ASPSIMINFO& info = data.info;
     std::string_view line;
     if (!next(line, "the version line"))
         return false;
     if (line.find(kFormatName) == std::string_view::npos)
         return fail("not a column data file: the first line is " + show(line));
-    col.version_line = std::string(line);
     if (!blank("the version line") || !exact("[COUNTERS]"))
         return false;
     int present = 0;
@@ -414,17 +484,19 @@ bool Parser::read(ColumnFile& col)
         return true;
     };
     std::string counts;
-    if (!description(1, "Run ID :", col.run_id) || !description(2, "Date :", col.date) ||
+    if (!description(1, "Run ID :", info.runid) || !description(2, "Date :", info.date) ||
         !description(3, "Number of blocks/streams :", counts))
         return false;
     const auto slash = counts.find('/');
     if (slash == std::string::npos)
         return fail("expected the blocks and streams as \"n / m\", found " + show(counts));
-    if (!number(std::string_view(counts).substr(0, slash), col.nblocks, "the number of blocks") ||
-        !number(std::string_view(counts).substr(slash + 1), col.nstreams, "the number of streams"))
+    if (!number(std::string_view(counts).substr(0, slash), info.nblocks, "the number of blocks") ||
+        !number(std::string_view(counts).substr(slash + 1), info.nstreams, "the number of streams"))
         return false;
+    // The simulator data's version and date are the format's, the same in every file.
+    std::string version, date;
     if (!blank("the project description") || !heading("CSM - SIMULATOR DATA") ||
-        !keyed_text("CSM_VersNo", col.vers_no) || !keyed_text("CSM_Date", col.csm_date) ||
+        !keyed_text("CSM_VersNo", version) || !keyed_text("CSM_Date", date) ||
         !keyed_text("CSM_ColName", col.name))
         return false;
     int C = 0, N = 0;
@@ -439,20 +511,21 @@ bool Parser::read(ColumnFile& col)
 
     if (!heading("Component Names"))
         return false;
-    col.components.resize(std::size_t(C));
+    col.ncomponents = C;
+    col.comp_names.resize(std::size_t(C));
     for (int c = 1; c <= C; ++c)
         if (!loop_line("CSM_CompName", c - 1, C, "CSM_NumComponents") ||
-            !numbered_text("CSM_CompName", c, "component", col.components[std::size_t(c - 1)]))
+            !numbered_text("CSM_CompName", c, "component", col.comp_names[std::size_t(c - 1)]))
             return false;
     if (!loop_done("CSM_CompName", C, "CSM_NumComponents") || !blank("the component names"))
         return false;
 
-    if (!heading("Unit Names") || !keyed_text("CSM_FlowUnit", col.units.flow) ||
-        !keyed_text("CSM_TempUnit", col.units.temp) ||
-        !keyed_text("CSM_PressureUnit", col.units.pres) ||
-        !keyed_text("CSM_EnthalpyUnit", col.units.enth) ||
-        !keyed_text("CSM_EntropyUnit", col.units.entr) ||
-        !keyed_text("CSM_HeatFlowUnit", col.units.heat) || !blank("the unit names"))
+    if (!heading("Unit Names") || !keyed_text("CSM_FlowUnit", data.units.flow) ||
+        !keyed_text("CSM_TempUnit", data.units.temp) ||
+        !keyed_text("CSM_PressureUnit", data.units.pres) ||
+        !keyed_text("CSM_EnthalpyUnit", data.units.enth) ||
+        !keyed_text("CSM_EntropyUnit", data.units.entr) ||
+        !keyed_text("CSM_HeatFlowUnit", data.units.heat) || !blank("the unit names"))
         return false;
 
     if (!heading("Unit Conversions To SI"))
@@ -472,73 +545,28 @@ bool Parser::read(ColumnFile& col)
         if (!keyed(key, rest))
             return false;
         // "value, ; (unit)": the comment names the unit for people.
-        if (!number(fields_of(rest.substr(0, rest.find(';')))[0], col.conversions.*member, key))
+        if (!number(fields_of(rest.substr(0, rest.find(';')))[0], data.conversions.*member, key))
             return false;
     }
     if (!blank("the unit conversions"))
         return false;
 
-    col.stages.resize(std::size_t(N));
-    for (Stage& s : col.stages) {
-        s.x.resize(std::size_t(C));
-        s.y.resize(std::size_t(C));
-    }
-    if (!heading("Heat Flow / Duty Per Stage") || !heading(""))
-        return false;
-    for (int k = 1; k <= N; ++k) {
-        std::vector<std::string_view> f;
-        if (!loop_line("CSM_HeatDuty", k - 1, N, "CSM_NumStages") ||
-            !keyed_fields("CSM_HeatDuty", 2, f) || !stage_index(f[0], k, "CSM_HeatDuty") ||
-            !number(f[1], col.stages[std::size_t(k - 1)].duty, "CSM_HeatDuty"))
-            return false;
-    }
-    if (!loop_done("CSM_HeatDuty", N, "CSM_NumStages") || !blank("the heat duties"))
+    col.nstages = N;
+    TRAY blank_tray;
+    blank_tray.x.resize(std::size_t(C));
+    blank_tray.y.resize(std::size_t(C));
+    col.trays.assign(std::size_t(N), blank_tray);
+    if (!stage_lines(col))
         return false;
 
-    if (!heading("Stage by Stage Information") || !heading("") ||
-        !pair_lines("CSM_StgByStgTempPress", col.stages, &Stage::temp, &Stage::pres) ||
-        !heading("") ||
-        !pair_lines("CSM_StgByStgLFlowVFlow", col.stages, &Stage::liq_flow, &Stage::vap_flow) ||
-        !heading("") ||
-        !pair_lines("CSM_StgByStgLVEnthalpy", col.stages, &Stage::liq_enth, &Stage::vap_enth) ||
-        !heading("") ||
-        !pair_lines("CSM_StgByStgLVEntropy", col.stages, &Stage::liq_entr, &Stage::vap_entr) ||
-        !blank("the stage by stage information"))
+    if (!streams(true, col.nfeeds, std::size_t(C), col.feeds, col.feed_stage) ||
+        !streams(false, col.nproducts, std::size_t(C), col.products, col.product_stage))
         return false;
 
-    constexpr std::string_view kComp = "CSM_StageComposition";
-    if (!heading("Stage by Stage Composition (Molar Fraction)") || !heading(""))
-        return false;
-    for (int k = 1; k <= N; ++k) {
-        Stage& s = col.stages[std::size_t(k - 1)];
-        for (int c = 1; c <= C; ++c) {
-            std::vector<std::string_view> f;
-            int kk = 0, cc = 0;
-            if (!loop_line(kComp, (k - 1) * C + c - 1, N * C,
-                           "CSM_NumStages x CSM_NumComponents") ||
-                !keyed_fields(kComp, 4, f) || !number(f[0], kk, kComp) || !number(f[1], cc, kComp))
-                return false;
-            if (kk != k || cc != c)
-                return fail(std::string(kComp) + " for stage " + std::to_string(kk) +
-                            " component " + std::to_string(cc) + ", expected stage " +
-                            std::to_string(k) + " component " + std::to_string(c));
-            if (!number(f[2], s.x[std::size_t(c - 1)], kComp) ||
-                !number(f[3], s.y[std::size_t(c - 1)], kComp))
-                return false;
-        }
-    }
-    if (!loop_done(kComp, N * C, "CSM_NumStages x CSM_NumComponents") ||
-        !blank("the stage compositions"))
-        return false;
-
-    if (!streams(true, col.nfeeds, std::size_t(C), col.feeds) ||
-        !streams(false, col.nproducts, std::size_t(C), col.products))
-        return false;
-
-    if (!heading("Miscellaneous Information") ||
-        !keyed_int("CSM_FlashCondition", col.flash_condition) ||
-        !keyed_int("CSM_PPDataPres", col.pp_data_present) ||
-        !keyed_int("CSM_FFDataPres", col.ff_data_present))
+    // The closing flags are the format's too.
+    int flash = 0, pp_data = 0, ff_data = 0;
+    if (!heading("Miscellaneous Information") || !keyed_int("CSM_FlashCondition", flash) ||
+        !keyed_int("CSM_PPDataPres", pp_data) || !keyed_int("CSM_FFDataPres", ff_data))
         return false;
     // The closing blank line may be missing; nothing but blank lines may follow.
     while (!at_end()) {
@@ -554,9 +582,9 @@ ReadResult read_column_file(std::string_view text)
 {
     ReadResult result;
     Parser parser(text);
-    ColumnFile col;
-    if (parser.read(col))
-        result.column = std::move(col);
+    ColumnData data;
+    if (parser.read(data))
+        result.column = std::move(data);
     else
         result.error = parser.error();
     return result;

@@ -17,11 +17,11 @@ std::string with_unit(const std::string& name, const std::string& label)
     return unit.empty() ? name : name + " (" + unit + ")";
 }
 
-void composition_headers(std::vector<std::string>& header, const ColumnFile& col)
+void composition_headers(std::vector<std::string>& header, const simdata::COLUMN& col)
 {
-    for (const std::string& c : col.components)
+    for (const std::string& c : col.comp_names)
         header.push_back("x " + c);
-    for (const std::string& c : col.components)
+    for (const std::string& c : col.comp_names)
         header.push_back("y " + c);
 }
 
@@ -58,9 +58,10 @@ std::string number_text(double value)
     return std::string(buf, r.ptr);
 }
 
-Table stage_table(const ColumnFile& col)
+Table stage_table(const ColumnData& data)
 {
-    const UnitLabels& u = col.units;
+    const simdata::COLUMN& col = data.column;
+    const simdata::UNITS& u = data.units;
     Table t;
     t.header = {"Stage",
                 with_unit("Temperature", u.temp),
@@ -74,7 +75,7 @@ Table stage_table(const ColumnFile& col)
                 with_unit("Duty", u.heat)};
     composition_headers(t.header, col);
     int k = 0;
-    for (const Stage& s : col.stages) {
+    for (const simdata::TRAY& s : col.trays) {
         using namespace formats;
         std::vector<std::string> row{std::to_string(++k),
                                      printed(s.temp, kStageTempPres),
@@ -92,9 +93,10 @@ Table stage_table(const ColumnFile& col)
     return t;
 }
 
-Table stream_table(const ColumnFile& col)
+Table stream_table(const ColumnData& data)
 {
-    const UnitLabels& u = col.units;
+    const simdata::COLUMN& col = data.column;
+    const simdata::UNITS& u = data.units;
     Table t;
     t.header = {"Kind",
                 "Number",
@@ -111,18 +113,26 @@ Table stream_table(const ColumnFile& col)
                 with_unit("Liquid entropy", u.entr),
                 with_unit("Vapour entropy", u.entr)};
     composition_headers(t.header, col);
-    for (const auto& [kind, list] :
-         {std::pair{"Feed", &col.feeds}, std::pair{"Product", &col.products}}) {
-        for (const Stream& s : *list) {
+    struct Kind {
+        const char* name;
+        const std::vector<simdata::STREAM>& streams;
+        const std::vector<simdata::i32>& stages;
+    };
+    for (const Kind& kind : {Kind{"Feed", col.feeds, col.feed_stage},
+                             Kind{"Product", col.products, col.product_stage}}) {
+        for (std::size_t i = 0; i < kind.streams.size(); ++i) {
+            const simdata::STREAM& s = kind.streams[i];
+            if (!simdata::is_material(s))
+                continue;
             using namespace formats;
             // The total and the vapour fraction are worked out, not printed:
             // shown at the precision the file prints a stream's flows and
             // fractions at, so that no binary noise of the sum shows.
             const double flow = s.liq_flow + s.vap_flow;
-            std::vector<std::string> row{kind,
-                                         std::to_string(s.number),
-                                         s.name,
-                                         std::to_string(s.stage),
+            std::vector<std::string> row{kind.name,
+                                         std::to_string(i + 1),
+                                         s.id,
+                                         std::to_string(kind.stages[i]),
                                          printed(s.temp, kStreamTemp),
                                          printed(s.pres, kStreamPres),
                                          printed(flow, kStreamFlow),

@@ -125,8 +125,8 @@ Session::Choice Session::choose(const fs::path& file, std::string_view path)
     return vendor_.load() ? vendor : refuse(unknown_kind(file));
 }
 
-i32 Session::read(std::string_view path, std::string_view datdir, i32& count,
-                  std::vector<std::string>& names, std::vector<std::string>& types)
+simdata::Error Session::read(std::string_view path, std::string_view datdir, i32& count,
+                             std::vector<std::string>& names, std::vector<std::string>& types)
 {
     if (given_) {
         if (given_warnings_)
@@ -149,18 +149,18 @@ i32 Session::read(std::string_view path, std::string_view datdir, i32& count,
     use(builtin_);
     if (!choice.format) {
         open_reason_ = std::move(choice.refusal);
-        return simdata::code(simdata::Error::OpenSummary);
+        return simdata::Error::OpenSummary;
     }
     format_ = choice.format;
     Reading reading = format_->read(file);
     if (reading.refusal) {
         open_reason_ = std::move(reading.refusal->reason);
-        return simdata::code(reading.refusal->error);
+        return reading.refusal->error;
     }
     // Every format's document is held to the same rules before the toolkit answers from it.
     if (builtin_.open_document(std::move(reading.document)) != 0) {
         open_reason_ = builtin_.reason();
-        return simdata::code(simdata::Error::OpenSummary);
+        return simdata::Error::OpenSummary;
     }
     warnings_ = std::move(reading.warnings);
     kept_ = std::move(reading.kept);
@@ -176,8 +176,8 @@ simdata::Error Session::open(std::string_view path, std::string_view datdir)
     open_ = true;
     i32 count = 0;
     std::vector<std::string> names, types;
-    if (const i32 e = read(path, datdir, count, names, types); e != 0)
-        return simdata::Error(e);
+    if (const simdata::Error e = read(path, datdir, count, names, types); e != simdata::Error::None)
+        return e;
     blocks_.reserve(names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
         Block b;
@@ -252,12 +252,14 @@ simdata::ColumnWriter Session::writer()
     return [this](std::string& path, const simdata::COLUMN& column, const simdata::ASPSIMINFO& info,
                   const simdata::UNITS& units) {
         if (checking_)
-            return 0;
+            return simdata::Error::None;
         std::error_code why;
         const int saved = colfile::save_column_file(path, column, info, units, why);
-        if (saved != colfile::kWritten && why)
+        if (saved == colfile::kWritten)
+            return simdata::Error::None;
+        if (why)
             save_reason_ = "cannot write " + path + ": " + why.message();
-        return saved;
+        return simdata::Error::SaveOutput;
     };
 }
 
@@ -265,7 +267,7 @@ Outcome Session::convert(std::string_view id, std::string path)
 {
     save_reason_.clear();
     path = simdata::without_trailing_blanks(path);
-    const auto error = simdata::Error(data_->getdata(id, path));
+    const simdata::Error error = data_->getdata(id, path);
     if (error != simdata::Error::None) {
         Outcome failed = failure(error);
         failed.block = std::string(id);

@@ -4,6 +4,7 @@
 #include "simdata/text.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
 #include <utility>
 
@@ -36,14 +37,6 @@ std::size_t count_of(i32 n)
     return n > 0 ? static_cast<std::size_t>(n) : 0;
 }
 
-// Grows a record array to hold at least n entries; entries already there keep
-// their contents, so stale data past the counts stays as it was.
-template <typename T> void ensure(std::vector<T>& v, std::size_t n)
-{
-    if (v.size() < n)
-        v.resize(n);
-}
-
 // Releases the stage block when getdata leaves, on every path.
 class StageBlock {
   public:
@@ -70,25 +63,25 @@ SimData::SimData(Toolkit& toolkit, ColumnWriter writer)
 // ---------------------------------------------------------------------------
 // Opening the simulation and its block catalogue
 
-i32 SimData::getblocks(std::string_view path, std::string_view datdir, i32& count,
-                       std::vector<std::string>& names, std::vector<std::string>& types)
+Error SimData::getblocks(std::string_view path, std::string_view datdir, i32& count,
+                         std::vector<std::string>& names, std::vector<std::string>& types)
 {
     fault_reason_.clear();
-    if (tkopen(simfile_, path) != 0)
-        return code(Error::OpenSummary);
+    if (const Error e = tkopen(simfile_, path); e != Error::None)
+        return e;
     return listblocks(datdir, count, names, types);
 }
 
-i32 SimData::listblocks(std::string_view datdir, i32& count, std::vector<std::string>& names,
-                        std::vector<std::string>& types)
+Error SimData::listblocks(std::string_view datdir, i32& count, std::vector<std::string>& names,
+                          std::vector<std::string>& types)
 {
     fault_reason_.clear();
     // Every later request names the open simulation by its unit, whoever opened it.
     simfile_.sim_unit = kSimUnit;
-    if (tkinit(simfile_, datdir) != 0)
-        return code(Error::InitToolkit);
-    if (tkblockinfo(siminfo_) != 0)
-        return code(Error::BlockInfo);
+    if (const Error e = tkinit(simfile_, datdir); e != Error::None)
+        return e;
+    if (const Error e = tkblockinfo(siminfo_); e != Error::None)
+        return e;
 
     count = siminfo_.nblocks;
     const std::size_t n = count_of(siminfo_.nblocks);
@@ -98,22 +91,22 @@ i32 SimData::listblocks(std::string_view datdir, i32& count, std::vector<std::st
         names[i] = fscnv(siminfo_.blocks[i].name, kIdWidth);
         types[i] = fscnv(siminfo_.blocks[i].type, kNameWidth);
     }
-    return 0;
+    return Error::None;
 }
 
-i32 SimData::tkopen(ASPSIMFILE& file, std::string_view path)
+Error SimData::tkopen(ASPSIMFILE& file, std::string_view path)
 {
     file.sim_unit = kSimUnit;
     i32 status = 0;
     toolkit_.TKOPEN(file.sim_unit, path, "SEQUENTIAL", "FORMATTED", kRecordLength, "OLD", "READ",
                     status);
-    return status;
+    return status == 0 ? Error::None : Error::OpenSummary;
 }
 
-i32 SimData::tkinit(ASPSIMFILE& file, std::string_view datdir)
+Error SimData::tkinit(ASPSIMFILE& file, std::string_view datdir)
 {
     if (file.sim_unit != kSimUnit)
-        return -1;
+        return Error::InitToolkit;
     file.aux_unit = kAuxUnit;
     file.prop_unit = kPropertiesUnit;
     file.units_unit = kUnitsUnit;
@@ -128,94 +121,84 @@ i32 SimData::tkinit(ASPSIMFILE& file, std::string_view datdir)
     i32 status = 0;
     toolkit_.TKINIT("SI", file.aux_unit, file.sim_unit, file.prop_unit, propnu, file.units_unit,
                     units, kMissingValue, status);
-    return status;
+    return status == 0 ? Error::None : Error::InitToolkit;
 }
 
-i32 SimData::tkblockinfo(ASPSIMINFO& info)
+Error SimData::tkblockinfo(ASPSIMINFO& info)
 {
-    std::string text1 = blanks(20), runid = blanks(kIdWidth), date = blanks(80), text4 = blanks(80);
-    toolkit_.TKINFO(field(text1), field(runid), field(date), field(text4), info.value1, info.value2,
-                    info.nblocks, info.nstreams, info.value5, info.value6);
-    info.text1 = cscnv(text1);
+    // The summary's other texts and integers are written by the toolkit but
+    // read by nobody; the second and the last integer may be the heads of
+    // arrays of six and seventeen.
+    std::string title = blanks(20), runid = blanks(kIdWidth), date = blanks(80),
+                description = blanks(80);
+    i32 first = 0, fifth = 0;
+    std::array<i32, 6> second{};
+    std::array<i32, 17> sixth{};
+    toolkit_.TKINFO(field(title), field(runid), field(date), field(description), first, second,
+                    info.nblocks, info.nstreams, fifth, sixth);
     info.runid = cscnv(runid);
     info.date = cscnv(date);
-    info.text4 = cscnv(text4);
 
     if (info.nblocks < 0)
-        return code(Error::BlockInfo); // a count no catalogue can have
+        return Error::BlockInfo; // a count no catalogue can have
     const std::size_t n = count_of(info.nblocks);
     std::string ids = blanks(kIdWidth * n), btypes = blanks(kNameWidth * n);
     i32 status = 0;
     toolkit_.TKBIDS(info.nblocks, field(ids), field(btypes), status);
     if (status != 0)
-        return status;
+        return Error::BlockInfo;
 
-    ensure(info.blocks, n);
-    const auto names = acscnv(ids, kIdWidth, n);
+    info.blocks.resize(n);
+    auto names = acscnv(ids, kIdWidth, n);
+    auto typenames = acscnv(btypes, kNameWidth, n);
     for (std::size_t i = 0; i < n; ++i)
-        info.blocks[i].name = names[i];
-    const auto typenames = acscnv(btypes, kNameWidth, n);
-    for (std::size_t i = 0; i < n; ++i)
-        info.blocks[i].type = typenames[i];
-    return 0;
+        info.blocks[i] = {std::move(names[i]), std::move(typenames[i])};
+    return Error::None;
 }
 
-i32 SimData::tkclose()
+void SimData::tkclose()
 {
     toolkit_.TKCLOS(simfile_.sim_unit, simfile_.aux_unit, simfile_.prop_unit, simfile_.units_unit);
-    return 0;
 }
 
 // ---------------------------------------------------------------------------
 // Extraction of one column
 
-i32 SimData::getdata(std::string_view block, std::string& outpath)
+Error SimData::getdata(std::string_view block, std::string& outpath)
 {
     column_.name = std::string(block);
     fault_reason_.clear();
 
-    if (const i32 err = tkgetcolinfo(column_); err != 0)
-        return err;
+    if (const Error e = tkgetcolinfo(column_); e != Error::None)
+        return e;
+    if (const Error e = tkgetunits(column_, units_); e != Error::None)
+        return e;
 
     StageBlock release(column_.trays);
     try {
-        column_.trays.assign(count_of(column_.nstages) + 3, TRAY{});
+        if (const Error e = tktgetrayprops(column_); e != Error::None)
+            return e;
     } catch (const std::bad_alloc&) {
-        return code(Error::SaveOutput);
+        return Error::SaveOutput; // no room for the stages
     }
 
-    if (const i32 err = tkgetunits(column_, units_); err != 0)
-        return err;
-    if (const i32 err = tktgetrayprops(column_); err != 0)
-        return err;
+    for (auto* streams : {&column_.feeds, &column_.products})
+        for (STREAM& stream : *streams)
+            if (is_material(stream))
+                if (const Error e = tkgetstrprop(stream, column_.comp_names); e != Error::None)
+                    return e;
 
-    const auto fill_streams = [&](std::vector<STREAM>& streams, i32 count) -> i32 {
-        for (std::size_t i = 0; i < count_of(count); ++i) {
-            if (!is_material(streams[i]))
-                continue;
-            if (const i32 err = tkgetstrprop(streams[i], column_.ncomponents, column_.comp_names);
-                err != 0)
-                return err;
-        }
-        return 0;
-    };
-    if (const i32 err = fill_streams(column_.feeds, column_.nfeeds); err != 0)
-        return err;
-    if (const i32 err = fill_streams(column_.products, column_.nproducts); err != 0)
-        return err;
-
-    const int saved = writer_ ? writer_(outpath, column_, siminfo_, units_) : -1;
-    return saved != 0 ? code(Error::SaveOutput) : 0;
+    return writer_ ? writer_(outpath, column_, siminfo_, units_) : Error::SaveOutput;
 }
 
-i32 SimData::tkgetcolinfo(COLUMN& col)
+Error SimData::tkgetcolinfo(COLUMN& col)
 {
     const std::string_view block = col.name;
     i32 status = 0;
 
     toolkit_.TKCNTN(block, col.nfeeds, col.nproducts, status);
     if (status != 0 || col.nfeeds < 0 || col.nproducts < 0)
-        return code(Error::ColumnStreams);
+        return Error::ColumnStreams;
     const std::size_t nin = count_of(col.nfeeds), nout = count_of(col.nproducts);
 
     std::string in_ids = blanks(kIdWidth * nin), in_types = blanks(kIdWidth * nin);
@@ -224,53 +207,40 @@ i32 SimData::tkgetcolinfo(COLUMN& col)
     toolkit_.TKCNCT(block, col.nfeeds, col.nproducts, field(in_ids), field(in_types),
                     field(out_ids), field(out_types), status);
     if (status != 0)
-        return code(Error::StreamNamesTypes);
-    ensure(col.feeds, nin);
-    ensure(col.products, nout);
-    for (std::size_t i = 0; i < nin; ++i) {
-        col.feeds[i].id = cscnv(std::string_view(in_ids).substr(8 * i, 8));
-        col.feeds[i].type = cscnv(std::string_view(in_types).substr(8 * i, 8));
-    }
-    for (std::size_t i = 0; i < nout; ++i) {
-        col.products[i].id = cscnv(std::string_view(out_ids).substr(8 * i, 8));
-        col.products[i].type = cscnv(std::string_view(out_types).substr(8 * i, 8));
-    }
-
-    std::string in_ports = blanks(kShortWidth * nin), out_ports = blanks(kShortWidth * nout);
-    ensure(col.feed_port, nin);
-    ensure(col.feed_stage, nin);
-    ensure(col.feed_port_info, nin);
-    ensure(col.product_port, nout);
-    ensure(col.product_stage, nout);
-    ensure(col.product_port_info, nout);
-    status = 0;
-    toolkit_.TKPORT(block, col.nfeeds, col.nproducts, field(in_ports),
-                    std::span(col.feed_stage).first(nin), std::span(col.feed_port_info).first(nin),
-                    field(out_ports), std::span(col.product_stage).first(nout),
-                    std::span(col.product_port_info).first(nout), status);
-    if (status != 0)
-        return code(Error::StreamPorts);
+        return Error::StreamNamesTypes;
+    const auto named = [](std::string_view ids, std::string_view types, std::size_t i) {
+        STREAM s;
+        s.id = cscnv(ids.substr(kIdWidth * i, kIdWidth));
+        s.type = cscnv(types.substr(kIdWidth * i, kIdWidth));
+        return s;
+    };
+    col.feeds.clear();
     for (std::size_t i = 0; i < nin; ++i)
-        col.feed_port[i] = cscnv(std::string_view(in_ports).substr(4 * i, 4));
-    for (std::size_t i = 0; i < nout; ++i)
-        col.product_port[i] = cscnv(std::string_view(out_ports).substr(4 * i, 4));
+        col.feeds.push_back(named(in_ids, in_types, i));
 
-    // Outlets without a port label are not products of the column: pack the
-    // labelled ones to the front, keeping their order.
-    std::size_t k = 0;
+    // The ports' labels and second integers are the toolkit's; only the
+    // products' labels are looked at.
+    std::string in_ports = blanks(kShortWidth * nin), out_ports = blanks(kShortWidth * nout);
+    std::vector<i32> in_info(nin), out_info(nout), out_stages(nout);
+    col.feed_stage.assign(nin, 0);
+    status = 0;
+    toolkit_.TKPORT(block, col.nfeeds, col.nproducts, field(in_ports), col.feed_stage, in_info,
+                    field(out_ports), out_stages, out_info, status);
+    if (status != 0)
+        return Error::StreamPorts;
+
+    // Outlets without a port label are not products of the column.
+    col.products.clear();
+    col.product_stage.clear();
     for (std::size_t i = 0; i < nout; ++i) {
-        if (col.product_port[i].empty() || col.product_port[i][0] == ' ')
+        const std::string port =
+            cscnv(std::string_view(out_ports).substr(kShortWidth * i, kShortWidth));
+        if (port.empty() || port[0] == ' ')
             continue;
-        if (k != i) {
-            col.products[k].id = col.products[i].id;
-            col.products[k].type = col.products[i].type;
-            col.product_port[k] = col.product_port[i];
-            col.product_stage[k] = col.product_stage[i];
-            col.product_port_info[k] = col.product_port_info[i];
-        }
-        ++k;
+        col.products.push_back(named(out_ids, out_types, i));
+        col.product_stage.push_back(out_stages[i]);
     }
-    col.nproducts = static_cast<i32>(k);
+    col.nproducts = static_cast<i32>(col.products.size());
 
     // A column the file holds but the toolkit cannot read as one says why; its
     // pump-arounds are still told as for every column.
@@ -278,34 +248,34 @@ i32 SimData::tkgetcolinfo(COLUMN& col)
     toolkit_.TKNICS(block, col.npumparounds);
     if (col.npumparounds >= 1) {
         fault_reason_ = fault.reason;
-        return code(Error::PumpArounds);
+        return Error::PumpArounds;
     }
     if (!fault.reason.empty()) {
         fault_reason_ = fault.reason;
-        return code(Error::ColumnInfo);
+        return Error::ColumnInfo;
     }
 
-    toolkit_.TKPROF(block, kColumn, col.nstages, col.ncomponents, col.nprofprops);
+    i32 nprofprops = 0;
+    toolkit_.TKPROF(block, kColumn, col.nstages, col.ncomponents, nprofprops);
     if (col.ncomponents > MAXCOMPONENTS)
-        return code(Error::TooManyComponents);
+        return Error::TooManyComponents;
     if (col.nstages > MAXSTAGES)
-        return code(Error::TooManyStages);
-    if (col.ncomponents < 0 || col.nstages < 0 || col.nprofprops < 0)
-        return code(Error::ColumnProperties); // counts no column can have
+        return Error::TooManyStages;
+    if (col.ncomponents < 0 || col.nstages < 0 || nprofprops < 0)
+        return Error::ColumnProperties; // counts no column can have
 
-    const std::size_t nprops = count_of(col.nprofprops);
-    ensure(col.profprop_codes, nprops);
-    if (col.profprop_names.size() < kNameWidth * nprops)
-        col.profprop_names.resize(kNameWidth * nprops, ' ');
+    // The profile property catalogue must be readable, though nothing uses it.
+    const std::size_t nprops = count_of(nprofprops);
+    std::vector<i32> codes(nprops);
+    std::string names = blanks(kNameWidth * nprops);
     status = 0;
-    toolkit_.TKPROP(block, kColumn, col.nprofprops, std::span(col.profprop_codes).first(nprops),
-                    std::span(col.profprop_names.data(), kNameWidth * nprops), status);
+    toolkit_.TKPROP(block, kColumn, nprofprops, codes, field(names), status);
     if (status != 0)
-        return code(Error::ColumnProperties);
-    return 0;
+        return Error::ColumnProperties;
+    return Error::None;
 }
 
-i32 SimData::tkgetunits(const COLUMN& col, UNITS& units)
+Error SimData::tkgetunits(const COLUMN& col, UNITS& units)
 {
     const std::string_view block = col.name;
     std::vector<double> values(count_of(col.nstages));
@@ -314,7 +284,7 @@ i32 SimData::tkgetunits(const COLUMN& col, UNITS& units)
 
     struct Profile {
         std::string_view id;
-        UNITENTRY UNITS::*entry;
+        std::string UNITS::*label;
         Error error;
     };
     static constexpr Profile kProfiles[] = {
@@ -331,9 +301,8 @@ i32 SimData::tkgetunits(const COLUMN& col, UNITS& units)
         toolkit_.TKPRO1(block, p.id, kColumn, col.nstages, values, field(text12), field(text16),
                         status);
         if (status != 0)
-            return code(p.error);
-        (units.*p.entry).desc = cscnv(text12);
-        (units.*p.entry).label = cscnv(text16);
+            return p.error;
+        units.*p.label = cscnv(text16);
     }
 
     i32 ncolumns = 0;
@@ -361,7 +330,7 @@ i32 SimData::tkgetunits(const COLUMN& col, UNITS& units)
         }
     }
     if (!found)
-        return code(Error::UnitMolarEntropy);
+        return Error::UnitMolarEntropy;
 
     text12 = blanks(kNameWidth);
     text16 = blanks(kUnitsWidth);
@@ -369,21 +338,21 @@ i32 SimData::tkgetunits(const COLUMN& col, UNITS& units)
     toolkit_.TKTPRP(block, kColumn, npoints, stages, prop, qual8, phase, comp, qual4, basis, values,
                     field(text12), field(text16), status);
     if (status != 0)
-        return code(Error::UnitMolarEntropy);
-    units.entr.desc = cscnv(text12);
-    units.entr.label = cscnv(text16);
-    return 0;
+        return Error::UnitMolarEntropy;
+    units.entr = cscnv(text16);
+    return Error::None;
 }
 
-i32 SimData::tktgetrayprops(COLUMN& col)
+Error SimData::tktgetrayprops(COLUMN& col)
 {
     const std::string_view block = col.name;
     const std::size_t n = count_of(col.nstages);
     const std::size_t c = count_of(col.ncomponents);
     std::vector<double> values(std::max(n, n * c));
-    col.prop_text12.resize(kNameWidth, ' ');
-    col.prop_text16.resize(kUnitsWidth, ' ');
+    // The descriptive texts of every profile request, never read.
+    std::string text12 = blanks(kNameWidth), text16 = blanks(kUnitsWidth);
     auto& trays = col.trays;
+    trays.assign(n, TRAY{});
     i32 status = 0;
 
     struct Profile {
@@ -403,9 +372,9 @@ i32 SimData::tktgetrayprops(COLUMN& col)
     for (const Profile& p : kProfiles) {
         status = 0;
         toolkit_.TKPRO1(block, p.id, kColumn, col.nstages, std::span(values).first(n),
-                        field(col.prop_text12), field(col.prop_text16), status);
+                        field(text12), field(text16), status);
         if (status != 0)
-            return code(p.error);
+            return p.error;
         for (std::size_t k = 0; k < n; ++k)
             trays[k].*p.value = values[k];
     }
@@ -427,13 +396,13 @@ i32 SimData::tktgetrayprops(COLUMN& col)
     // The entropies of stage k are the k-th values of the tray report; a report
     // that lists fewer points than stages leaves stages without entropy.
     if (npts < n)
-        return code(Error::TrayEntropy);
+        return Error::TrayEntropy;
 
     const auto entropy = [&](std::string_view phase_id, double TRAY::*value) -> bool {
         status = 0;
         toolkit_.TKTPRP(block, kColumn, npoints, stages, "SMX", qual8, phase_id, comp, qual4,
-                        "MOLE", std::span(values).first(npts), field(col.prop_text12),
-                        field(col.prop_text16), status);
+                        "MOLE", std::span(values).first(npts), field(text12), field(text16),
+                        status);
         if (status != 0)
             return false;
         for (std::size_t k = 0; k < n; ++k)
@@ -441,42 +410,44 @@ i32 SimData::tktgetrayprops(COLUMN& col)
         return true;
     };
     if (!entropy("LIQUID", &TRAY::liq_entr) || !entropy("VAPOR", &TRAY::vap_entr))
-        return code(Error::TrayEntropy);
+        return Error::TrayEntropy;
 
     std::string comp_ids = blanks(kIdWidth * c);
     const auto composition = [&](std::string_view id) -> bool {
         status = 0;
         toolkit_.TKPRO2(block, id, kColumn, col.ncomponents, field(comp_ids), col.nstages,
-                        std::span(values).first(n * c), field(col.prop_text12),
-                        field(col.prop_text16), status);
+                        std::span(values).first(n * c), field(text12), field(text16), status);
         return status == 0;
     };
+    // The values of stage k are the k-th run of c.
+    const auto run = [&](std::size_t k) {
+        const auto first = values.begin() + static_cast<std::ptrdiff_t>(k * c);
+        return std::span(first, c);
+    };
     if (!composition("X"))
-        return code(Error::TrayLiquidComposition);
+        return Error::TrayLiquidComposition;
+    col.comp_names.resize(c);
     for (std::size_t j = 0; j < c; ++j)
         col.comp_names[j] = cscnv(std::string_view(comp_ids).substr(kIdWidth * j, kIdWidth));
     for (std::size_t k = 0; k < n; ++k)
-        for (std::size_t j = 0; j < c; ++j)
-            trays[k].x[j] = values[k * c + j];
+        trays[k].x.assign(run(k).begin(), run(k).end());
 
     if (!composition("Y"))
-        return code(Error::TrayVapourComposition);
+        return Error::TrayVapourComposition;
     for (std::size_t k = 0; k < n; ++k)
-        for (std::size_t j = 0; j < c; ++j)
-            trays[k].y[j] = values[k * c + j];
-    return 0;
+        trays[k].y.assign(run(k).begin(), run(k).end());
+    return Error::None;
 }
 
-i32 SimData::tkgetstrprop(STREAM& stream, i32 ncomponents,
-                          const std::array<std::string, MAXCOMPONENTS>& comp_names)
+Error SimData::tkgetstrprop(STREAM& stream, const std::vector<std::string>& comp_names)
 {
     const std::string_view id = stream.id;
     i32 n = 0, status = 0;
     toolkit_.TKNSPR(id, n, status);
     if (status != 0 || n < 0)
-        return code(Error::StreamList);
+        return Error::StreamList;
     if (n > MAXSTREAMPROPS)
-        return code(Error::StreamTooManyEntries);
+        return Error::StreamTooManyEntries;
 
     const std::size_t count = count_of(n);
     std::string props = blanks(kNameWidth * count), qual8 = blanks(kIdWidth * count),
@@ -488,7 +459,7 @@ i32 SimData::tkgetstrprop(STREAM& stream, i32 ncomponents,
     toolkit_.TKSPRP(id, n, field(props), field(qual8), field(phases), field(comps), field(qual4),
                     field(bases), values, field(text12), field(text16), status);
     if (status != 0)
-        return code(Error::StreamLabel);
+        return Error::StreamLabel;
 
     // First entry, in the toolkit's order, whose fields begin with the given texts.
     const auto find = [&](std::string_view name, std::string_view phase,
@@ -502,23 +473,27 @@ i32 SimData::tkgetstrprop(STREAM& stream, i32 ncomponents,
         return -1;
     };
 
+    // The total flow and the vapour fraction are the toolkit's; the stream
+    // keeps the flow split into its liquid and vapour parts.
+    double vfrac = 0, flow = 0;
     struct Single {
         std::string_view name, phase, basis;
-        double STREAM::*value;
+        double* value;
         Error error;
     };
     const auto single = [&](const Single& s) -> bool {
         const auto e = find(s.name, s.phase, s.basis);
         if (e < 0)
             return false;
-        stream.*s.value = values[static_cast<std::size_t>(e)];
+        *s.value = values[static_cast<std::size_t>(e)];
         return true;
     };
 
     // A run of component flows begins at entry i; the component identifiers,
     // read from the start of their array, name the run's entries in order.
-    const std::size_t ncomp = count_of(ncomponents);
-    const auto place = [&](std::string_view phase, std::array<double, MAXCOMPONENTS>& frac) {
+    const std::size_t ncomp = comp_names.size();
+    const auto place = [&](std::string_view phase, std::vector<double>& frac) {
+        frac.assign(ncomp, 0.0);
         const auto first = find("MOLEFLOW", phase, "");
         if (first < 0)
             return false;
@@ -536,33 +511,35 @@ i32 SimData::tkgetstrprop(STREAM& stream, i32 ncomponents,
             }
             ++j;
         }
-        normalise(std::span(frac).first(ncomp));
+        normalise(frac);
         return true;
     };
 
-    static constexpr Single kHead[] = {
-        {"TEMP", "TOTAL", "", &STREAM::temp, Error::StreamTemperature},
-        {"PRES", "TOTAL", "", &STREAM::pres, Error::StreamPressure},
-        {"VFRA", "TOTAL", "", &STREAM::vfrac, Error::StreamVapourFraction},
-        {"MOLEFLMX", "TOTAL", "", &STREAM::flow, Error::StreamMolarFlow},
+    const Single head[] = {
+        {"TEMP", "TOTAL", "", &stream.temp, Error::StreamTemperature},
+        {"PRES", "TOTAL", "", &stream.pres, Error::StreamPressure},
+        {"VFRA", "TOTAL", "", &vfrac, Error::StreamVapourFraction},
+        {"MOLEFLMX", "TOTAL", "", &flow, Error::StreamMolarFlow},
     };
-    for (const Single& s : kHead)
+    for (const Single& s : head)
         if (!single(s))
-            return code(s.error);
+            return s.error;
+    stream.liq_flow = (1.0 - vfrac) * flow;
+    stream.vap_flow = vfrac * flow;
 
     if (!place("LIQUID", stream.x) || !place("VAPOR", stream.y))
-        return code(Error::StreamComposition);
+        return Error::StreamComposition;
 
-    static constexpr Single kTail[] = {
-        {"HMX", "LIQUID", "MOLE", &STREAM::liq_enth, Error::StreamEnthalpy},
-        {"HMX", "VAPOR", "MOLE", &STREAM::vap_enth, Error::StreamEnthalpy},
-        {"SMX", "LIQUID", "MOLE", &STREAM::liq_entr, Error::StreamEntropy},
-        {"SMX", "VAPOR", "MOLE", &STREAM::vap_entr, Error::StreamEntropy},
+    const Single tail[] = {
+        {"HMX", "LIQUID", "MOLE", &stream.liq_enth, Error::StreamEnthalpy},
+        {"HMX", "VAPOR", "MOLE", &stream.vap_enth, Error::StreamEnthalpy},
+        {"SMX", "LIQUID", "MOLE", &stream.liq_entr, Error::StreamEntropy},
+        {"SMX", "VAPOR", "MOLE", &stream.vap_entr, Error::StreamEntropy},
     };
-    for (const Single& s : kTail)
+    for (const Single& s : tail)
         if (!single(s))
-            return code(s.error);
-    return 0;
+            return s.error;
+    return Error::None;
 }
 
 } // namespace simdata

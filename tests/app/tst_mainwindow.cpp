@@ -374,7 +374,7 @@ void TestMainWindow::status_line_and_view_follow_the_last_conversion()
     QVERIFY(w.findChild<QToolBar*>()->isAncestorOf(v->viewButton()));
     v->viewButton()->click();
     QCOMPARE(viewers(w).size(), 1);
-    QCOMPARE(viewers(w).front()->column().name, std::string("B3"));
+    QCOMPARE(viewers(w).front()->contents().column.name, std::string("B3"));
     QVERIFY(viewers(w).front()->isVisible());
     // Several at once.
     v->viewLastAction()->trigger();

@@ -37,23 +37,14 @@ COLUMN one_component_column()
     return col;
 }
 
-// The middle feed carries heat, not material; two outlets were dropped and
-// packed away, leaving stale material entries beyond nproducts.
+// The middle feed carries heat, not material: it counts but is not listed.
 COLUMN mixed_streams_column()
 {
-    COLUMN col =
-        sample_column(3, 4, {"MATERIAL", "HEAT", "MATERIAL"}, {"MATERIAL", "WORK", "MATERIAL"});
+    COLUMN col = sample_column(3, 4, {"MATERIAL", "HEAT", "MATERIAL"}, {"MATERIAL", "MATERIAL"});
     col.name = "RADFRAC1";
-    col.comp_names[0] = "WATER";
-    col.comp_names[1] = "METHANOL";
-    col.comp_names[2] = "N2";
+    col.comp_names = {"WATER", "METHANOL", "N2"};
     col.feeds[1].id = "Q-IN";
-    col.nproducts = 2;
-    col.products[1].type = "MATERIAL";
     col.products[1].id = "BOTTOMS";
-    col.products[2].id = "STALE";
-    col.products.push_back(stream("STALE2", "MATERIAL", 99.0, 3));
-    col.product_stage.push_back(1);
     return col;
 }
 
@@ -90,17 +81,16 @@ COLUMN number_corners_column()
     col.feeds[1].pres = 1234567.0;
     col.feeds[2].temp = 999.5;
     col.feeds[2].pres = 999999.5;
-    col.feeds[0].vfrac = 0.0;
-    col.feeds[1].vfrac = 1.0;
-    col.feeds[2].vfrac = 1.0 / 3.0;
-    col.feeds[2].flow = 1e-7;
+    split_flow(col.feeds[0], 0.0, 0.004);
+    split_flow(col.feeds[1], 1.0, 0.004 * 2.0);
+    split_flow(col.feeds[2], 1.0 / 3.0, 1e-7);
     col.feeds[0].liq_enth = -0.0;
     col.feeds[0].vap_enth = -1.5e-6;
     col.feeds[1].liq_entr = 1e20;
     col.feeds[2].x = {1.0, 0.0, 0.00001, 0.000099999995};
     col.products[0].temp = 1000.0;
     col.products[0].pres = 0.000012345;
-    col.products[0].flow = -0.0;
+    split_flow(col.products[0], 0.25, -0.0);
     col.products[0].y = {0.5, 0.25, 0.125, 0.0625};
     col.feed_stage = {1, 100, 5};
     col.product_stage = {999};
@@ -121,7 +111,7 @@ void PrintTo(const GoldenCase& c, std::ostream* os)
 UNITS one_character_units()
 {
     UNITS u = sample_units();
-    u.temp.label = "C "; // a one-character label as cscnv stores it
+    u.temp = "C "; // a one-character label as cscnv stores it
     return u;
 }
 
@@ -219,19 +209,40 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"largest", 100, 300, kTenFeeds, kTwentyProducts, 30}),
     [](const ::testing::TestParamInfo<SizeCase>& p) { return std::string(p.param.name); });
 
-TEST(FormatFile, RefusesCountsBeyondTheRecords)
+TEST(FormatFile, RefusesCountsTheListsDoNotHold)
 {
     COLUMN col = sample_column(2, 3, {"MATERIAL"}, {"MATERIAL"});
     col.nstages = 4;
-    col.trays.resize(3);
     tsupport::TempFolder dir("colfile");
     std::string path = (dir.path() / "col").string();
     EXPECT_EQ(colfile::save_file(path, col, sample_info(), sample_units()),
-              colfile::kCountsExceedArrays);
+              colfile::kInconsistentColumn);
     EXPECT_FALSE(fs::exists(path));
-    col = sample_column(2, 3, {"MATERIAL"}, {"MATERIAL"});
-    col.nfeeds = 2;
-    EXPECT_TRUE(colfile::format_file(col, sample_info(), sample_units()).empty());
+
+    // Each list against its count, one fault at a time.
+    const std::pair<const char*, void (*)(COLUMN&)> faults[] = {
+        {"more feeds counted", [](COLUMN& c) { c.nfeeds = 2; }},
+        {"fewer products counted", [](COLUMN& c) { c.nproducts = 0; }},
+        {"a feed stage missing", [](COLUMN& c) { c.feed_stage.clear(); }},
+        {"a component name missing", [](COLUMN& c) { c.comp_names.pop_back(); }},
+        {"a tray short of a fraction", [](COLUMN& c) { c.trays[1].y.pop_back(); }},
+        {"a material stream short of a fraction", [](COLUMN& c) { c.products[0].x.pop_back(); }},
+        {"a negative count",
+         [](COLUMN& c) {
+             c.nstages = -1;
+             c.trays.clear();
+         }},
+    };
+    for (const auto& [what, fault] : faults) {
+        col = sample_column(2, 3, {"MATERIAL"}, {"MATERIAL"});
+        fault(col);
+        EXPECT_TRUE(colfile::format_file(col, sample_info(), sample_units()).empty()) << what;
+    }
+    // A stream that is not a material one needs no fractions.
+    col = sample_column(2, 3, {"HEAT"}, {"MATERIAL"});
+    col.feeds[0].x.clear();
+    col.feeds[0].y.clear();
+    EXPECT_FALSE(colfile::format_file(col, sample_info(), sample_units()).empty());
 }
 
 // --- Extension ----------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // numbers and writes out to the same bytes; damaged files are refused with the
 // line that is wrong.
 
+#include "colfile/colfile.h"
 #include "colfile/reader.h"
 #include "colfile/tables.h"
 #include "test_support.h"
@@ -19,10 +20,18 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using colfile::ColumnFile;
+using colfile::ColumnData;
 using colfile::read_column_file;
+using simdata::STREAM;
+using simdata::TRAY;
 
 namespace {
+
+// The file `data` writes to.
+std::string written(const ColumnData& data)
+{
+    return colfile::format_file(data.column, data.info, data.units);
+}
 
 std::string slurp(const fs::path& p)
 {
@@ -79,50 +88,44 @@ TEST_P(RoundTrip, ReadsEveryNumberAsPrintedAndWritesTheSameBytes)
     const std::string text = slurp(GetParam());
     const auto result = read_column_file(GetParam());
     ASSERT_TRUE(result) << result.error.message();
-    const ColumnFile& col = *result.column;
-    EXPECT_EQ(colfile::format_file(col), text);
+    const simdata::COLUMN& col = result.column->column;
+    EXPECT_EQ(written(*result.column), text);
 
     // LF line ends read to the same column.
     std::string lf = text;
     lf.erase(std::remove(lf.begin(), lf.end(), '\r'), lf.end());
     const auto from_lf = read_column_file(std::string_view(lf));
     ASSERT_TRUE(from_lf) << from_lf.error.message();
-    EXPECT_EQ(colfile::format_file(*from_lf.column), text);
+    EXPECT_EQ(written(*from_lf.column), text);
 
     // Each stage and stream value is the nearest double to its printed text.
-    using colfile::Stage;
-    using colfile::Stream;
     struct StageKey {
         const char* key;
-        double Stage::*a;
-        double Stage::*b;
+        double TRAY::*a;
+        double TRAY::*b;
     };
     const StageKey stage_keys[] = {
-        {"CSM_StgByStgTempPress", &Stage::temp, &Stage::pres},
-        {"CSM_StgByStgLFlowVFlow", &Stage::liq_flow, &Stage::vap_flow},
-        {"CSM_StgByStgLVEnthalpy", &Stage::liq_enth, &Stage::vap_enth},
-        {"CSM_StgByStgLVEntropy", &Stage::liq_entr, &Stage::vap_entr},
+        {"CSM_StgByStgTempPress", &TRAY::temp, &TRAY::pres},
+        {"CSM_StgByStgLFlowVFlow", &TRAY::liq_flow, &TRAY::vap_flow},
+        {"CSM_StgByStgLVEnthalpy", &TRAY::liq_enth, &TRAY::vap_enth},
+        {"CSM_StgByStgLVEntropy", &TRAY::liq_entr, &TRAY::vap_entr},
     };
     struct StreamKey {
         const char* key;
-        double Stream::*a;
-        double Stream::*b;
+        double STREAM::*a;
+        double STREAM::*b;
     };
     const StreamKey stream_keys[] = {
-        {"TempPress", &Stream::temp, &Stream::pres},
-        {"LFlowVFlow", &Stream::liq_flow, &Stream::vap_flow},
-        {"LVEnthalpy", &Stream::liq_enth, &Stream::vap_enth},
-        {"LVEntropy", &Stream::liq_entr, &Stream::vap_entr},
-    };
-    const auto find_stream = [](const std::vector<Stream>& list, double number) {
-        return std::find_if(list.begin(), list.end(),
-                            [&](const Stream& s) { return s.number == int(number); });
+        {"TempPress", &STREAM::temp, &STREAM::pres},
+        {"LFlowVFlow", &STREAM::liq_flow, &STREAM::vap_flow},
+        {"LVEnthalpy", &STREAM::liq_enth, &STREAM::vap_enth},
+        {"LVEntropy", &STREAM::liq_entr, &STREAM::vap_entr},
     };
     int checked = 0;
     for (const std::string& line : split_lines(text)) {
         const std::string key = line.substr(0, line.find_first_of(" ="));
         const std::vector<double> v = numbers_of(line);
-        const auto stage = [&](double k) -> const Stage& { return col.stages.at(size_t(k) - 1); };
+        const auto stage = [&](double k) -> const TRAY& { return col.trays.at(size_t(k) - 1); };
         for (const StageKey& sk : stage_keys)
             if (key == sk.key) {
                 EXPECT_TRUE(same_bits(stage(v[0]).*sk.a, v[2])) << line;
@@ -138,22 +141,28 @@ TEST_P(RoundTrip, ReadsEveryNumberAsPrintedAndWritesTheSameBytes)
             EXPECT_TRUE(same_bits(stage(v[0]).y.at(size_t(v[1]) - 1), v[3])) << line;
             ++checked;
         }
-        for (const auto& [prefix, list] :
-             {std::pair{"CSM_Feed", &col.feeds}, std::pair{"CSM_Prod", &col.products}}) {
+        struct Kind {
+            const char* prefix;
+            const std::vector<STREAM>& streams;
+            const std::vector<simdata::i32>& stages;
+        };
+        for (const Kind& kind : {Kind{"CSM_Feed", col.feeds, col.feed_stage},
+                                 Kind{"CSM_Prod", col.products, col.product_stage}}) {
+            // A stream's number is its position among all.
+            const auto at = [&] { return size_t(v.at(0)) - 1; };
             for (const StreamKey& sk : stream_keys)
-                if (key == std::string(prefix) + sk.key) {
-                    const auto s = find_stream(*list, v[0]);
-                    ASSERT_NE(s, list->end()) << line;
-                    EXPECT_EQ(s->stage, int(v[1])) << line;
-                    EXPECT_TRUE(same_bits((*s).*sk.a, v[2])) << line;
-                    EXPECT_TRUE(same_bits((*s).*sk.b, v[3])) << line;
+                if (key == std::string(kind.prefix) + sk.key) {
+                    const STREAM& s = kind.streams.at(at());
+                    EXPECT_TRUE(simdata::is_material(s)) << line;
+                    EXPECT_EQ(kind.stages.at(at()), int(v[1])) << line;
+                    EXPECT_TRUE(same_bits(s.*sk.a, v[2])) << line;
+                    EXPECT_TRUE(same_bits(s.*sk.b, v[3])) << line;
                     ++checked;
                 }
-            if (key == std::string(prefix) + "Compn") {
-                const auto s = find_stream(*list, v[0]);
-                ASSERT_NE(s, list->end()) << line;
-                EXPECT_TRUE(same_bits(s->x.at(size_t(v[1]) - 1), v[2])) << line;
-                EXPECT_TRUE(same_bits(s->y.at(size_t(v[1]) - 1), v[3])) << line;
+            if (key == std::string(kind.prefix) + "Compn") {
+                const STREAM& s = kind.streams.at(at());
+                EXPECT_TRUE(same_bits(s.x.at(size_t(v[1]) - 1), v[2])) << line;
+                EXPECT_TRUE(same_bits(s.y.at(size_t(v[1]) - 1), v[3])) << line;
                 ++checked;
             }
         }
@@ -167,10 +176,9 @@ TEST_P(RoundTrip, TablesShowEveryNumberAsTheFilePrintsIt)
     const std::string text = slurp(GetParam());
     const auto result = read_column_file(std::string_view(text));
     ASSERT_TRUE(result) << result.error.message();
-    const ColumnFile& col = *result.column;
-    const colfile::Table stages = colfile::stage_table(col);
-    const colfile::Table streams = colfile::stream_table(col);
-    const std::size_t C = col.components.size();
+    const colfile::Table stages = colfile::stage_table(*result.column);
+    const colfile::Table streams = colfile::stream_table(*result.column);
+    const std::size_t C = result.column->column.comp_names.size();
 
     // The fields after a line's key, without their padding.
     const auto fields = [](const std::string& line) {
@@ -272,82 +280,88 @@ TEST(ReadColumnFile, TextValuesKeepTheirBlanksAndTheCountsOfTheWholeSimulation)
 {
     const auto r = read_column_file(tsupport::test_data() / "colfile/one_component/expected.COL");
     ASSERT_TRUE(r) << r.error.message();
-    const ColumnFile& col = *r.column;
-    EXPECT_EQ(col.run_id, "DEMO1");
-    EXPECT_EQ(col.date, "Tue Jun 11 09:15:02 2024");
-    EXPECT_EQ(col.nblocks, 7);
-    EXPECT_EQ(col.nstreams, 15);
+    const ColumnData& data = *r.column;
+    const simdata::COLUMN& col = data.column;
+    EXPECT_EQ(data.info.runid, "DEMO1");
+    EXPECT_EQ(data.info.date, "Tue Jun 11 09:15:02 2024");
+    EXPECT_EQ(data.info.nblocks, 7);
+    EXPECT_EQ(data.info.nstreams, 15);
     EXPECT_EQ(col.name, "T1");
-    ASSERT_EQ(col.components.size(), 1u);
-    EXPECT_EQ(col.components[0], "A ");
-    EXPECT_EQ(col.units.temp, "C ");
-    EXPECT_EQ(col.units.heat, "WATT");
-    EXPECT_EQ(col.conversions.flow, 1000.0);
-    EXPECT_EQ(col.conversions.temp_offset, -273.15);
+    EXPECT_EQ(col.ncomponents, 1);
+    ASSERT_EQ(col.comp_names.size(), 1u);
+    EXPECT_EQ(col.comp_names[0], "A ");
+    EXPECT_EQ(data.units.temp, "C ");
+    EXPECT_EQ(data.units.heat, "WATT");
+    EXPECT_EQ(data.conversions.flow, 1000.0);
+    EXPECT_EQ(data.conversions.temp_offset, -273.15);
     EXPECT_EQ(col.nproducts, 2);
     ASSERT_EQ(col.products.size(), 2u);
-    EXPECT_EQ(col.products[1].name, "P2");
-    EXPECT_EQ(col.products[1].stage, 2);
+    EXPECT_EQ(col.products[1].id, "P2");
+    EXPECT_EQ(col.product_stage[1], 2);
+    EXPECT_TRUE(simdata::is_consistent(col));
 }
 
 TEST(ReadColumnFile, NonMaterialStreamsLeaveGapsInTheNumbers)
 {
     const auto r = read_column_file(tsupport::test_data() / "colfile/mixed_streams/expected.COL");
     ASSERT_TRUE(r) << r.error.message();
-    EXPECT_EQ(r.column->nfeeds, 3);
-    ASSERT_EQ(r.column->feeds.size(), 2u);
-    EXPECT_EQ(r.column->feeds[0].number, 1);
-    EXPECT_EQ(r.column->feeds[1].number, 3);
+    const simdata::COLUMN& col = r.column->column;
+    EXPECT_EQ(col.nfeeds, 3);
+    ASSERT_EQ(col.feeds.size(), 3u);
+    EXPECT_EQ(col.feeds[0].type, "MATERIAL");
+    EXPECT_FALSE(simdata::is_material(col.feeds[1])); // the file does not list it
+    EXPECT_TRUE(col.feeds[1].id.empty());
+    EXPECT_EQ(col.feeds[2].type, "MATERIAL");
+    EXPECT_EQ(col.feeds[2].id, "F3");
 }
 
-// The writer takes the column as the file holds it: a column the records could
-// not hold (more components than an extraction takes) is written whole, and a
-// column the file could not state is refused.
+// The writer takes the column as the file holds it: a column an extraction
+// would refuse (more components than it takes) is written whole, and a column
+// whose lists disagree with its counts is refused.
 TEST(FormatFile, WritesAnyConsistentColumnAndRefusesTheRest)
 {
     const auto r = read_column_file(tsupport::test_data() / "colfile/mixed_streams/expected.COL");
     ASSERT_TRUE(r) << r.error.message();
-    const ColumnFile& base = *r.column;
+    const ColumnData& base = *r.column;
 
-    ColumnFile wide = base;
-    const std::size_t extra = 101 - wide.components.size();
+    ColumnData wide = base;
+    simdata::COLUMN& col = wide.column;
+    const std::size_t extra = 101 - col.comp_names.size();
     for (std::size_t c = 0; c < extra; ++c)
-        wide.components.push_back("X" + std::to_string(c));
+        col.comp_names.push_back("X" + std::to_string(c));
+    col.ncomponents = 101;
     const auto widen = [extra](std::vector<double>& v) { v.resize(v.size() + extra, 0.0); };
-    for (auto& s : wide.stages) {
+    for (auto& s : col.trays) {
         widen(s.x);
         widen(s.y);
     }
-    for (auto* list : {&wide.feeds, &wide.products})
-        for (auto& s : *list) {
-            widen(s.x);
-            widen(s.y);
-        }
-    const std::string text = colfile::format_file(wide);
+    for (auto* list : {&col.feeds, &col.products})
+        for (auto& s : *list)
+            if (simdata::is_material(s)) {
+                widen(s.x);
+                widen(s.y);
+            }
+    const std::string text = written(wide);
     ASSERT_FALSE(text.empty());
     const auto again = read_column_file(std::string_view(text));
     ASSERT_TRUE(again) << again.error.message();
-    EXPECT_EQ(again.column->components.size(), 101u);
-    EXPECT_EQ(colfile::format_file(*again.column), text);
+    EXPECT_EQ(again.column->column.comp_names.size(), 101u);
+    EXPECT_EQ(written(*again.column), text);
 
     struct Fault {
         const char* name;
-        void (*apply)(ColumnFile&);
+        void (*apply)(simdata::COLUMN&);
     };
     const Fault faults[] = {
-        {"a stage short of a vapour fraction", [](ColumnFile& c) { c.stages[1].y.pop_back(); }},
+        {"a stage short of a vapour fraction", [](simdata::COLUMN& c) { c.trays[1].y.pop_back(); }},
         {"a feed with a liquid fraction too many",
-         [](ColumnFile& c) { c.feeds[0].x.push_back(0); }},
-        {"feeds out of order", [](ColumnFile& c) { std::swap(c.feeds[0], c.feeds[1]); }},
-        {"a feed numbered twice", [](ColumnFile& c) { c.feeds[1].number = c.feeds[0].number; }},
-        {"a product beyond the count",
-         [](ColumnFile& c) { c.products.back().number = c.nproducts + 1; }},
-        {"a product numbered 0", [](ColumnFile& c) { c.products.front().number = 0; }},
+         [](simdata::COLUMN& c) { c.feeds[0].x.push_back(0); }},
+        {"a product beyond the count", [](simdata::COLUMN& c) { c.nproducts -= 1; }},
     };
     for (const Fault& f : faults) {
-        ColumnFile col = base;
-        f.apply(col);
-        EXPECT_EQ(colfile::format_file(col), "") << f.name;
+        ColumnData damaged = base;
+        f.apply(damaged.column);
+        EXPECT_EQ(written(damaged), "") << f.name;
     }
 }
 

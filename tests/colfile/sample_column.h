@@ -30,14 +30,20 @@ inline ASPSIMINFO sample_info()
 inline UNITS sample_units()
 {
     UNITS u;
-    u.flow.label = "KMOL/SEC";
-    u.temp.label = "K";
-    u.pres.label = "N/SQM";
-    u.enth.label = "J/KMOL";
-    u.entr.label = "J/KMOL-K";
-    u.heat.label = "WATT";
-    u.flow.desc = "never written";
+    u.flow = "KMOL/SEC";
+    u.temp = "K";
+    u.pres = "N/SQM";
+    u.enth = "J/KMOL";
+    u.entr = "J/KMOL-K";
+    u.heat = "WATT";
     return u;
+}
+
+// The flow split as the extraction makes it from the toolkit's vapour fraction and total flow.
+inline void split_flow(STREAM& s, double vfrac, double flow)
+{
+    s.liq_flow = (1.0 - vfrac) * flow;
+    s.vap_flow = vfrac * flow;
 }
 
 inline STREAM stream(const std::string& id, const std::string& type, double seed, int ncomp)
@@ -47,16 +53,13 @@ inline STREAM stream(const std::string& id, const std::string& type, double seed
     s.type = type;
     s.temp = 300.0 + seed;
     s.pres = 101325.0 + 1000.0 * seed;
-    s.vfrac = 0.25;
-    s.flow = 0.004 * (1.0 + seed);
+    split_flow(s, 0.25, 0.004 * (1.0 + seed));
     s.liq_enth = -2.85e8 + seed;
     s.liq_entr = -1.6e5 - seed;
     s.vap_enth = -2.41e8 + seed;
     s.vap_entr = -4.4e4 - seed;
-    for (int c = 0; c < ncomp; ++c) {
-        s.x[c] = 1.0 / ncomp + 0.001 * seed;
-        s.y[c] = 1.0 / ncomp - 0.001 * seed;
-    }
+    s.x.assign(std::size_t(ncomp), 1.0 / ncomp + 0.001 * seed);
+    s.y.assign(std::size_t(ncomp), 1.0 / ncomp - 0.001 * seed);
     return s;
 }
 
@@ -68,10 +71,12 @@ inline COLUMN sample_column(int ncomp, int nstages, const std::vector<std::strin
     col.ncomponents = ncomp;
     col.nstages = nstages;
     for (int c = 0; c < ncomp; ++c)
-        col.comp_names[c] = "COMP" + std::to_string(c + 1);
-    col.trays.resize(static_cast<std::size_t>(nstages) + 3);
+        col.comp_names.push_back("COMP" + std::to_string(c + 1));
+    col.trays.resize(static_cast<std::size_t>(nstages));
     for (int k = 0; k < nstages; ++k) {
         simdata::TRAY& t = col.trays[k];
+        t.x.resize(std::size_t(ncomp));
+        t.y.resize(std::size_t(ncomp));
         t.duty = k == 0 ? -1.234e6 : (k == nstages - 1 ? 2.5e6 : 0.0);
         t.temp = 330.0 + 1.5 * k;
         t.pres = 101325.0 + 700.0 * k;

@@ -12,7 +12,7 @@ namespace testing_support {
 // A SimData over the scripted toolkit, with a writer that keeps what it was given.
 struct Layer {
     ScriptedToolkit tk;
-    int writer_result = 0;
+    simdata::Error writer_result = simdata::Error::None;
     int writes = 0;
     std::size_t trays_seen = 0;
     std::optional<simdata::COLUMN> written;
@@ -25,16 +25,17 @@ struct Layer {
                               return writer_result;
                           }};
 
+    // The error numbers of opening and converting, 0 for success.
     simdata::i32 open(std::string_view path = "sim.json", std::string_view dir = ".")
     {
         simdata::i32 count = 0;
         std::vector<std::string> names, types;
-        return data.getblocks(path, dir, count, names, types);
+        return simdata::code(data.getblocks(path, dir, count, names, types));
     }
     simdata::i32 convert(std::string_view block = "COL")
     {
         std::string out = "out";
-        return data.getdata(block, out);
+        return simdata::code(data.getdata(block, out));
     }
 };
 

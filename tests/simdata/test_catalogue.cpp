@@ -20,7 +20,7 @@ TEST(Catalogue, OpensInitialisesAndListsEveryBlockInOrder)
     l.tk.blocks = {{"B1", "HEATX"}, {"COL", "PETROFRAC"}, {"M", "MIXER"}};
     simdata::i32 count = -1;
     std::vector<std::string> names, types;
-    ASSERT_EQ(l.data.getblocks("C:/sim/run.bkp", ".", count, names, types), 0);
+    ASSERT_EQ(l.data.getblocks("C:/sim/run.bkp", ".", count, names, types), simdata::Error::None);
 
     EXPECT_EQ(l.tk.routines(), (std::vector<std::string>{"TKOPEN", "TKINIT", "TKINFO", "TKBIDS"}));
     EXPECT_EQ(l.tk.calls[0].args,
@@ -86,7 +86,7 @@ TEST(Catalogue, InitialisationRefusesWhenNoFileWasOpened)
 {
     Layer l;
     simdata::ASPSIMFILE file;
-    EXPECT_EQ(l.data.tkinit(file, "."), -1);
+    EXPECT_EQ(l.data.tkinit(file, "."), simdata::Error::InitToolkit);
     EXPECT_TRUE(l.tk.calls.empty());
 }
 
@@ -109,7 +109,7 @@ TEST(Catalogue, ManyBlocksAreListedWhole)
         l.tk.blocks.emplace_back("B" + std::to_string(i), "MIXER");
     simdata::i32 count = 0;
     std::vector<std::string> names, types;
-    ASSERT_EQ(l.data.getblocks("x", ".", count, names, types), 0);
+    ASSERT_EQ(l.data.getblocks("x", ".", count, names, types), simdata::Error::None);
     EXPECT_EQ(count, 120);
     ASSERT_EQ(names.size(), 120u);
     EXPECT_EQ(names[119], "B119    ");
@@ -120,7 +120,7 @@ TEST(Catalogue, CloseHandsTheFourUnitsInItsOrder)
     Layer l;
     l.tk.open_status = 1;
     EXPECT_EQ(l.open(), 30111);
-    EXPECT_EQ(l.data.tkclose(), 0);
+    l.data.tkclose();
     // After a failed open only the file unit is set.
     EXPECT_EQ(l.tk.calls.back().args, (std::vector<std::string>{"3", "0", "0", "0"}));
     l.tk.open_status = 0;

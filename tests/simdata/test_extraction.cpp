@@ -72,7 +72,7 @@ TEST(Extraction, RunsEveryRequestInOrderAndWritesOnce)
     const simdata::COLUMN& c = *l.written;
     EXPECT_EQ(c.name, "COL");
     EXPECT_EQ(c.nstages, 3);
-    EXPECT_EQ(l.trays_seen, 6u); // nstages + 3
+    EXPECT_EQ(l.trays_seen, 3u);
     EXPECT_EQ(c.comp_names[0], "C3");
     EXPECT_EQ(c.trays[2].temp, 202.0);
     EXPECT_EQ(c.trays[0].duty, 800.0);
@@ -80,9 +80,9 @@ TEST(Extraction, RunsEveryRequestInOrderAndWritesOnce)
     EXPECT_EQ(c.trays[1].vap_entr, -2000.0);
     EXPECT_DOUBLE_EQ(c.trays[1].x[1], 0.21);
     EXPECT_DOUBLE_EQ(c.trays[2].y[0], 0.22);
-    EXPECT_EQ(l.data.units().flow.label, "KMOL/SEC");
-    EXPECT_EQ(l.data.units().heat.label, "WATT");
-    EXPECT_EQ(l.data.units().entr.label, "J/KMOL-K");
+    EXPECT_EQ(l.data.units().flow, "KMOL/SEC");
+    EXPECT_EQ(l.data.units().heat, "WATT");
+    EXPECT_EQ(l.data.units().entr, "J/KMOL-K");
 
     // The stage block does not outlive the call.
     EXPECT_TRUE(l.data.column().trays.empty());
@@ -98,7 +98,7 @@ TEST(Extraction, LargestColumnGetsItsStageBlock)
     l.tk.fill_column();
     ASSERT_EQ(l.open(), 0);
     ASSERT_EQ(l.convert(), 0);
-    EXPECT_EQ(l.trays_seen, 303u);
+    EXPECT_EQ(l.trays_seen, 300u);
     EXPECT_EQ(l.written->comp_names[99], "C99");
     EXPECT_EQ(l.written->trays[299].x[99], l.tk.compositions["X"][299 * 100 + 99]);
 }
@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Extraction, FailingWriterIsReportedAsTheSaveError)
 {
     Layer l;
-    l.writer_result = 5;
+    l.writer_result = simdata::Error::SaveOutput;
     ASSERT_EQ(l.open(), 0);
     EXPECT_EQ(l.convert(), 30115);
     EXPECT_EQ(l.writes, 1);
@@ -202,18 +202,17 @@ TEST(Extraction, TrayDuty)
     l.tk.fill_column();
     ASSERT_EQ(l.convert(), 0);
     auto& col = l.data.column();
-    col.trays.assign(6, simdata::TRAY{});
     l.tk.profiles.erase("DUTY");
-    EXPECT_EQ(l.data.tktgetrayprops(col), 30127);
+    EXPECT_EQ(l.data.tktgetrayprops(col), simdata::Error::TrayHeatDuty);
     l.tk.fill_column();
     l.tk.profiles.erase("B_TEMP");
-    EXPECT_EQ(l.data.tktgetrayprops(col), 30128);
+    EXPECT_EQ(l.data.tktgetrayprops(col), simdata::Error::TrayTemperature);
     l.tk.fill_column();
     l.tk.profiles.erase("B_PRES");
-    EXPECT_EQ(l.data.tktgetrayprops(col), 30129);
+    EXPECT_EQ(l.data.tktgetrayprops(col), simdata::Error::TrayPressure);
     l.tk.fill_column();
     l.tk.profiles.erase("LIQ_ENTH");
-    EXPECT_EQ(l.data.tktgetrayprops(col), 30132);
+    EXPECT_EQ(l.data.tktgetrayprops(col), simdata::Error::TrayLiquidEnthalpy);
 }
 
 TEST(Extraction, MissingLiquidFlowLeavesTheEarlierProfilesOnly)
@@ -222,9 +221,8 @@ TEST(Extraction, MissingLiquidFlowLeavesTheEarlierProfilesOnly)
     ASSERT_EQ(l.open(), 0);
     ASSERT_EQ(l.convert(), 0);
     auto& col = l.data.column();
-    col.trays.assign(6, simdata::TRAY{});
     l.tk.profiles.erase("LIQ_FLOW");
-    EXPECT_EQ(l.data.tktgetrayprops(col), 30130);
+    EXPECT_EQ(l.data.tktgetrayprops(col), simdata::Error::TrayLiquidFlow);
     EXPECT_EQ(col.trays[2].duty, 802.0);
     EXPECT_EQ(col.trays[2].pres, 302.0);
     EXPECT_EQ(col.trays[2].liq_flow, 0.0);
@@ -245,7 +243,7 @@ TEST(Extraction, NoStagesOrComponentsStillAsksEverything)
     EXPECT_EQ(l.tk.calls_of("TKPRO1").size(), 12u);
     EXPECT_EQ(l.tk.calls_of("TKTPRP").size(), 3u);
     EXPECT_EQ(l.tk.calls_of("TKPRO2").size(), 2u);
-    EXPECT_EQ(l.trays_seen, 3u);
+    EXPECT_EQ(l.trays_seen, 0u);
 }
 
 TEST(Extraction, BlanklyLabelledOutletsArePackedAway)
@@ -261,9 +259,7 @@ TEST(Extraction, BlanklyLabelledOutletsArePackedAway)
     EXPECT_EQ(c.products[0].id, "D ");
     EXPECT_EQ(c.products[1].id, "B ");
     EXPECT_EQ(c.products[1].type, "MATERIAL");
-    EXPECT_EQ(c.product_port[1], "B "); // a one-character label keeps a blank and stays
-    EXPECT_EQ(c.product_stage[1], 3);
-    EXPECT_EQ(c.product_port_info[1], 13);
+    EXPECT_EQ(c.product_stage[1], 3);              // a one-character label "B" keeps its outlet
     EXPECT_EQ(l.tk.calls_of("TKNSPR").size(), 3u); // the feed and the two products
 }
 
@@ -310,9 +306,12 @@ TEST(Extraction, MoreStreamsAndPropertiesThanTheUsualCapacitiesFit)
     EXPECT_EQ(c.nfeeds, 14);
     EXPECT_EQ(c.nproducts, 25);
     EXPECT_EQ(c.feed_stage[13], 14);
-    EXPECT_EQ(c.product_port_info[24], 24);
-    EXPECT_EQ(c.profprop_codes[399], 400);
-    EXPECT_EQ(c.profprop_names.substr(12 * 399, 12), "PROP400     ");
+    EXPECT_EQ(c.product_stage[24], 25);
+    // The whole profile property catalogue is asked for, with room for every entry.
+    const auto prop = l.tk.calls_of("TKPROP").back().args;
+    EXPECT_EQ(prop[2], "400");
+    EXPECT_EQ(prop[3], "400");
+    EXPECT_EQ(prop[4], "4800");
 }
 
 TEST(Extraction, AcceptsTheLimitsExactly)
@@ -321,7 +320,7 @@ TEST(Extraction, AcceptsTheLimitsExactly)
     l.tk.nstages = 300;
     l.tk.ncomponents = 100;
     ASSERT_EQ(l.open(), 0);
-    EXPECT_EQ(l.data.tkgetcolinfo(l.data.column()), 0);
+    EXPECT_EQ(l.data.tkgetcolinfo(l.data.column()), simdata::Error::None);
 }
 
 TEST(Units, EntropyComesFromTheFirstMoleSmxSet)
@@ -336,7 +335,7 @@ TEST(Units, EntropyComesFromTheFirstMoleSmxSet)
     l.tk.sets = {other, mass, vap, liq, later};
     ASSERT_EQ(l.open(), 0);
     ASSERT_EQ(l.convert(), 0);
-    EXPECT_EQ(l.data.units().entr.label, "J/KMOL-K VAP");
+    EXPECT_EQ(l.data.units().entr, "J/KMOL-K VAP");
     // Sets 1 to 3 were described for the units, set 1 again for the trays.
     const auto described = l.tk.calls_of("TKNTPR");
     ASSERT_EQ(described.size(), 4u);
@@ -349,16 +348,16 @@ TEST(Units, FailureKeepsTheEntriesBefore)
     Layer l;
     ASSERT_EQ(l.open(), 0);
     simdata::UNITS units;
-    units.enth.label = "OLD";
-    units.heat.label = "OLD";
+    units.enth = "OLD";
+    units.heat = "OLD";
     l.tk.labels["B_PRES"] = "P"; // a one-character label keeps one blank
     l.tk.profiles.erase("LIQ_ENTH");
-    ASSERT_EQ(l.data.tkgetcolinfo(l.data.column()), 0);
-    EXPECT_EQ(l.data.tkgetunits(l.data.column(), units), 30124);
-    EXPECT_EQ(units.flow.label, "KMOL/SEC");
-    EXPECT_EQ(units.pres.label, "P ");
-    EXPECT_EQ(units.enth.label, "OLD");
-    EXPECT_EQ(units.heat.label, "OLD");
+    ASSERT_EQ(l.data.tkgetcolinfo(l.data.column()), simdata::Error::None);
+    EXPECT_EQ(l.data.tkgetunits(l.data.column(), units), simdata::Error::UnitLiquidEnthalpy);
+    EXPECT_EQ(units.flow, "KMOL/SEC");
+    EXPECT_EQ(units.pres, "P ");
+    EXPECT_EQ(units.enth, "OLD");
+    EXPECT_EQ(units.heat, "OLD");
 }
 
 TEST(Trays, ComponentNamesKeepTheLiquidOrder)
@@ -372,7 +371,7 @@ TEST(Trays, ComponentNamesKeepTheLiquidOrder)
     EXPECT_EQ(l.written->comp_names[1], "BB");
 }
 
-TEST(Records, StaleEntriesPastTheCountsAreKeptButCountsShrink)
+TEST(Records, ListsShrinkWithTheCounts)
 {
     Layer l;
     l.tk.outlets.push_back({"SIDE", "MATERIAL", "S", 2, 4});
@@ -384,7 +383,8 @@ TEST(Records, StaleEntriesPastTheCountsAreKeptButCountsShrink)
     l.tk.fill_column();
     ASSERT_EQ(l.convert(), 0);
     EXPECT_EQ(l.written->nproducts, 2);
-    EXPECT_EQ(l.written->products[2].id, "SIDE"); // past the count, left as it was
+    EXPECT_EQ(l.written->products.size(), 2u);
+    EXPECT_EQ(l.written->product_stage.size(), 2u);
 }
 
 } // namespace

@@ -11,17 +11,11 @@ namespace {
 
 struct StreamLayer : Layer {
     simdata::STREAM stream;
-    std::array<std::string, simdata::MAXCOMPONENTS> names{};
-    simdata::i32 ncomp = 2;
+    std::vector<std::string> names{"C3", "C4"};
 
-    StreamLayer()
-    {
-        names[0] = "C3";
-        names[1] = "C4";
-        stream.id = "S1";
-    }
+    StreamLayer() { stream.id = "S1"; }
     std::vector<Entry>& list() { return tk.streams["S1"]; }
-    simdata::i32 run() { return data.tkgetstrprop(stream, ncomp, names); }
+    simdata::i32 run() { return simdata::code(data.tkgetstrprop(stream, names)); }
 };
 
 TEST(Streams, CompleteListFillsEveryField)
@@ -31,8 +25,9 @@ TEST(Streams, CompleteListFillsEveryField)
     ASSERT_EQ(s.run(), 0);
     EXPECT_EQ(s.stream.temp, 300.0);
     EXPECT_EQ(s.stream.pres, 101325.0);
-    EXPECT_EQ(s.stream.vfrac, 0.25);
-    EXPECT_EQ(s.stream.flow, 2.0);
+    // A vapour fraction of 0.25 of a flow of 2.
+    EXPECT_EQ(s.stream.liq_flow, 1.5);
+    EXPECT_EQ(s.stream.vap_flow, 0.5);
     EXPECT_DOUBLE_EQ(s.stream.x[0], 1.0 / 3.0);
     EXPECT_DOUBLE_EQ(s.stream.x[1], 2.0 / 3.0);
     EXPECT_EQ(s.stream.liq_enth, -1.5e8);
@@ -150,8 +145,7 @@ TEST(Streams, OneCharacterComponentsMatch)
 TEST(Streams, RunEndingBeforeEveryComponentIsPlacedFails)
 {
     StreamLayer s;
-    s.names[2] = "C5"; // the column has a third component the stream never lists
-    s.ncomp = 3;
+    s.names.push_back("C5"); // the column has a third component the stream never lists
     s.list() = s.tk.stream_entries(1.0);
     EXPECT_EQ(s.run(), 30145);
 }

@@ -42,11 +42,12 @@ class InitRecorder final : public toolkit::BuiltinToolkit {
 TEST(Paths, DataFilesFollowTheDataDirectoryWithThePlatformSeparator)
 {
     InitRecorder tk;
-    simdata::SimData data(tk,
-                          [](std::string&, const auto&, const auto&, const auto&) { return 0; });
+    simdata::SimData data(tk, [](std::string&, const auto&, const auto&, const auto&) {
+        return simdata::Error::None;
+    });
     i32 count = -1;
     std::vector<std::string> names, types;
-    ASSERT_EQ(data.getblocks("RUN.BKP", ".", count, names, types), 0);
+    ASSERT_EQ(data.getblocks("RUN.BKP", ".", count, names, types), simdata::Error::None);
     EXPECT_EQ(tk.propnu, std::string(".") + kSep + "RCPROPNU.DAT");
     EXPECT_EQ(tk.units, std::string(".") + kSep + "RCUNITS.DAT");
 }

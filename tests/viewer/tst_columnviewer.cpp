@@ -93,29 +93,32 @@ const QList<viewer::Series>& plotted(PlotWidget* chart)
 
 // The debutaniser's column with its six components `rounds` times over, named
 // NAME-2, NAME-3 ... after the first round.
-colfile::ColumnFile widened(const QString& path, int rounds)
+colfile::ColumnData widened(const QString& path, int rounds)
 {
     auto read = colfile::read_column_file(std::filesystem::path(path.toStdString()));
-    colfile::ColumnFile col = *read.column;
-    const std::size_t n = col.components.size();
+    colfile::ColumnData data = *read.column;
+    simdata::COLUMN& col = data.column;
+    const std::size_t n = col.comp_names.size();
     for (int r = 2; r <= rounds; ++r)
         for (std::size_t c = 0; c < n; ++c)
-            col.components.push_back(col.components[c] + "-" + std::to_string(r));
+            col.comp_names.push_back(col.comp_names[c] + "-" + std::to_string(r));
+    col.ncomponents = int(col.comp_names.size());
     const auto widen = [&](std::vector<double>& v) {
         const std::vector<double> one(v.begin(), v.begin() + std::ptrdiff_t(n));
         for (int r = 2; r <= rounds; ++r)
             v.insert(v.end(), one.begin(), one.end());
     };
-    for (auto& s : col.stages) {
+    for (auto& s : col.trays) {
         widen(s.x);
         widen(s.y);
     }
     for (auto* list : {&col.feeds, &col.products})
-        for (auto& s : *list) {
-            widen(s.x);
-            widen(s.y);
-        }
-    return col;
+        for (auto& s : *list)
+            if (simdata::is_material(s)) {
+                widen(s.x);
+                widen(s.y);
+            }
+    return data;
 }
 
 // The stage a pointer at the top (bottom) edge of the plot is told about.
@@ -279,11 +282,13 @@ class TestColumnViewer : public QObject {
         const QString path = kept_column(QStringLiteral("debutaniser"));
         auto read = colfile::read_column_file(std::filesystem::path(path.toStdString()));
         QVERIFY(read);
-        colfile::ColumnFile col = *read.column;
+        colfile::ColumnData data = *read.column;
+        simdata::COLUMN& col = data.column;
         // Twelve components: the six of the file twice over.
         for (int c = 0; c < 6; ++c)
-            col.components.push_back(col.components[std::size_t(c)] + "-2");
-        for (auto& s : col.stages) {
+            col.comp_names.push_back(col.comp_names[std::size_t(c)] + "-2");
+        col.ncomponents = 12;
+        for (auto& s : col.trays) {
             s.x.insert(s.x.end(), s.x.begin(), s.x.end());
             s.y.insert(s.y.end(), s.y.begin(), s.y.end());
         }
@@ -292,7 +297,7 @@ class TestColumnViewer : public QObject {
                 s.x.insert(s.x.end(), s.x.begin(), s.x.end());
                 s.y.insert(s.y.end(), s.y.begin(), s.y.end());
             }
-        ColumnViewer v(col, path);
+        ColumnViewer v(data, path);
         PlotWidget* liquid = v.charts()[5];
         QCOMPARE(plotted(liquid).size(), 10);
         QCOMPARE(v.shownComponents(), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
@@ -326,7 +331,7 @@ class TestColumnViewer : public QObject {
         QVERIFY(v);
         v->show();
         QVERIFY(QTest::qWaitForWindowExposed(v.get()));
-        const int stages = int(v->column().stages.size());
+        const int stages = int(v->contents().column.trays.size());
         const auto check = [&](const char* when) {
             for (PlotWidget* chart : v->charts()) {
                 QVERIFY2(stage_at(chart, true) == QStringLiteral("Stage 1"), when);
@@ -368,11 +373,11 @@ class TestColumnViewer : public QObject {
     {
         QFETCH(double, scale);
         const QString path = kept_column(QStringLiteral("debutaniser"));
-        colfile::ColumnFile col = widened(path, 5);
-        for (auto& s : col.stages)
+        colfile::ColumnData data = widened(path, 5);
+        for (auto& s : data.column.trays)
             for (double* v : {&s.pres, &s.liq_flow, &s.vap_flow, &s.liq_enth, &s.vap_enth, &s.duty})
                 *v *= scale;
-        ColumnViewer v(col, path);
+        ColumnViewer v(data, path);
         v.show();
         QVERIFY(QTest::qWaitForWindowExposed(&v));
         for (PlotWidget* chart : v.charts()) {
@@ -833,7 +838,7 @@ class TestColumnViewer : public QObject {
         const QString path = kept_column(QStringLiteral("debutaniser"));
         auto v = open_viewer(path);
         QVERIFY(v);
-        const colfile::Stream& feed = v->column().feeds.front();
+        const simdata::STREAM& feed = v->contents().column.feeds.front();
         const double flow = feed.liq_flow + feed.vap_flow;
         QAbstractItemModel* m = v->streamTable()->model();
         QCOMPARE(m->index(0, 6).data().toString(), QString::asprintf("%.9g", flow));
@@ -851,15 +856,17 @@ class TestColumnViewer : public QObject {
     void savedPicturesHoldEveryCaptionWhole()
     {
         const QString path = kept_column(QStringLiteral("debutaniser"));
-        colfile::ColumnFile col =
+        colfile::ColumnData data =
             *colfile::read_column_file(std::filesystem::path(path.toStdString())).column;
+        simdata::COLUMN& col = data.column;
         for (int i = 0; i < 24; ++i) {
-            colfile::Stream side = col.products.front();
-            side.name = "SIDE-DRAW-" + std::to_string(i + 1);
-            side.stage = 2 + i;
+            simdata::STREAM side = col.products.front();
+            side.id = "SIDE-DRAW-" + std::to_string(i + 1);
             col.products.push_back(side);
+            col.product_stage.push_back(2 + i);
         }
-        ColumnViewer v(col, path);
+        col.nproducts = int(col.products.size());
+        ColumnViewer v(data, path);
         v.resize(900, 600);
         v.show();
         QVERIFY(QTest::qWaitForWindowExposed(&v));
@@ -915,19 +922,20 @@ class TestColumnViewer : public QObject {
     void aStageWithFeedAndProductShowsBoth()
     {
         const QString path = kept_column(QStringLiteral("debutaniser"));
-        colfile::ColumnFile col =
+        colfile::ColumnData data =
             *colfile::read_column_file(std::filesystem::path(path.toStdString())).column;
-        const int stage = col.feeds.front().stage;
-        col.products.back().stage = stage;
-        ColumnViewer v(col, path);
+        simdata::COLUMN& col = data.column;
+        const int stage = col.feed_stage.front();
+        col.product_stage.back() = stage;
+        ColumnViewer v(data, path);
         v.show();
         QVERIFY(QTest::qWaitForWindowExposed(&v));
         const QString caption = v.findChild<QLabel*>(QStringLiteral("markerCaption"))->text();
         QVERIFY(caption.contains(QStringLiteral("%1 on stage %2")
-                                     .arg(QString::fromStdString(col.feeds.front().name))
+                                     .arg(QString::fromStdString(col.feeds.front().id))
                                      .arg(stage)));
         QVERIFY(caption.contains(QStringLiteral("%1 on stage %2")
-                                     .arg(QString::fromStdString(col.products.back().name))
+                                     .arg(QString::fromStdString(col.products.back().id))
                                      .arg(stage)));
         PlotWidget* chart = v.charts()[2]; // the molar flows
         QImage image(chart->size(), QImage::Format_RGB32);

@@ -67,12 +67,12 @@ QHash<QString, QList<int>>& chosen_components()
     return chosen;
 }
 
-QString file_key(const QString& path, const colfile::ColumnFile& column)
+QString file_key(const QString& path, const simdata::COLUMN& column)
 {
     const QFileInfo info(path);
     const QString canonical = info.canonicalFilePath();
     QString key = canonical.isEmpty() ? info.absoluteFilePath() : canonical;
-    for (const std::string& c : column.components)
+    for (const std::string& c : column.comp_names)
         key += QLatin1Char('\n') + QString::fromStdString(c);
     return key;
 }
@@ -93,8 +93,10 @@ const colfile::Table& table_of(const QTableView* view)
     return static_cast<const TableModel*>(view->model())->table();
 }
 
-QWidget* header_page(const colfile::ColumnFile& col, const QString& path)
+QWidget* header_page(const colfile::ColumnData& data, const QString& path)
 {
+    const simdata::COLUMN& col = data.column;
+    const simdata::UNITS& units = data.units;
     auto* page = new QWidget;
     auto* form = new QFormLayout(page);
     const auto row = [&](const QString& label, const QString& value, const QString& name) {
@@ -104,40 +106,39 @@ QWidget* header_page(const colfile::ColumnFile& col, const QString& path)
         v->setWordWrap(true);
         form->addRow(label, v);
     };
-    const auto counted = [](int all, std::size_t material) {
-        QString s = QString::number(all);
-        if (std::size_t(all) != material)
+    const auto counted = [](const std::vector<simdata::STREAM>& streams) {
+        const auto material = std::ranges::count_if(streams, simdata::is_material);
+        QString s = QString::number(streams.size());
+        if (std::ssize(streams) != material)
             s += QStringLiteral(" (%1 material)").arg(material);
         return s;
     };
     QStringList components;
-    for (const auto& c : col.components)
+    for (const auto& c : col.comp_names)
         components << text(c);
     const auto unit = [](const std::string& label) { return text(colfile::unit_text(label)); };
     row(QStringLiteral("Column:"), text(col.name), QStringLiteral("headerTitle"));
-    row(QStringLiteral("Run ID:"), text(col.run_id), QStringLiteral("headerRunId"));
-    row(QStringLiteral("Date:"), text(col.date), QStringLiteral("headerDate"));
+    row(QStringLiteral("Run ID:"), text(data.info.runid), QStringLiteral("headerRunId"));
+    row(QStringLiteral("Date:"), text(data.info.date), QStringLiteral("headerDate"));
     row(QStringLiteral("Simulation:"),
-        QStringLiteral("%1 blocks, %2 streams").arg(col.nblocks).arg(col.nstreams),
+        QStringLiteral("%1 blocks, %2 streams").arg(data.info.nblocks).arg(data.info.nstreams),
         QStringLiteral("headerSimulation"));
     row(QStringLiteral("Components:"),
         QStringLiteral("%1: %2")
-            .arg(col.components.size())
+            .arg(col.comp_names.size())
             .arg(components.join(QStringLiteral(", "))),
         QStringLiteral("headerComponents"));
-    row(QStringLiteral("Stages:"), QString::number(col.stages.size()),
+    row(QStringLiteral("Stages:"), QString::number(col.trays.size()),
         QStringLiteral("headerStages"));
-    row(QStringLiteral("Feeds:"), counted(col.nfeeds, col.feeds.size()),
-        QStringLiteral("headerFeeds"));
-    row(QStringLiteral("Products:"), counted(col.nproducts, col.products.size()),
-        QStringLiteral("headerProducts"));
+    row(QStringLiteral("Feeds:"), counted(col.feeds), QStringLiteral("headerFeeds"));
+    row(QStringLiteral("Products:"), counted(col.products), QStringLiteral("headerProducts"));
     row(QStringLiteral("Pump-arounds:"), QString::number(col.npumparounds),
         QStringLiteral("headerPumpArounds"));
     row(QStringLiteral("Units:"),
         QStringLiteral(
             "flow %1, temperature %2, pressure %3, enthalpy %4, entropy %5, heat flow %6")
-            .arg(unit(col.units.flow), unit(col.units.temp), unit(col.units.pres),
-                 unit(col.units.enth), unit(col.units.entr), unit(col.units.heat)),
+            .arg(unit(units.flow), unit(units.temp), unit(units.pres), unit(units.enth),
+                 unit(units.entr), unit(units.heat)),
         QStringLiteral("headerUnits"));
     row(QStringLiteral("File:"), QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()),
         QStringLiteral("headerFile"));
@@ -146,25 +147,25 @@ QWidget* header_page(const colfile::ColumnFile& col, const QString& path)
 
 } // namespace
 
-ColumnViewer::ColumnViewer(colfile::ColumnFile column, const QString& path, QWidget* parent)
-    : QMainWindow(parent), column_(std::move(column)), path_(path)
+ColumnViewer::ColumnViewer(colfile::ColumnData contents, const QString& path, QWidget* parent)
+    : QMainWindow(parent), contents_(std::move(contents)), path_(path)
 {
     setObjectName(QStringLiteral("columnViewer"));
     setWindowFlag(Qt::Window);
     setWindowTitle(QStringLiteral("%1 - %2 - Column Viewer")
-                       .arg(text(column_.name), QFileInfo(path).fileName()));
+                       .arg(text(contents_.column.name), QFileInfo(path).fileName()));
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("viewerTabs"));
-    profiles_ = new ProfileView(column_, tabs_);
+    profiles_ = new ProfileView(contents_, tabs_);
     stage_table_ =
-        make_table(colfile::stage_table(column_), 1, QStringLiteral("stageTable"), tabs_);
+        make_table(colfile::stage_table(contents_), 1, QStringLiteral("stageTable"), tabs_);
     stream_table_ =
-        make_table(colfile::stream_table(column_), 3, QStringLiteral("streamTable"), tabs_);
+        make_table(colfile::stream_table(contents_), 3, QStringLiteral("streamTable"), tabs_);
     tabs_->addTab(profiles_, QStringLiteral("&Profiles"));
     tabs_->addTab(stage_table_, QStringLiteral("&Stages"));
     tabs_->addTab(stream_table_, QStringLiteral("Feeds and P&roducts"));
-    tabs_->addTab(header_page(column_, path), QStringLiteral("Hea&der"));
+    tabs_->addTab(header_page(contents_, path), QStringLiteral("Hea&der"));
     setCentralWidget(tabs_);
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
@@ -223,7 +224,7 @@ ColumnViewer* ColumnViewer::open(const QString& path, QWidget* parent, QString* 
 
 void ColumnViewer::keepComponentChoice()
 {
-    const QString key = file_key(path_, column_);
+    const QString key = file_key(path_, contents_.column);
     if (const auto kept = chosen_components().constFind(key);
         kept != chosen_components().constEnd())
         profiles_->setShownComponents(*kept);
@@ -276,12 +277,13 @@ bool ColumnViewer::savePlots(const QString& file, int width, PictureParts* parts
 {
     // Drawn from a view of its own, laid out at the picture's size: the
     // window keeps its layout, and its size does not decide the picture's.
-    ProfileView picture(column_);
+    ProfileView picture(contents_);
     picture.setShownComponents(shownComponents());
     picture.layOutForPicture(width);
     const QStringList heading = {
         QStringLiteral("Column %1, from %2")
-            .arg(text(column_.name), QDir::toNativeSeparators(QFileInfo(path_).absoluteFilePath())),
+            .arg(text(contents_.column.name),
+                 QDir::toNativeSeparators(QFileInfo(path_).absoluteFilePath())),
     };
     const PictureParts laid_out = picture.paintCharts(nullptr, heading);
     if (parts)
@@ -361,7 +363,7 @@ void ColumnViewer::copySelection() const
 void ColumnViewer::exportTable(bool stages)
 {
     const QString suggested = QFileInfo(path_).dir().filePath(
-        text(column_.name) +
+        text(contents_.column.name) +
         (stages ? QStringLiteral("-stages.csv") : QStringLiteral("-streams.csv")));
     const QString file = QFileDialog::getSaveFileName(
         this,
@@ -392,7 +394,8 @@ void ColumnViewer::savePlotsAs()
     QString filter = png;
     QString file = QFileDialog::getSaveFileName(
         this, QStringLiteral("Save Plots"),
-        QFileInfo(path_).dir().filePath(text(column_.name) + QStringLiteral("-profiles.png")),
+        QFileInfo(path_).dir().filePath(text(contents_.column.name) +
+                                        QStringLiteral("-profiles.png")),
         canSaveSvg() ? png + QStringLiteral(";;") + svg : png, &filter);
     if (file.isEmpty())
         return;

@@ -23,7 +23,7 @@ namespace viewer {
 
 namespace {
 
-using colfile::Stage;
+using Stage = simdata::TRAY;
 
 QString text(const std::string& s)
 {
@@ -35,43 +35,49 @@ struct Curve {
     std::function<double(const Stage&)> value;
 };
 
-std::vector<double> values(const colfile::ColumnFile& col,
-                           const std::function<double(const Stage&)>& f)
+std::vector<double> values(const simdata::COLUMN& col, const std::function<double(const Stage&)>& f)
 {
     std::vector<double> out;
-    out.reserve(col.stages.size());
-    for (const Stage& s : col.stages)
+    out.reserve(col.trays.size());
+    for (const Stage& s : col.trays)
         out.push_back(f(s));
     return out;
 }
 
-std::vector<int> stages_of(const std::vector<colfile::Stream>& streams)
+// The stages of the material streams: the ones the file lists.
+std::vector<int> stages_of(const std::vector<simdata::STREAM>& streams,
+                           const std::vector<simdata::i32>& stages)
 {
     std::vector<int> out;
-    for (const auto& s : streams)
-        out.push_back(s.stage);
+    for (std::size_t i = 0; i < streams.size(); ++i)
+        if (simdata::is_material(streams[i]))
+            out.push_back(stages[i]);
     return out;
 }
 
-QString markers_caption(const colfile::ColumnFile& col)
+QString markers_caption(const simdata::COLUMN& col)
 {
-    const auto list = [](const std::vector<colfile::Stream>& streams) {
+    const auto list = [](const std::vector<simdata::STREAM>& streams,
+                         const std::vector<simdata::i32>& stages) {
         QStringList parts;
-        for (const auto& s : streams)
-            parts << QStringLiteral("%1 on stage %2").arg(text(s.name)).arg(s.stage);
+        for (std::size_t i = 0; i < streams.size(); ++i)
+            if (simdata::is_material(streams[i]))
+                parts << QStringLiteral("%1 on stage %2").arg(text(streams[i].id)).arg(stages[i]);
         return parts.isEmpty() ? QStringLiteral("none") : parts.join(QStringLiteral(", "));
     };
     return QStringLiteral("<span style='color:#2e8b57'>- - Feeds:</span> %1 &nbsp; "
                           "<span style='color:#b22222'>- - Products:</span> %2")
-        .arg(list(col.feeds).toHtmlEscaped(), list(col.products).toHtmlEscaped());
+        .arg(list(col.feeds, col.feed_stage).toHtmlEscaped(),
+             list(col.products, col.product_stage).toHtmlEscaped());
 }
 
 } // namespace
 
-ProfileView::ProfileView(const colfile::ColumnFile& column, QWidget* parent)
-    : QWidget(parent), column_(column)
+ProfileView::ProfileView(const colfile::ColumnData& contents, QWidget* parent)
+    : QWidget(parent), column_(contents.column)
 {
-    const colfile::UnitLabels& u = column.units;
+    const simdata::COLUMN& column = contents.column;
+    const simdata::UNITS& u = contents.units;
     struct Spec {
         QString title, quantity;
         std::string unit;
@@ -115,9 +121,9 @@ ProfileView::ProfileView(const colfile::ColumnFile& column, QWidget* parent)
         c.quantity = quantity;
         c.unit = text(unit);
         c.with_zero = with_zero;
-        c.stages = int(column.stages.size());
-        c.feed_stages = stages_of(column.feeds);
-        c.product_stages = stages_of(column.products);
+        c.stages = int(column.trays.size());
+        c.feed_stages = stages_of(column.feeds, column.feed_stage);
+        c.product_stages = stages_of(column.products, column.product_stage);
         return c;
     };
 
@@ -206,8 +212,8 @@ ProfileView::ProfileView(const colfile::ColumnFile& column, QWidget* parent)
     side_layout->addLayout(buttons);
     int widest = 0;
     const QFontMetrics fm(chooser_->font());
-    for (std::size_t c = 0; c < column.components.size(); ++c) {
-        const QString name = text(column.components[c]);
+    for (std::size_t c = 0; c < column.comp_names.size(); ++c) {
+        const QString name = text(column.comp_names[c]);
         auto* item = new QListWidgetItem(name, chooser_);
         item->setToolTip(name);
         item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
@@ -265,12 +271,12 @@ void ProfileView::plotCompositions()
 {
     QList<Series> liquid, vapour;
     for (int c : shownComponents()) {
-        const QString name = text(column_.components[std::size_t(c)]);
+        const QString name = text(column_.comp_names[std::size_t(c)]);
         const SeriesStyle style = component_style(c);
         const auto of = [&](bool x) {
             std::vector<double> v;
-            v.reserve(column_.stages.size());
-            for (const Stage& s : column_.stages) {
+            v.reserve(column_.trays.size());
+            for (const Stage& s : column_.trays) {
                 const auto& f = x ? s.x : s.y;
                 v.push_back(std::size_t(c) < f.size() ? f[std::size_t(c)] : std::nan(""));
             }

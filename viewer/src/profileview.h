@@ -27,7 +27,7 @@ class ProfileView : public QWidget {
     /// Components plotted when a column is opened: the first ones, up to this many.
     static constexpr int kDefaultComponents = 10;
 
-    ProfileView(const colfile::ColumnFile& column, QWidget* parent = nullptr);
+    ProfileView(const colfile::ColumnData& contents, QWidget* parent = nullptr);
     ~ProfileView() override;
 
     QList<PlotWidget*> charts() const { return charts_; }
@@ -54,7 +54,7 @@ class ProfileView : public QWidget {
     void plotCompositions();
     void sayShown();
 
-    const colfile::ColumnFile& column_;
+    const simdata::COLUMN& column_;
     QList<PlotWidget*> charts_;
     PlotWidget* liquid_ = nullptr;
     PlotWidget* vapour_ = nullptr;

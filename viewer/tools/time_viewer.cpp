@@ -59,9 +59,9 @@ int main(int argc, char** argv)
         total_ms.push_back(total);
         if (i == 0)
             std::printf("%s: %zu stages, %zu components, %zu feeds, %zu products; window %dx%d\n",
-                        argv[1], v->column().stages.size(), v->column().components.size(),
-                        v->column().feeds.size(), v->column().products.size(), picture.width(),
-                        picture.height());
+                        argv[1], v->contents().column.trays.size(),
+                        v->contents().column.comp_names.size(), v->contents().column.feeds.size(),
+                        v->contents().column.products.size(), picture.width(), picture.height());
         v->close();
         QApplication::processEvents();
     }

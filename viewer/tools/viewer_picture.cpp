@@ -36,7 +36,7 @@ int main(int argc, char** argv)
     v->tabs()->setCurrentIndex(std::max(tab, 0));
     if (argc > 4 && QString::fromLocal8Bit(argv[4]) == QStringLiteral("all")) {
         QList<int> every;
-        for (int c = 0; c < int(v->column().components.size()); ++c)
+        for (int c = 0; c < int(v->contents().column.comp_names.size()); ++c)
             every.push_back(c);
         v->setShownComponents(every);
     }

@@ -18,6 +18,6 @@ int report_column(const std::string& path, const std::string& stages_csv,
 
 /// The summary: counts, the stages of feeds and products, the temperature and
 /// pressure range and the duties, one fact a line.
-std::string column_summary(const colfile::ColumnFile& column);
+std::string column_summary(const colfile::ColumnData& data);
 
 } // namespace cli

@@ -24,7 +24,7 @@ struct ReadError {
 
 /// Either the column or the error that stopped the reading.
 struct ReadResult {
-    std::optional<ColumnFile> column;
+    std::optional<ColumnData> column;
     ReadError error;
     explicit operator bool() const { return column.has_value(); }
 };

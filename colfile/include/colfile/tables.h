@@ -24,13 +24,14 @@ struct Table {
 /// vapour flow, liquid and vapour enthalpy and entropy, duty, then the liquid
 /// mole fraction of every component and then the vapour mole fractions. Each
 /// header names its unit in parentheses.
-Table stage_table(const ColumnFile& column);
+Table stage_table(const ColumnData& data);
 
-/// One row per material feed, then per material product: kind, number, name,
+/// One row per material feed, then per material product: kind, number (the
+/// position among all feeds or products), name,
 /// stage, temperature, pressure, total flow, vapour fraction (empty without
 /// flow), liquid and vapour flow, enthalpies, entropies, then the liquid and
 /// vapour mole fractions.
-Table stream_table(const ColumnFile& column);
+Table stream_table(const ColumnData& data);
 
 /// The table as CSV: comma-separated, LF line ends, a cell quoted when it holds
 /// a comma, a quote or a line break.

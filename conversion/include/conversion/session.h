@@ -159,9 +159,9 @@ class Session {
     /// Who reads `file` (`path` as given) in the session's mode.
     Choice choose(const std::filesystem::path& file, std::string_view path);
     /// Opens the simulation at `path` as choose() says and lists its blocks as
-    /// SimData::getblocks does: 0 or the error number.
-    simdata::i32 read(std::string_view path, std::string_view datdir, simdata::i32& count,
-                      std::vector<std::string>& names, std::vector<std::string>& types);
+    /// SimData::getblocks does.
+    simdata::Error read(std::string_view path, std::string_view datdir, simdata::i32& count,
+                        std::vector<std::string>& names, std::vector<std::string>& types);
     /// Makes `toolkit` the one that answers, with a data layer over it.
     void use(simdata::Toolkit& toolkit);
 

@@ -1,22 +1,20 @@
 #pragma once
-// The simulation records: everything the data access layer learns about the
-// open simulation file. One instance of each lives in SimData for the whole
-// run; a conversion overwrites what it sets and never clears the rest, so
-// every reader goes by the counts.
+// The simulation records: the one model of a column in the program. The data
+// access layer fills them from the open simulation file, the column data file
+// is written from them and read back into them, and the tables and the viewer
+// show them. Every list is sized by the data: a column of n stages has n trays,
+// each with one mole fraction per component.
 
 #include "simdata/types.h"
 
-#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace simdata {
 
-inline constexpr i32 MAXFEEDS = 10;       // feeds of a column (not enforced: sized from counts)
-inline constexpr i32 MAXPRODUCTS = 20;    // products of a column (not enforced: sized from counts)
-inline constexpr i32 MAXCOMPONENTS = 100; // enforced by tkgetcolinfo (30147)
-inline constexpr i32 MAXSTAGES = 300;     // enforced by tkgetcolinfo (30148)
+inline constexpr i32 MAXCOMPONENTS = 100;   // enforced by tkgetcolinfo (30147)
+inline constexpr i32 MAXSTAGES = 300;       // enforced by tkgetcolinfo (30148)
 inline constexpr i32 MAXSTREAMPROPS = 1000; // stream property list entries, enforced (30146)
 
 /// Unit numbers handed to the toolkit: opening, initialisation and closing use the same four.
@@ -32,35 +30,32 @@ struct BLOCKENTRY {
     std::string type; // at most 12 characters
 };
 
-/// Simulation summary and block catalogue.
+/// What the column data file tells of the whole simulation, and its block catalogue.
 struct ASPSIMINFO {
-    std::string text1; // 20
     std::string runid; // 8
     std::string date;  // 80
-    std::string text4; // 80
-    i32 value1 = 0;
-    std::array<i32, 6> value2{}; // the toolkit may write six integers here
     i32 nblocks = 0;
     i32 nstreams = 0;
-    i32 value5 = 0;
-    std::array<i32, 17> value6{};   // the toolkit may write seventeen integers here
-    std::vector<BLOCKENTRY> blocks; // first nblocks valid; grows, never shrinks
+    std::vector<BLOCKENTRY> blocks; // nblocks entries once the simulation is catalogued; a
+                                    // column data file states the count alone
 };
 
-/// One feed or product stream.
+/// One feed or product stream. The flow is held split into its liquid and
+/// vapour parts, as the column data file states it.
 struct STREAM {
     std::string id;   // 8
     std::string type; // 8; only "MATERIAL" streams get properties
     double temp = 0;
     double pres = 0;
-    double vfrac = 0;
-    double flow = 0;
+    double liq_flow = 0; // (1 - vapour fraction) x total molar flow
+    double vap_flow = 0; // vapour fraction x total molar flow
     double liq_enth = 0;
     double liq_entr = 0;
     double vap_enth = 0;
     double vap_entr = 0;
-    std::array<double, MAXCOMPONENTS> x{};
-    std::array<double, MAXCOMPONENTS> y{};
+    // Mole fractions, one per component; empty for a stream that is not a material one.
+    std::vector<double> x; // liquid
+    std::vector<double> y; // vapour
 };
 
 /// Only material streams (type beginning "MATERIAL") carry properties; heat
@@ -70,7 +65,7 @@ inline bool is_material(const STREAM& s)
     return std::string_view(s.type).starts_with("MATERIAL");
 }
 
-/// One stage of the stage block.
+/// One stage; trays[0] is stage 1, the top.
 struct TRAY {
     double duty = 0;
     double temp = 0;
@@ -81,49 +76,42 @@ struct TRAY {
     double liq_entr = 0;
     double vap_enth = 0;
     double vap_entr = 0;
-    std::array<double, MAXCOMPONENTS> x{};
-    std::array<double, MAXCOMPONENTS> y{};
+    std::vector<double> x; // liquid mole fractions, one per component
+    std::vector<double> y; // vapour mole fractions
 };
 
-struct UNITENTRY {
-    std::string desc;  // 12, never read
-    std::string label; // 16, printed in the column data file
-};
-
-/// Unit labels, in the order the column data file prints them.
+/// Unit labels (16 characters at most), in the order the column data file prints them.
 struct UNITS {
-    UNITENTRY flow;
-    UNITENTRY temp;
-    UNITENTRY pres;
-    UNITENTRY enth;
-    UNITENTRY entr;
-    UNITENTRY heat;
+    std::string flow;
+    std::string temp;
+    std::string pres;
+    std::string enth;
+    std::string entr;
+    std::string heat;
 };
 
-/// The block being converted.
+/// The block being converted. The counts are the toolkit's (or the file's)
+/// and the lists hold exactly that many entries: nfeeds feeds and feed
+/// stages, nproducts products and product stages, ncomponents component
+/// names, nstages trays.
 struct COLUMN {
     std::string name; // 8
-    i32 nfeeds = 0;
+    i32 nfeeds = 0;   // every feed, material or not
     i32 nproducts = 0;
-    std::vector<STREAM> feeds;    // first nfeeds valid; sized from the counts, never shrinks
-    std::vector<STREAM> products; // first nproducts valid
-    std::vector<std::string> feed_port;
+    std::vector<STREAM> feeds;
+    std::vector<STREAM> products;
     std::vector<i32> feed_stage;
-    std::vector<i32> feed_port_info;
-    std::vector<std::string> product_port;
     std::vector<i32> product_stage;
-    std::vector<i32> product_port_info;
     i32 nstages = 0;
     i32 ncomponents = 0;
-    i32 nprofprops = 0;
     i32 npumparounds = 0;
-    std::vector<i32> profprop_codes;
-    std::string profprop_names; // nprofprops names of 12 characters, back to back, as the toolkit
-                                // wrote them
-    std::array<std::string, MAXCOMPONENTS> comp_names;
-    std::vector<TRAY> trays; // the stage block: nstages + 3 records during getdata, empty otherwise
-    std::string prop_text12 = std::string(12, ' ');
-    std::string prop_text16 = std::string(16, ' ');
+    std::vector<std::string> comp_names; // in the order of every x and y
+    std::vector<TRAY> trays;
 };
+
+/// Whether every list of `column` holds what its count says, and every tray
+/// and material stream one fraction of each phase per component: what the
+/// column data file's writer relies on.
+bool is_consistent(const COLUMN& column);
 
 } // namespace simdata

@@ -3,11 +3,11 @@
 // catalogues its blocks and extracts one column into the records, which it
 // owns for the whole run.
 
+#include "simdata/errors.h"
 #include "simdata/paths.h"
 #include "simdata/records.h"
 #include "simdata/toolkit.h"
 
-#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -15,10 +15,10 @@
 
 namespace simdata {
 
-/// Writes the column data file; returns 0 on success, anything else on failure.
-/// The path may be lengthened (an extension appended).
+/// Writes the column data file: Error::None when it was saved, else
+/// Error::SaveOutput. The path may be lengthened (an extension appended).
 using ColumnWriter =
-    std::function<int(std::string& path, const COLUMN&, const ASPSIMINFO&, const UNITS&)>;
+    std::function<Error(std::string& path, const COLUMN&, const ASPSIMINFO&, const UNITS&)>;
 
 class SimData {
   public:
@@ -28,29 +28,31 @@ class SimData {
 
     /// Opens the file, initialises the toolkit with the data files of `datdir` and lists
     /// every block: names as 8-wide fields, types as 12-wide fields (longer texts whole).
-    /// Returns 0, 30111, 30112 or 30113.
-    i32 getblocks(std::string_view path, std::string_view datdir, i32& count,
-                  std::vector<std::string>& names, std::vector<std::string>& types);
+    /// Returns None, OpenSummary, InitToolkit or BlockInfo.
+    Error getblocks(std::string_view path, std::string_view datdir, i32& count,
+                    std::vector<std::string>& names, std::vector<std::string>& types);
     /// getblocks for a simulation that its toolkit has open already, opened by its owner
     /// rather than by path (the built-in toolkit over a document read beforehand): the
-    /// same steps after the open. Returns 0, 30112 or 30113.
-    i32 listblocks(std::string_view datdir, i32& count, std::vector<std::string>& names,
-                   std::vector<std::string>& types);
+    /// same steps after the open. Returns None, InitToolkit or BlockInfo.
+    Error listblocks(std::string_view datdir, i32& count, std::vector<std::string>& names,
+                     std::vector<std::string>& types);
     /// Extracts `block` and writes it to `outpath` (which may get ".COL" appended).
-    /// Returns 0 or an error number.
-    i32 getdata(std::string_view block, std::string& outpath);
-    /// Closes the simulation file; always 0.
-    i32 tkclose();
+    Error getdata(std::string_view block, std::string& outpath);
+    /// Closes the simulation file.
+    void tkclose();
 
     // The steps, public so that each can be exercised on its own.
-    i32 tkopen(ASPSIMFILE& file, std::string_view path);
-    i32 tkinit(ASPSIMFILE& file, std::string_view datdir);
-    i32 tkblockinfo(ASPSIMINFO& info);
-    i32 tkgetcolinfo(COLUMN& column);
-    i32 tkgetunits(const COLUMN& column, UNITS& units);
-    i32 tktgetrayprops(COLUMN& column);
-    i32 tkgetstrprop(STREAM& stream, i32 ncomponents,
-                     const std::array<std::string, MAXCOMPONENTS>& comp_names);
+    // Each step returns Error::None or the error that ends the conversion;
+    // tkinit refuses (InitToolkit) unless tkopen opened the file first.
+    Error tkopen(ASPSIMFILE& file, std::string_view path);
+    Error tkinit(ASPSIMFILE& file, std::string_view datdir);
+    Error tkblockinfo(ASPSIMINFO& info);
+    Error tkgetcolinfo(COLUMN& column);
+    Error tkgetunits(const COLUMN& column, UNITS& units);
+    /// Fills the trays (nstages of them) and the component names.
+    Error tktgetrayprops(COLUMN& column);
+    /// Fills a material stream; its fractions follow the order of `comp_names`.
+    Error tkgetstrprop(STREAM& stream, const std::vector<std::string>& comp_names);
 
     const ASPSIMFILE& simfile() const { return simfile_; }
     const ASPSIMINFO& siminfo() const { return siminfo_; }

@@ -33,9 +33,9 @@ struct PictureParts {
 class ColumnViewer : public QMainWindow {
     Q_OBJECT
   public:
-    /// A viewer of `column`, read from `path` (shown in the title and used as
+    /// A viewer of `contents`, read from `path` (shown in the title and used as
     /// the folder the export choosers start in).
-    ColumnViewer(colfile::ColumnFile column, const QString& path, QWidget* parent = nullptr);
+    ColumnViewer(colfile::ColumnData contents, const QString& path, QWidget* parent = nullptr);
     ~ColumnViewer() override;
 
     /// Reads the file at `path` and returns a new viewer of it, not yet shown,
@@ -44,7 +44,7 @@ class ColumnViewer : public QMainWindow {
     /// was wrong") when the file cannot be read.
     static ColumnViewer* open(const QString& path, QWidget* parent, QString* error);
 
-    const colfile::ColumnFile& column() const { return column_; }
+    const colfile::ColumnData& contents() const { return contents_; }
     QString path() const { return path_; }
 
     /// The profile charts, in the order they are laid out.
@@ -89,7 +89,7 @@ class ColumnViewer : public QMainWindow {
     void exportTable(bool stages);
     void savePlotsAs();
 
-    colfile::ColumnFile column_;
+    colfile::ColumnData contents_;
     QString path_;
     QTabWidget* tabs_;
     ProfileView* profiles_;
