@@ -4,13 +4,15 @@ memory of `tessaline-convert DOCUMENT --block BLOCK -o OUT` for one or more
 converter builds, run in turn (interleaved, so that a busy machine slows all of
 them alike).
 
-    bench/convert_timing.py [--runs N] [--block NAME] DOCUMENT CONVERTER...
+    bench/convert_timing.py [--runs N] [--block NAME] [--python] DOCUMENT CONVERTER...
 
 Make the document with tools' make-large-document. Prints one line per
 converter: median and fastest wall time, median CPU time (user + system, which
 a machine busy with other work disturbs less), all in ms, the peak RSS in MB
 and the page faults (each first touch of a page costs the kernel time); then
-whether the converters wrote the same file.
+whether the converters wrote the same file. With --python, the plain Python
+reader-writer bench/python_convert.py runs in turn with them, and a last line
+gives how many times faster than it each converter is in CPU time.
 
 The peak RSS and the page faults come from a separate run under GNU time
 (Debian package "time"):
@@ -27,9 +29,18 @@ import tempfile
 import time
 
 
+PYTHON_CONVERT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "python_convert.py")
+
+
+def command(converter, document, block, out):
+    """The command line of one run: a converter's, or the Python reader-writer's."""
+    program = [sys.executable, PYTHON_CONVERT] if converter == "python" else [converter]
+    return program + [document, "--block", block, "-o", out]
+
+
 def run_once(converter, document, block, out):
     start = time.perf_counter()
-    proc = subprocess.Popen([converter, document, "--block", block, "-o", out],
+    proc = subprocess.Popen(command(converter, document, block, out),
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     _, status, usage = os.wait4(proc.pid, 0)
     elapsed = time.perf_counter() - start
@@ -48,8 +59,8 @@ def peak_rss(converter, document, block, out):
     if not os.path.exists("/usr/bin/time"):
         return None
     with tempfile.NamedTemporaryFile("r") as report:
-        subprocess.run(["/usr/bin/time", "-f", "%M %R %F", "-o", report.name,
-                        converter, document, "--block", block, "-o", out],
+        subprocess.run(["/usr/bin/time", "-f", "%M %R %F", "-o", report.name]
+                       + command(converter, document, block, out),
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
         kib, minor, major = report.read().split()[-3:]
         return int(kib) / 1024.0, int(minor) + int(major)
@@ -59,9 +70,13 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--runs", type=int, default=40)
     parser.add_argument("--block", default="BIGCOL")
+    parser.add_argument("--python", action="store_true",
+                        help="also run the plain Python reader-writer, and compare")
     parser.add_argument("document")
     parser.add_argument("converters", nargs="+")
     args = parser.parse_args()
+    if args.python:
+        args.converters.append("python")
 
     with tempfile.TemporaryDirectory() as tmp:
         outputs = [os.path.join(tmp, f"out{i}.COL") for i in range(len(args.converters))]
@@ -77,7 +92,9 @@ def main():
                 times[i].append(ms)
                 cpus[i].append(cpu)
         contents = []
-        for out in outputs:
+        for conv, out in zip(args.converters, outputs):
+            if conv == "python":  # text of the same kind, not the same file
+                continue
             with open(out, "rb") as f:
                 contents.append(f.read())
 
@@ -88,6 +105,11 @@ def main():
               f"fastest {min(times[i]):.1f} ms, CPU (user+sys) median "
               f"{statistics.median(cpus[i]):.1f} ms, peak RSS {peak} "
               f"({args.runs} runs)")
+    if args.python:
+        python_cpu = statistics.median(cpus[-1])
+        for i, conv in enumerate(args.converters[:-1]):
+            print(f"{conv}: {python_cpu / statistics.median(cpus[i]):.1f} times faster "
+                  "than the Python reader-writer (median CPU time)")
     if len(set(contents)) > 1:
         print("OUTPUTS DIFFER")
         return 1

@@ -88,6 +88,9 @@ ${Qt6_VERSION}, under the GNU Lesser General Public License version 3
     "Reads the XML of DWSIM flowsheets; ${linked}, under the MIT licence." libpugixml-dev)
   _tessaline_notice(${file} "minizip"
     "Opens zip archives (DWSIM flowsheets); ${linked}, under the zlib licence." libminizip-dev)
+  _tessaline_notice(${file} "simdjson"
+    "Reads the JSON of summary documents; ${linked}, under the Apache License 2.0."
+    libsimdjson-dev)
   if(WIN32)
     _tessaline_notice(${file} "zlib"
       "Decompresses zip archives; compiled into the programs, under the zlib licence."
@@ -113,5 +116,9 @@ their use in programs of any licence."
                              "See https://www.gnu.org/licenses/.")
     endforeach()
   endif()
+  # simdjson's copyright notice names the Apache License by reference.
+  _tessaline_heading(${file} "The full text of the Apache License 2.0")
+  _tessaline_append_text(${file} /usr/share/common-licenses/Apache-2.0
+                         "See https://www.apache.org/licenses/LICENSE-2.0.")
   set(${out_var} ${file} PARENT_SCOPE)
 endfunction()

@@ -282,8 +282,15 @@ const std::vector<Case>& cases()
         {"non_ascii_identifier_too_wide",
          patched("\"COL\"", "\"\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\""), 30111,
          "has 10 characters, at most 8 allowed"},
-        {"duplicate_stream", patched("\"id\":\"P2\"", "\"id\":\"P1\""), 30111,
-         "duplicate identifier \"P1\" (also streams[1])"},
+        // A second stream P1 that no port names (a port naming a stream that
+        // is gone is refused for that first).
+        {"duplicate_stream",
+         doc({},
+             [](rapidjson::Document& d) {
+                 rapidjson::Value copy(d["streams"][1], d.GetAllocator());
+                 d["streams"].PushBack(copy, d.GetAllocator());
+             }),
+         30111, "duplicate identifier \"P1\" (also streams[1])"},
         {"duplicate_block",
          doc({.blocks = 3},
              [](rapidjson::Document& d) { rapidjson::Pointer("/blocks/2/id").Set(d, "M1"); }),

@@ -1,5 +1,7 @@
 #include "oracle.h"
 
+#include "utf8.h"
+
 #include <rapidjson/document.h>
 #include <rapidjson/memorystream.h>
 
@@ -45,6 +47,24 @@ double number(const Value& v)
     if (x == 0 && literal.find_first_of(".eE") == std::string::npos)
         return 0.0;
     return x;
+}
+
+// Whether every key and string in `v` is Unicode: RapidJSON takes an escaped
+// lone surrogate (\\udc00) into a string as bytes no UTF-8 has.
+bool unicode_strings(const Value& v)
+{
+    if (v.IsString())
+        return tk::valid_utf8(str(v));
+    if (v.IsArray()) {
+        for (const Value& e : v.GetArray())
+            if (!unicode_strings(e))
+                return false;
+    } else if (v.IsObject()) {
+        for (const auto& m : v.GetObject())
+            if (!unicode_strings(m.name) || !unicode_strings(m.value))
+                return false;
+    }
+    return true;
 }
 
 class Compare {
@@ -170,7 +190,7 @@ void column(Compare& c, const Value& v, const tk::Column& col)
 bool is_json(std::string_view text)
 {
     rapidjson::Document dom;
-    return parse(text, dom);
+    return parse(text, dom) && unicode_strings(dom);
 }
 
 std::string differences(std::string_view text, const tk::Document& doc)

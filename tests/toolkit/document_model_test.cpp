@@ -1,6 +1,7 @@
-// A document model filled in memory against the same model written as text:
-// check_document refuses what the reader refuses, with the same reason, and
-// write_document's text reads back as the model it was written from.
+// The document's rules, held by check_document to every document however it
+// was made: a model filled in memory, and the same model written as text and
+// opened, are refused for the same first fault; and write_document's text
+// reads back as the model it was written from.
 
 #include "support.h"
 
@@ -44,9 +45,9 @@ template <std::size_t W> void set(toolkit::Text<W>& t, std::string_view s)
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
 
-// A fault put into the small document's model. `text_too`: the written text
-// is refused by the reader with the very same reason; otherwise the fault is
-// one text cannot hold, and the reason is the model's own.
+// A fault put into the small document's model. `text_too`: the written text,
+// opened, is refused with the very same reason; otherwise the fault is one
+// text cannot hold, and the reason is the model's own.
 struct Fault {
     const char* name;
     std::function<void(Document&)> edit;
@@ -146,7 +147,7 @@ const Fault faults[] = {
 
 class ModelFault : public testing::TestWithParam<Fault> {};
 
-TEST_P(ModelFault, IsRefusedAsItsTextIs)
+TEST_P(ModelFault, IsRefusedByTheCheckHoweverItIsOpened)
 {
     const Fault& f = GetParam();
     Document doc = small_model();
@@ -167,22 +168,20 @@ TEST_P(ModelFault, IsRefusedAsItsTextIs)
         EXPECT_EQ(tk.reason(), reason);
     }
 
-    // The written text: the reader's verdict and reason are the model's.
+    // The written text, opened: the same verdict and reason.
     const std::string text = toolkit::write_document(doc);
-    Document back;
-    std::string text_reason;
-    const bool read = toolkit::detail::parse_document(text, back, text_reason);
+    const bool opened = tk.open_from_memory(text) == 0;
     if (f.text_too) {
-        EXPECT_EQ(read, accepted) << text_reason;
-        EXPECT_EQ(text_reason, accepted ? "" : reason);
-        if (read) {
-            EXPECT_TRUE(toolkit::identical(back, doc));
-        }
+        EXPECT_EQ(opened, accepted) << tk.reason();
+        EXPECT_EQ(tk.reason(), accepted ? "" : reason);
     } else {
         // What text cannot hold comes out as something else; the text is
-        // still JSON the reader takes apart without a syntax fault.
-        EXPECT_FALSE(text_reason.starts_with("JSON syntax error")) << text_reason;
-        EXPECT_FALSE(read && toolkit::identical(back, doc));
+        // still JSON that is taken apart without a syntax fault.
+        EXPECT_FALSE(tk.reason().starts_with("JSON syntax error")) << tk.reason();
+        Document back;
+        std::string text_reason;
+        EXPECT_FALSE(toolkit::detail::parse_document(text, back, text_reason) &&
+                     toolkit::identical(back, doc));
     }
 }
 

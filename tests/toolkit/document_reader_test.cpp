@@ -1,7 +1,9 @@
 // The document reader against an independent reading (RapidJSON and strtod):
 // what it reads comes out as that reading has it, bit for bit; what it
-// refuses as JSON, RapidJSON refuses too. The refusals of documents that are
-// JSON, and their reasons, are the validation tests'.
+// refuses as JSON, RapidJSON refuses too. The reader holds the JSON and its
+// shape only: a document that breaks a rule (a duplicate identifier, a count
+// that does not agree) reads, and check_document refuses it. The refusals of
+// documents that are JSON, and their reasons, are the validation tests'.
 
 #include "support.h"
 
@@ -50,13 +52,12 @@ const Variant variants[] = {
      R"("components": [ "C1", "C2" ], "tray_report": {)"},
     {"escaped_texts", Read, R"("SMALL TEST")", R"("S\u004dALL \"T\"\/\u00e4")"},
     {"surrogate_pair", Read, R"("SMALL TEST")", R"("S\ud83d\ude00")"},
-    {"escaped_controls", Refused, R"("SMALL TEST")", R"("S\b\f\n\r\t")"},
-    // Taken as it stands, as the parse tree's parser takes it; a control
-    // character then refuses the text.
-    {"lone_low_surrogate", Read, R"("SMALL TEST")", R"("S\udc00")"},
+    {"escaped_controls", Read, R"("SMALL TEST")", R"("S\b\f\n\r\t")"},
+    // Half a character: no Unicode text holds it.
+    {"lone_low_surrogate", Refused, R"("SMALL TEST")", R"("S\udc00")"},
     {"lone_high_surrogate", Refused, R"("SMALL TEST")", R"("S\ud800x")"},
     {"bad_escape", Refused, R"("SMALL TEST")", R"("S\x")"},
-    {"escaped_control", Refused, R"("SMALL TEST")", R"("S\u0001")"},
+    {"escaped_control", Read, R"("SMALL TEST")", R"("S\u0001")"},
     {"raw_utf8", Read, R"("SMALL TEST")", "\"S\xC3\x84\xE2\x82\xAC\xF0\x9F\x98\x80\""},
     {"overlong_utf8", Refused, R"("SMALL TEST")", "\"S\xC0\x80\""},
     {"utf8_surrogate", Refused, R"("SMALL TEST")", "\"S\xED\xA0\x80\""},
@@ -78,6 +79,9 @@ const Variant variants[] = {
     {"power_of_ten_edges_small", Read, R"("values": [ 300.0, 310.0, 320.0 ])",
      R"("values": [ 9007199254740992e-22, 0.1e-22, -0.000 ])"},
     {"overflow", Refused, R"("value": 350.5)", R"("value": 10e308)"},
+    // Past 19 digits, where simdjson's own conversion is not to be trusted.
+    {"long_overflow", Refused, R"("value": 350.5)", R"("value": 123456789012345678901e300)"},
+    {"long_underflow", Read, R"("value": 350.5)", R"("value": -0.00000000000000000001e-400)"},
     {"nan", Refused, R"("value": 350.5)", R"("value": NaN)"},
     {"leading_zero", Refused, R"("value": 350.5)", R"("value": 0350.5)"},
     {"bare_fraction", Refused, R"("value": 350.5)", R"("value": 350.)"},
@@ -92,11 +96,11 @@ const Variant variants[] = {
      R"("value": 350.50000000000000000000000000000000000000000000000000000000000000000)"},
     {"short_row", Refused, R"([ 0.5, 0.5 ])", R"([ 0.5 ])"},
     {"long_row", Refused, R"([ 0.5, 0.5 ])", R"([ 0.5, 0.5, 0.5 ])"},
-    {"fewer_rows", Refused, R"(, [ 0.7, 0.3 ])", ""},
+    {"fewer_rows", Read, R"(, [ 0.7, 0.3 ])", ""},
     {"rows_for_other_components", Refused, R"("components": [ "C1", "C2" ],)",
      R"("components": [ "C1", "C2", "C3" ],)"},
-    {"duplicate_profile", Refused, R"("DUTY": {)", R"("B_TEMP  ": {)"},
-    {"duplicate_component", Refused, R"([ "C1", "C2" ])", R"([ "C1", "C1 " ])"},
+    {"duplicate_profile", Read, R"("DUTY": {)", R"("B_TEMP  ": {)"},
+    {"duplicate_component", Read, R"([ "C1", "C2" ])", R"([ "C1", "C1 " ])"},
     {"stream_named_later", Read, R"("stream": "FEED")", R"("stream": "FEED   ")"},
     {"unknown_stream", Refused, R"("stream": "BOT", "port": "P")", R"("stream": "BOTTOM")"},
     {"stage_as_real", Refused, R"("stage": 2,)", R"("stage": 2.0,)"},
@@ -104,7 +108,7 @@ const Variant variants[] = {
     {"stage_least_int", Read, R"("stage": 2,)", R"("stage": -2147483648,)"},
     {"value_as_integer", Read, R"("value": 350.5)", R"("value": 18446744073709551615)"},
     {"value_past_64_bits", Read, R"("value": 350.5)", R"("value": -123456789012345678901234567)"},
-    {"tray_set_short", Refused, R"([ 7, 8, 9 ])", R"([ 7, 8 ])"},
+    {"tray_set_short", Read, R"([ 7, 8, 9 ])", R"([ 7, 8 ])"},
     {"block_named", Read, R"("id": "M1",)", R"("id": "M1", "name": "Mixer \u00fc M-1",)"},
     {"null_member", Refused, R"("pumparounds": 0,)", R"("pumparounds": null,)"},
     {"column_twice", Refused, R"("pumparounds": 2,)",
@@ -152,28 +156,22 @@ TEST_P(DocumentReader, ReadsAsAnIndependentReadingDoes)
     }
 }
 
-TEST_P(DocumentReader, ReadsAFileInChunksAsTheWholeText)
+TEST_P(DocumentReader, ReadsAFileAsItsText)
 {
-    // Chunks so small that every token, key and line break of the document
-    // crosses a chunk's end somewhere: the same model, or the same reason.
     const Variant& v = GetParam();
     std::string text(small_document);
     if (!v.find.empty())
         text.replace(text.find(v.find), v.find.size(), v.replace);
     if (!v.find2.empty())
         text.replace(text.find(v.find2), v.find2.size(), v.replace2);
-    Document whole;
-    std::string whole_reason;
+    Document whole, from_file;
+    std::string whole_reason, reason;
     const bool read = toolkit::detail::parse_document(text, whole, whole_reason);
     tsupport::TempFolder folder{"reader"};
     const auto file = folder.write("document.json", text);
-    for (const std::size_t chunk : {1, 2, 3, 5, 64}) {
-        Document chunked;
-        std::string reason;
-        EXPECT_EQ(toolkit::detail::read_document(file, chunked, reason, chunk), read) << chunk;
-        EXPECT_EQ(reason, whole_reason) << chunk;
-        EXPECT_TRUE(toolkit::detail::identical(chunked, whole)) << chunk;
-    }
+    EXPECT_EQ(toolkit::detail::read_document(file, from_file, reason), read);
+    EXPECT_EQ(reason, whole_reason);
+    EXPECT_TRUE(toolkit::detail::identical(from_file, whole));
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, DocumentReader, testing::ValuesIn(variants),
@@ -191,7 +189,7 @@ TEST(DocumentReader, ReadsTheExamplesAsAnIndependentReadingDoes)
         std::string reason;
         ASSERT_TRUE(toolkit::detail::parse_document(text, from_text, reason)) << reason;
         EXPECT_EQ(oracle::differences(text, from_text), "");
-        // Read through the file's chunks, the same model.
+        // Read from the file, the same model.
         ASSERT_TRUE(toolkit::detail::read_document(entry.path(), from_file, reason)) << reason;
         EXPECT_TRUE(toolkit::detail::identical(from_file, from_text));
     }

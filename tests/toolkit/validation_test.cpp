@@ -39,6 +39,8 @@ const std::string escaped_key_reason = "blocks[0].column.profiles.B_TEMP" + repe
                                        "...: \"B_TEMP" + repeated("\\x7F", 14) +
                                        "...\" has 76 characters, at most 12 allowed";
 
+constexpr std::string_view kLastStream = R"({ "id": "QREB", "type": "HEAT", "properties": [] })";
+
 const Broken broken_cases[] = {
     {"format_two", R"("summary_format": 1)", R"("summary_format": 2, "future": true)",
      "summary_format: 2 is not a format this version reads"},
@@ -56,13 +58,17 @@ const Broken broken_cases[] = {
     {"title_not_text", R"("title": "SMALL TEST",)", R"("title": 12,)", "title: expected a text"},
     {"inlets_not_array", R"("inlets": [], "outlets": [])", R"("inlets": {}, "outlets": [])",
      "blocks[2].inlets: expected an array"},
-    {"stream_id_duplicate", R"("id": "BOT", "type": "MATERIAL")",
-     R"("id": "DIST  ", "type": "MATERIAL")",
-     "streams[2].id: duplicate identifier \"DIST\" (also streams[1])"},
-    {"stream_id_blank", R"("id": "QREB", "type": "HEAT")", R"("id": "  ", "type": "HEAT")",
-     "streams[3].id: blank identifier"},
-    {"stream_id_control", R"("id": "QREB", "type": "HEAT")", R"("id": "Q\u0000", "type": "HEAT")",
-     "streams[3].id: control character in text"},
+    // A stream no port names: a port naming a stream that is not there is
+    // refused before the rules are looked at.
+    {"stream_id_duplicate", kLastStream,
+     R"({ "id": "QREB", "type": "HEAT", "properties": [] }, { "id": "DIST  ", "type": "W", "properties": [] })",
+     "streams[4].id: duplicate identifier \"DIST\" (also streams[1])"},
+    {"stream_id_blank", kLastStream,
+     R"({ "id": "QREB", "type": "HEAT", "properties": [] }, { "id": "  ", "type": "W", "properties": [] })",
+     "streams[4].id: blank identifier"},
+    {"stream_id_control", kLastStream,
+     R"({ "id": "QREB", "type": "HEAT", "properties": [] }, { "id": "Q\u0000", "type": "W", "properties": [] })",
+     "streams[4].id: control character in text"},
     {"property_value_text", R"("value": 350.5)", R"("value": "350.5")",
      "streams[0].properties[0].value: expected a number"},
     {"property_value_nan", R"("value": 350.5)", R"("value": NaN)",
@@ -134,7 +140,7 @@ const Broken broken_cases[] = {
     {"column_unknown_member", R"("stages": 0 })", R"("stages": 0, "stage": 1 })",
      "blocks[2].column.stage: unknown member"},
     {"syntax_missing_comma", R"("run_id": "RUN1",)", R"("run_id": "RUN1")",
-     "JSON syntax error at byte offset 46 (line 4, column 3): Missing a comma or '}'"},
+     "JSON syntax error at byte offset 46 (line 4, column 3): Missing or misplaced comma"},
     {"number_too_big", R"("value": 350.5)", R"("value": 1e999)",
      "JSON syntax error at byte offset"},
     // In range by the parser's own grammar, out of range for a double: once

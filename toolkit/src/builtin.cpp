@@ -197,14 +197,14 @@ void BuiltinToolkit::TKOPEN(i32, std::string_view path, std::string_view, std::s
                             std::string_view, std::string_view, i32& status)
 {
     status = open_with([&](detail::Document& doc, std::string& why) {
-        return detail::read_document(utf8_path(path), doc, why);
+        return detail::read_document(utf8_path(path), doc, why) && check_document(doc, why);
     });
 }
 
 i32 BuiltinToolkit::open_from_memory(std::string_view text)
 {
     return open_with([&](detail::Document& doc, std::string& why) {
-        return detail::parse_document(text, doc, why);
+        return detail::parse_document(text, doc, why) && check_document(doc, why);
     });
 }
 

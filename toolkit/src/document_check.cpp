@@ -1,8 +1,8 @@
-// The rules of a summary document held to a model filled in memory. The
-// faults are looked for in the order write_document writes the document and
-// worded as the document reader words them for that text, so that a model and
-// its text are refused alike; only what text cannot hold (bytes that are not
-// UTF-8, indices out of range) has reasons of its own.
+// The rules of a summary document, the one place they are held: a document
+// read from text (whose reader checks the JSON and its shape only) and a model
+// filled by an importer pass the same check. The faults are looked for in the
+// order write_document writes the document and named by their JSON path in
+// that text.
 
 #include "toolkit/document.h"
 

@@ -29,14 +29,16 @@ using toolkit::StreamProperty;
 using toolkit::Text;
 using toolkit::TraySet;
 
-/// Reads and validates a whole document (document_reader.cpp). On failure
-/// `reason` says why in one line: the JSON path of the first fault in the
-/// text's order, or the byte offset, line and column of a fault of the JSON
-/// itself. `doc` is then left empty.
+/// Reads a whole document (document_reader.cpp): its JSON, and its shape as
+/// far as the model needs it to be held (values of the right kind, known
+/// members, texts within their fields, streams that exist). The document's
+/// rules are check_document's, which whatever opens a document calls next.
+/// On failure `reason` says why in one line: the JSON path of the fault, or
+/// the byte offset, line and column of a fault of the JSON itself. `doc` is
+/// then left empty.
 bool parse_document(std::string_view text, Document& doc, std::string& reason);
 
-/// parse_document on the file at `path`, read `chunk` bytes at a time.
-bool read_document(const std::filesystem::path& path, Document& doc, std::string& reason,
-                   std::size_t chunk = 64 * 1024);
+/// parse_document on the file at `path`.
+bool read_document(const std::filesystem::path& path, Document& doc, std::string& reason);
 
 } // namespace toolkit::detail

@@ -4,8 +4,7 @@
 // so that answering a request is a copy. The document reader fills it from
 // JSON text (read_document), an importer of another file format fills it
 // directly; BuiltinToolkit::open_document opens it either way. check_document
-// holds a model to the rules of the summary format, and write_document gives
-// its JSON text.
+// holds every document to its rules, and write_document gives its JSON text.
 
 #include "simdata/text.h"
 #include "simdata/toolkit.h"
@@ -189,16 +188,17 @@ struct Document {
 /// Whether `a` and `b` are the same model to the bit: == takes -0 for 0.
 bool identical(const Document& a, const Document& b);
 
-/// Whether `doc` obeys the rules a document read from JSON text obeys: texts
-/// in valid UTF-8 without control characters, identifiers neither blank nor
-/// repeated within their list, block names of at most simdata::kBlockNameBytes
-/// bytes, counts not negative, one value per stage in each profile, one row
-/// of one value per component per stage in each composition, one value per
-/// tray report stage in each tray set, finite numbers, stream and property
-/// description indices in range. On failure `reason` names the first fault in
-/// the order write_document writes the document, as the document reader
-/// would name it in that text: the JSON path of the value, then what is wrong
-/// (blocks[3].column.profiles.LIQ_ENTH.values: 9 values, expected 10
+/// Whether `doc` obeys the document's rules, however it was made (read from
+/// JSON text, whose reader checks only the JSON and the shape, or filled by an
+/// importer of another format): texts in valid UTF-8 without control
+/// characters, identifiers neither blank nor repeated within their list,
+/// block names of at most simdata::kBlockNameBytes bytes, counts not
+/// negative, one value per stage in each profile, one row of one value per
+/// component per stage in each composition, one value per tray report stage
+/// in each tray set, finite numbers, stream and property description indices
+/// in range. On failure `reason` names the first fault in the order
+/// write_document writes the document: the JSON path of the value, then what
+/// is wrong (blocks[3].column.profiles.LIQ_ENTH.values: 9 values, expected 10
 /// (stages)). Block marks and faults are not part of the document and are
 /// not looked at.
 bool check_document(const Document& doc, std::string& reason);
