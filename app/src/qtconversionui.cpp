@@ -10,12 +10,14 @@ namespace app {
 
 int QtConversionUi::SET_DATDIR(std::string& dir)
 {
-    return ui::SET_DATDIR(dir, parent_);
+    return ui::find_data_dir(dir, parent_) ? 0 : -1;
 }
 
 int QtConversionUi::GET_SUMPATH(std::string& path)
 {
-    return ui::GET_SUMPATH(path, parent_);
+    const auto chosen = ui::choose_simulation_file(parent_);
+    path = chosen.value_or(std::string());
+    return chosen ? 0 : -1;
 }
 
 int QtConversionUi::SELECT_BLOCK(int count, const std::vector<std::string>& names,
@@ -23,18 +25,20 @@ int QtConversionUi::SELECT_BLOCK(int count, const std::vector<std::string>& name
                                  const std::vector<std::string>& full_names,
                                  const std::vector<std::string>& marks, int& selection)
 {
-    return ui::SELECT_BLOCK(count, names, types, selection, parent_, full_names, marks);
+    return ui::choose_block(count, names, types, selection, parent_, full_names, marks) ? 0 : -1;
 }
 
 int QtConversionUi::GET_COLPATH(std::string& path)
 {
-    return ui::GET_COLPATH(path, parent_, QString::fromStdString(path));
+    const auto chosen = ui::choose_output_file(parent_, QString::fromStdString(path));
+    path = chosen.value_or(std::string());
+    return chosen ? 0 : -1;
 }
 
 void QtConversionUi::MSG_BOX(int count, const std::string& line1, const std::string& line2,
                              const std::string& line3)
 {
-    ui::MSG_BOX(count, line1, line2, line3, parent_);
+    ui::show_message(count, line1, line2, line3, parent_);
 }
 
 void QtConversionUi::show_saved(const std::string& path, const std::vector<std::string>& warnings)
@@ -45,7 +49,7 @@ void QtConversionUi::show_saved(const std::string& path, const std::vector<std::
 
 void QtConversionUi::REPERRX(std::int32_t number)
 {
-    ui::REPERRX(number, parent_);
+    ui::show_error(number, parent_);
 }
 
 void QtConversionUi::show_error(std::int32_t number, const std::string& detail)

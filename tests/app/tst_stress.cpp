@@ -47,7 +47,7 @@ struct StressUi final : app::ConversionUi {
         ++steps;
         // The real check: the data files are where the directory says, so no
         // dialog opens.
-        return s.cancel_at == 1 ? -1 : ui::SET_DATDIR(dir);
+        return s.cancel_at == 1 ? -1 : (ui::find_data_dir(dir) ? 0 : -1);
     }
     int GET_SUMPATH(std::string& path) override
     {
