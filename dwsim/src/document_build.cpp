@@ -45,11 +45,6 @@ template <std::size_t W> toolkit::Text<W> field(std::string_view s)
     return t;
 }
 
-using Id = toolkit::Text<simdata::kIdWidth>;
-using Name = toolkit::Text<simdata::kNameWidth>;
-using Units = toolkit::Text<simdata::kUnitsWidth>;
-using Short = toolkit::Text<simdata::kShortWidth>;
-
 struct DocumentBuilder {
     toolkit::Document& doc;
     toolkit::LabelTable labels;

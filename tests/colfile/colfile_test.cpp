@@ -17,9 +17,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using simdata::ASPSIMINFO;
 using simdata::COLUMN;
-using simdata::STREAM;
 using simdata::UNITS;
 
 using namespace sample;

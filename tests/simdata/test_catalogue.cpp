@@ -5,7 +5,6 @@
 #include "simdata/text.h"
 
 using namespace testing_support;
-using simdata::SimData;
 
 namespace {
 
