@@ -10,6 +10,7 @@
 #include "input.h"
 #include "results.h"
 #include "simdata/paths.h"
+#include "toolkit/stream_properties.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1012,34 +1013,15 @@ struct Builder {
         std::vector<std::string> ids;
         for (const std::string& c : s.components)
             ids.push_back(components.get(c));
-        const std::size_t nc = ids.size();
-        prop(st, "TEMP", "TOTAL", "", "", s.temperature, "TEMPERATURE", "K");
-        prop(st, "PRES", "TOTAL", "", "", s.pressure, "PRESSURE", "N/SQM");
-        prop(st, "VFRAC", "TOTAL", "", "", s.vfrac, "", "");
-        prop(st, "LFRAC", "TOTAL", "", "", 1 - s.vfrac, "", "");
-        prop(st, "MOLEFLMX", "TOTAL", "", "", s.flow, "MOLE-FLOW", "KMOL/SEC");
-        prop(st, "MOLEFLMX", "LIQUID", "", "", s.liquid, "MOLE-FLOW", "KMOL/SEC");
-        prop(st, "MOLEFLMX", "VAPOR", "", "", s.vapour, "MOLE-FLOW", "KMOL/SEC");
-        for (std::size_t i = 0; i < nc; ++i)
-            prop(st, "MOLEFLOW", "TOTAL", "", ids[i], s.flows[i], "MOLE-FLOW", "KMOL/SEC");
-        for (std::size_t i = 0; i < nc; ++i)
-            prop(st, "MOLEFLOW", "LIQUID", "", ids[i], s.x[i] * s.liquid, "MOLE-FLOW", "KMOL/SEC");
-        for (std::size_t i = 0; i < nc; ++i)
-            prop(st, "MOLEFLOW", "VAPOR", "", ids[i], s.y[i] * s.vapour, "MOLE-FLOW", "KMOL/SEC");
-        for (std::size_t i = 0; i < nc; ++i)
-            prop(st, "MOLEFRAC", "TOTAL", "", ids[i], s.z[i], "MOLE-FRAC", "");
-        for (std::size_t i = 0; i < nc; ++i)
-            prop(st, "MOLEFRAC", "LIQUID", "", ids[i], s.x[i], "MOLE-FRAC", "");
-        for (std::size_t i = 0; i < nc; ++i)
-            prop(st, "MOLEFRAC", "VAPOR", "", ids[i], s.y[i], "MOLE-FRAC", "");
-        prop(st, "HMX", "TOTAL", "MOLE", "", s.enthalpy, "ENTHALPY", "J/KMOL");
-        prop(st, "HMX", "LIQUID", "MOLE", "", s.liquid_enthalpy, "ENTHALPY", "J/KMOL");
-        prop(st, "HMX", "VAPOR", "MOLE", "", s.vapour_enthalpy, "ENTHALPY", "J/KMOL");
-        prop(st, "SMX", "TOTAL", "MOLE", "", s.entropy, "ENTROPY", "J/KMOL-K");
-        prop(st, "SMX", "LIQUID", "MOLE", "", s.liquid_entropy, "ENTROPY", "J/KMOL-K");
-        prop(st, "SMX", "VAPOR", "MOLE", "", s.vapour_entropy, "ENTROPY", "J/KMOL-K");
-        if (std::isfinite(s.mw))
-            prop(st, "MW", "TOTAL", "", "", s.mw, "MOLE-WEIGHT", "");
+        const toolkit::MaterialStream m{s.temperature,     s.pressure,        s.vfrac,
+                                        s.flow,            s.liquid,          s.vapour,
+                                        s.flows,           s.z,               s.x,
+                                        s.y,               s.enthalpy,        s.liquid_enthalpy,
+                                        s.vapour_enthalpy, s.entropy,         s.liquid_entropy,
+                                        s.vapour_entropy,  s.mw};
+        toolkit::list_material_properties(m, ids, [&](const auto&... label_and_value) {
+            prop(st, label_and_value...);
+        });
     }
 
     static toolkit::Profile profile(std::string_view id, std::string_view desc,
