@@ -1013,15 +1013,25 @@ struct Builder {
         std::vector<std::string> ids;
         for (const std::string& c : s.components)
             ids.push_back(components.get(c));
-        const toolkit::MaterialStream m{s.temperature,     s.pressure,        s.vfrac,
-                                        s.flow,            s.liquid,          s.vapour,
-                                        s.flows,           s.z,               s.x,
-                                        s.y,               s.enthalpy,        s.liquid_enthalpy,
-                                        s.vapour_enthalpy, s.entropy,         s.liquid_entropy,
-                                        s.vapour_entropy,  s.mw};
-        toolkit::list_material_properties(m, ids, [&](const auto&... label_and_value) {
-            prop(st, label_and_value...);
-        });
+        const toolkit::MaterialStream m{s.temperature,
+                                        s.pressure,
+                                        s.vfrac,
+                                        s.flow,
+                                        s.liquid,
+                                        s.vapour,
+                                        s.flows,
+                                        s.z,
+                                        s.x,
+                                        s.y,
+                                        s.enthalpy,
+                                        s.liquid_enthalpy,
+                                        s.vapour_enthalpy,
+                                        s.entropy,
+                                        s.liquid_entropy,
+                                        s.vapour_entropy,
+                                        s.mw};
+        toolkit::list_material_properties(
+            m, ids, [&](const auto&... label_and_value) { prop(st, label_and_value...); });
     }
 
     static toolkit::Profile profile(std::string_view id, std::string_view desc,

@@ -107,9 +107,8 @@ struct DocumentBuilder {
                                         s.liquid_entropy,
                                         s.vapour_entropy,
                                         s.molecular_weight};
-        toolkit::list_material_properties(m, comp_ids, [&](const auto&... label_and_value) {
-            prop(st, label_and_value...);
-        });
+        toolkit::list_material_properties(
+            m, comp_ids, [&](const auto&... label_and_value) { prop(st, label_and_value...); });
     }
 
     void heat(const std::string& id)
