@@ -71,7 +71,22 @@ QString markers_caption(const colfile::ColumnFile& col)
 ProfileView::ProfileView(const colfile::ColumnFile& column, QWidget* parent)
     : QWidget(parent), column_(column)
 {
-    const colfile::UnitLabels& u = column.units;
+    auto* splitter = new QSplitter;
+    splitter->addWidget(makeChartArea());
+    splitter->addWidget(makeComponentChooser());
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 0);
+    splitter->setCollapsible(1, false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(splitter);
+
+    plotCompositions();
+}
+
+QWidget* ProfileView::makeChartArea()
+{
+    const colfile::UnitLabels& u = column_.units;
     struct Spec {
         QString title, quantity;
         std::string unit;
@@ -115,9 +130,9 @@ ProfileView::ProfileView(const colfile::ColumnFile& column, QWidget* parent)
         c.quantity = quantity;
         c.unit = text(unit);
         c.with_zero = with_zero;
-        c.stages = int(column.stages.size());
-        c.feed_stages = stages_of(column.feeds);
-        c.product_stages = stages_of(column.products);
+        c.stages = int(column_.stages.size());
+        c.feed_stages = stages_of(column_.feeds);
+        c.product_stages = stages_of(column_.products);
         return c;
     };
 
@@ -128,7 +143,7 @@ ProfileView::ProfileView(const colfile::ColumnFile& column, QWidget* parent)
     auto* rows = new QVBoxLayout(chart_area_);
     rows->setContentsMargins(6, 4, 6, 4);
     rows->setSpacing(6);
-    caption_ = new QLabel(markers_caption(column));
+    caption_ = new QLabel(markers_caption(column_));
     caption_->setObjectName(QStringLiteral("markerCaption"));
     caption_->setWordWrap(true);
     rows->addWidget(caption_);
@@ -152,7 +167,7 @@ ProfileView::ProfileView(const colfile::ColumnFile& column, QWidget* parent)
         ChartContent c = content(spec.title, spec.quantity, spec.unit, spec.with_zero);
         for (const Curve& curve : spec.curves)
             c.series.push_back(
-                {curve.name, values(column, curve.value), component_style(int(c.series.size()))});
+                {curve.name, values(column_, curve.value), component_style(int(c.series.size()))});
         add(new PlotWidget(std::move(c)));
     }
     // The two composition charts plot the same components: one legend below
@@ -178,7 +193,11 @@ ProfileView::ProfileView(const colfile::ColumnFile& column, QWidget* parent)
     scroll->setObjectName(QStringLiteral("chartScroll"));
     scroll->setWidgetResizable(true);
     scroll->setWidget(chart_area_);
+    return scroll;
+}
 
+QWidget* ProfileView::makeComponentChooser()
+{
     auto* side = new QWidget;
     auto* side_layout = new QVBoxLayout(side);
     side_layout->setContentsMargins(4, 4, 4, 4);
@@ -206,8 +225,8 @@ ProfileView::ProfileView(const colfile::ColumnFile& column, QWidget* parent)
     side_layout->addLayout(buttons);
     int widest = 0;
     const QFontMetrics fm(chooser_->font());
-    for (std::size_t c = 0; c < column.components.size(); ++c) {
-        const QString name = text(column.components[c]);
+    for (std::size_t c = 0; c < column_.components.size(); ++c) {
+        const QString name = text(column_.components[c]);
         auto* item = new QListWidgetItem(name, chooser_);
         item->setToolTip(name);
         item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
@@ -226,18 +245,7 @@ ProfileView::ProfileView(const colfile::ColumnFile& column, QWidget* parent)
         setShownComponents(every);
     });
     connect(none, &QPushButton::clicked, this, [this] { setShownComponents({}); });
-
-    auto* splitter = new QSplitter;
-    splitter->addWidget(scroll);
-    splitter->addWidget(side);
-    splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 0);
-    splitter->setCollapsible(1, false);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(splitter);
-
-    plotCompositions();
+    return side;
 }
 
 ProfileView::~ProfileView() = default;
