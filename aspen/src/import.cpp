@@ -1031,19 +1031,13 @@ struct Builder {
         const toolkit::MaterialStream m{s.temperature,
                                         s.pressure,
                                         s.vfrac,
-                                        s.flow,
-                                        s.liquid,
-                                        s.vapour,
+                                        {s.flow, s.liquid, s.vapour},
                                         s.flows,
                                         s.z,
                                         s.x,
                                         s.y,
-                                        s.enthalpy,
-                                        s.liquid_enthalpy,
-                                        s.vapour_enthalpy,
-                                        s.entropy,
-                                        s.liquid_entropy,
-                                        s.vapour_entropy,
+                                        {s.enthalpy, s.liquid_enthalpy, s.vapour_enthalpy},
+                                        {s.entropy, s.liquid_entropy, s.vapour_entropy},
                                         s.mw};
         toolkit::list_material_properties(
             m, ids, [&](const auto&... label_and_value) { prop(st, label_and_value...); });

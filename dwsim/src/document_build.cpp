@@ -93,19 +93,13 @@ struct DocumentBuilder {
         const toolkit::MaterialStream m{s.temperature,
                                         s.pressure,
                                         s.vapour_fraction,
-                                        s.flow,
-                                        s.liquid_flow,
-                                        s.vapour_flow,
+                                        {s.flow, s.liquid_flow, s.vapour_flow},
                                         flows,
                                         z,
                                         x,
                                         y,
-                                        s.enthalpy,
-                                        s.liquid_enthalpy,
-                                        s.vapour_enthalpy,
-                                        s.entropy,
-                                        s.liquid_entropy,
-                                        s.vapour_entropy,
+                                        {s.enthalpy, s.liquid_enthalpy, s.vapour_enthalpy},
+                                        {s.entropy, s.liquid_entropy, s.vapour_entropy},
                                         s.molecular_weight};
         toolkit::list_material_properties(
             m, comp_ids, [&](const auto&... label_and_value) { prop(st, label_and_value...); });

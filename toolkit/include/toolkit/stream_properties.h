@@ -12,17 +12,21 @@
 
 namespace toolkit {
 
+/// A quantity of the whole stream and of each of its phases.
+struct ByPhase {
+    double total, liquid, vapour;
+};
+
 /// A material stream's values in the document's units (K, N/SQM, KMOL/SEC,
 /// J/KMOL, J/KMOL-K). The component lists hold one value for each component
 /// named, at least.
 struct MaterialStream {
     double temperature, pressure, vapour_fraction;
-    double flow, liquid_flow, vapour_flow;
+    ByPhase flow;
     std::span<const double> component_flows; ///< each component's total flow
     std::span<const double> z, x, y;         ///< overall, liquid and vapour mole fractions
-    double enthalpy, liquid_enthalpy, vapour_enthalpy;
-    double entropy, liquid_entropy, vapour_entropy;
-    double molecular_weight; ///< listed only when finite
+    ByPhase enthalpy, entropy;               ///< molar
+    double molecular_weight;                 ///< listed only when finite
 };
 
 /// Calls `add(name, phase, basis, component, value, desc, units)` for each
@@ -36,17 +40,17 @@ void list_material_properties(const MaterialStream& s, std::span<const std::stri
     add("PRES", "TOTAL", "", "", s.pressure, "PRESSURE", "N/SQM");
     add("VFRAC", "TOTAL", "", "", s.vapour_fraction, "", "");
     add("LFRAC", "TOTAL", "", "", 1 - s.vapour_fraction, "", "");
-    add("MOLEFLMX", "TOTAL", "", "", s.flow, "MOLE-FLOW", "KMOL/SEC");
-    add("MOLEFLMX", "LIQUID", "", "", s.liquid_flow, "MOLE-FLOW", "KMOL/SEC");
-    add("MOLEFLMX", "VAPOR", "", "", s.vapour_flow, "MOLE-FLOW", "KMOL/SEC");
+    add("MOLEFLMX", "TOTAL", "", "", s.flow.total, "MOLE-FLOW", "KMOL/SEC");
+    add("MOLEFLMX", "LIQUID", "", "", s.flow.liquid, "MOLE-FLOW", "KMOL/SEC");
+    add("MOLEFLMX", "VAPOR", "", "", s.flow.vapour, "MOLE-FLOW", "KMOL/SEC");
     for (std::size_t i = 0; i < nc; ++i)
         add("MOLEFLOW", "TOTAL", "", component_ids[i], s.component_flows[i], "MOLE-FLOW",
             "KMOL/SEC");
     for (std::size_t i = 0; i < nc; ++i)
-        add("MOLEFLOW", "LIQUID", "", component_ids[i], s.x[i] * s.liquid_flow, "MOLE-FLOW",
+        add("MOLEFLOW", "LIQUID", "", component_ids[i], s.x[i] * s.flow.liquid, "MOLE-FLOW",
             "KMOL/SEC");
     for (std::size_t i = 0; i < nc; ++i)
-        add("MOLEFLOW", "VAPOR", "", component_ids[i], s.y[i] * s.vapour_flow, "MOLE-FLOW",
+        add("MOLEFLOW", "VAPOR", "", component_ids[i], s.y[i] * s.flow.vapour, "MOLE-FLOW",
             "KMOL/SEC");
     for (std::size_t i = 0; i < nc; ++i)
         add("MOLEFRAC", "TOTAL", "", component_ids[i], s.z[i], "MOLE-FRAC", "");
@@ -54,12 +58,12 @@ void list_material_properties(const MaterialStream& s, std::span<const std::stri
         add("MOLEFRAC", "LIQUID", "", component_ids[i], s.x[i], "MOLE-FRAC", "");
     for (std::size_t i = 0; i < nc; ++i)
         add("MOLEFRAC", "VAPOR", "", component_ids[i], s.y[i], "MOLE-FRAC", "");
-    add("HMX", "TOTAL", "MOLE", "", s.enthalpy, "ENTHALPY", "J/KMOL");
-    add("HMX", "LIQUID", "MOLE", "", s.liquid_enthalpy, "ENTHALPY", "J/KMOL");
-    add("HMX", "VAPOR", "MOLE", "", s.vapour_enthalpy, "ENTHALPY", "J/KMOL");
-    add("SMX", "TOTAL", "MOLE", "", s.entropy, "ENTROPY", "J/KMOL-K");
-    add("SMX", "LIQUID", "MOLE", "", s.liquid_entropy, "ENTROPY", "J/KMOL-K");
-    add("SMX", "VAPOR", "MOLE", "", s.vapour_entropy, "ENTROPY", "J/KMOL-K");
+    add("HMX", "TOTAL", "MOLE", "", s.enthalpy.total, "ENTHALPY", "J/KMOL");
+    add("HMX", "LIQUID", "MOLE", "", s.enthalpy.liquid, "ENTHALPY", "J/KMOL");
+    add("HMX", "VAPOR", "MOLE", "", s.enthalpy.vapour, "ENTHALPY", "J/KMOL");
+    add("SMX", "TOTAL", "MOLE", "", s.entropy.total, "ENTROPY", "J/KMOL-K");
+    add("SMX", "LIQUID", "MOLE", "", s.entropy.liquid, "ENTROPY", "J/KMOL-K");
+    add("SMX", "VAPOR", "MOLE", "", s.entropy.vapour, "ENTROPY", "J/KMOL-K");
     if (std::isfinite(s.molecular_weight))
         add("MW", "TOTAL", "", "", s.molecular_weight, "MOLE-WEIGHT", "");
 }
