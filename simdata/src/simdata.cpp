@@ -74,11 +74,11 @@ i32 SimData::getblocks(std::string_view path, std::string_view datdir, i32& coun
                        std::vector<std::string>& names, std::vector<std::string>& types)
 {
     fault_reason_.clear();
-    if (tkopen(simfile_, path) != 0)
+    if (open_simulation(simfile_, path) != 0)
         return code(Error::OpenSummary);
-    if (tkinit(simfile_, datdir) != 0)
+    if (init_toolkit(simfile_, datdir) != 0)
         return code(Error::InitToolkit);
-    if (tkblockinfo(siminfo_) != 0)
+    if (read_block_info(siminfo_) != 0)
         return code(Error::BlockInfo);
 
     count = siminfo_.nblocks;
@@ -86,13 +86,13 @@ i32 SimData::getblocks(std::string_view path, std::string_view datdir, i32& coun
     names.resize(n);
     types.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-        names[i] = fscnv(siminfo_.blocks[i].name, kIdWidth);
-        types[i] = fscnv(siminfo_.blocks[i].type, kNameWidth);
+        names[i] = pad_field(siminfo_.blocks[i].name, kIdWidth);
+        types[i] = pad_field(siminfo_.blocks[i].type, kNameWidth);
     }
     return 0;
 }
 
-i32 SimData::tkopen(ASPSIMFILE& file, std::string_view path)
+i32 SimData::open_simulation(ASPSIMFILE& file, std::string_view path)
 {
     file.sim_unit = kSimUnit;
     i32 status = 0;
@@ -101,7 +101,7 @@ i32 SimData::tkopen(ASPSIMFILE& file, std::string_view path)
     return status;
 }
 
-i32 SimData::tkinit(ASPSIMFILE& file, std::string_view datdir)
+i32 SimData::init_toolkit(ASPSIMFILE& file, std::string_view datdir)
 {
     if (file.sim_unit != kSimUnit)
         return -1;
@@ -122,15 +122,15 @@ i32 SimData::tkinit(ASPSIMFILE& file, std::string_view datdir)
     return status;
 }
 
-i32 SimData::tkblockinfo(ASPSIMINFO& info)
+i32 SimData::read_block_info(ASPSIMINFO& info)
 {
     std::string text1 = blanks(20), runid = blanks(kIdWidth), date = blanks(80), text4 = blanks(80);
     toolkit_.TKINFO(field(text1), field(runid), field(date), field(text4), info.value1, info.value2,
                     info.nblocks, info.nstreams, info.value5, info.value6);
-    info.text1 = cscnv(text1);
-    info.runid = cscnv(runid);
-    info.date = cscnv(date);
-    info.text4 = cscnv(text4);
+    info.text1 = field_text(text1);
+    info.runid = field_text(runid);
+    info.date = field_text(date);
+    info.text4 = field_text(text4);
 
     if (info.nblocks < 0)
         return code(Error::BlockInfo); // a count no catalogue can have
@@ -142,10 +142,10 @@ i32 SimData::tkblockinfo(ASPSIMINFO& info)
         return status;
 
     ensure(info.blocks, n);
-    const auto names = acscnv(ids, kIdWidth, n);
+    const auto names = field_texts(ids, kIdWidth, n);
     for (std::size_t i = 0; i < n; ++i)
         info.blocks[i].name = names[i];
-    const auto typenames = acscnv(btypes, kNameWidth, n);
+    const auto typenames = field_texts(btypes, kNameWidth, n);
     for (std::size_t i = 0; i < n; ++i)
         info.blocks[i].type = typenames[i];
     return 0;
@@ -165,7 +165,7 @@ i32 SimData::getdata(std::string_view block, std::string& outpath)
     column_.name = std::string(block);
     fault_reason_.clear();
 
-    if (const i32 err = tkgetcolinfo(column_); err != 0)
+    if (const i32 err = read_column_info(column_); err != 0)
         return err;
 
     StageBlock release(column_.trays);
@@ -175,16 +175,17 @@ i32 SimData::getdata(std::string_view block, std::string& outpath)
         return code(Error::SaveOutput);
     }
 
-    if (const i32 err = tkgetunits(column_, units_); err != 0)
+    if (const i32 err = read_units(column_, units_); err != 0)
         return err;
-    if (const i32 err = tktgetrayprops(column_); err != 0)
+    if (const i32 err = read_stage_profiles(column_); err != 0)
         return err;
 
     const auto fill_streams = [&](std::vector<STREAM>& streams, i32 count) -> i32 {
         for (std::size_t i = 0; i < count_of(count); ++i) {
             if (!is_material(streams[i]))
                 continue;
-            if (const i32 err = tkgetstrprop(streams[i], column_.ncomponents, column_.comp_names);
+            if (const i32 err =
+                    read_stream_properties(streams[i], column_.ncomponents, column_.comp_names);
                 err != 0)
                 return err;
         }
@@ -199,7 +200,7 @@ i32 SimData::getdata(std::string_view block, std::string& outpath)
     return saved != 0 ? code(Error::SaveOutput) : 0;
 }
 
-i32 SimData::tkgetcolinfo(COLUMN& col)
+i32 SimData::read_column_info(COLUMN& col)
 {
     const std::string_view block = col.name;
     i32 status = 0;
@@ -219,12 +220,12 @@ i32 SimData::tkgetcolinfo(COLUMN& col)
     ensure(col.feeds, nin);
     ensure(col.products, nout);
     for (std::size_t i = 0; i < nin; ++i) {
-        col.feeds[i].id = cscnv(std::string_view(in_ids).substr(8 * i, 8));
-        col.feeds[i].type = cscnv(std::string_view(in_types).substr(8 * i, 8));
+        col.feeds[i].id = field_text(std::string_view(in_ids).substr(8 * i, 8));
+        col.feeds[i].type = field_text(std::string_view(in_types).substr(8 * i, 8));
     }
     for (std::size_t i = 0; i < nout; ++i) {
-        col.products[i].id = cscnv(std::string_view(out_ids).substr(8 * i, 8));
-        col.products[i].type = cscnv(std::string_view(out_types).substr(8 * i, 8));
+        col.products[i].id = field_text(std::string_view(out_ids).substr(8 * i, 8));
+        col.products[i].type = field_text(std::string_view(out_types).substr(8 * i, 8));
     }
 
     std::string in_ports = blanks(kShortWidth * nin), out_ports = blanks(kShortWidth * nout);
@@ -242,9 +243,9 @@ i32 SimData::tkgetcolinfo(COLUMN& col)
     if (status != 0)
         return code(Error::StreamPorts);
     for (std::size_t i = 0; i < nin; ++i)
-        col.feed_port[i] = cscnv(std::string_view(in_ports).substr(4 * i, 4));
+        col.feed_port[i] = field_text(std::string_view(in_ports).substr(4 * i, 4));
     for (std::size_t i = 0; i < nout; ++i)
-        col.product_port[i] = cscnv(std::string_view(out_ports).substr(4 * i, 4));
+        col.product_port[i] = field_text(std::string_view(out_ports).substr(4 * i, 4));
 
     // Outlets without a port label are not products of the column: pack the
     // labelled ones to the front, keeping their order.
@@ -296,7 +297,7 @@ i32 SimData::tkgetcolinfo(COLUMN& col)
     return 0;
 }
 
-i32 SimData::tkgetunits(const COLUMN& col, UNITS& units)
+i32 SimData::read_units(const COLUMN& col, UNITS& units)
 {
     const std::string_view block = col.name;
     std::vector<double> values(count_of(col.nstages));
@@ -323,8 +324,8 @@ i32 SimData::tkgetunits(const COLUMN& col, UNITS& units)
                         status);
         if (status != 0)
             return code(p.error);
-        (units.*p.entry).desc = cscnv(text12);
-        (units.*p.entry).label = cscnv(text16);
+        (units.*p.entry).desc = field_text(text12);
+        (units.*p.entry).label = field_text(text16);
     }
 
     i32 ncolumns = 0;
@@ -361,12 +362,12 @@ i32 SimData::tkgetunits(const COLUMN& col, UNITS& units)
                     field(text12), field(text16), status);
     if (status != 0)
         return code(Error::UnitMolarEntropy);
-    units.entr.desc = cscnv(text12);
-    units.entr.label = cscnv(text16);
+    units.entr.desc = field_text(text12);
+    units.entr.label = field_text(text16);
     return 0;
 }
 
-i32 SimData::tktgetrayprops(COLUMN& col)
+i32 SimData::read_stage_profiles(COLUMN& col)
 {
     const std::string_view block = col.name;
     const std::size_t n = count_of(col.nstages);
@@ -445,7 +446,7 @@ i32 SimData::tktgetrayprops(COLUMN& col)
     if (!composition("X"))
         return code(Error::TrayLiquidComposition);
     for (std::size_t j = 0; j < c; ++j)
-        col.comp_names[j] = cscnv(std::string_view(comp_ids).substr(kIdWidth * j, kIdWidth));
+        col.comp_names[j] = field_text(std::string_view(comp_ids).substr(kIdWidth * j, kIdWidth));
     for (std::size_t k = 0; k < n; ++k)
         for (std::size_t j = 0; j < c; ++j)
             trays[k].x[j] = values[k * c + j];
@@ -458,8 +459,8 @@ i32 SimData::tktgetrayprops(COLUMN& col)
     return 0;
 }
 
-i32 SimData::tkgetstrprop(STREAM& stream, i32 ncomponents,
-                          const std::array<std::string, MAXCOMPONENTS>& comp_names)
+i32 SimData::read_stream_properties(STREAM& stream, i32 ncomponents,
+                                    const std::array<std::string, MAXCOMPONENTS>& comp_names)
 {
     const std::string_view id = stream.id;
     i32 n = 0, status = 0;
@@ -518,9 +519,10 @@ i32 SimData::tkgetstrprop(STREAM& stream, i32 ncomponents,
         while (k < ncomp) {
             if (i + j >= count)
                 return false; // the run ended before every component was placed
-            const std::string wanted = cscnv(comp_names[k]).substr(0, kIdWidth);
+            const std::string wanted = field_text(comp_names[k]).substr(0, kIdWidth);
             const std::string got =
-                cscnv(std::string_view(comps).substr(kIdWidth * j, kIdWidth)).substr(0, kIdWidth);
+                field_text(std::string_view(comps).substr(kIdWidth * j, kIdWidth))
+                    .substr(0, kIdWidth);
             if (wanted == got) {
                 frac[k] = values[i + j];
                 ++k;

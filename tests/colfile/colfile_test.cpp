@@ -26,7 +26,7 @@ namespace {
 
 // --- Golden files -------------------------------------------------------------------------------
 
-// One component with a one-character name, stored with the blank that cscnv keeps.
+// One component with a one-character name, stored with the blank that field_text keeps.
 COLUMN one_component_column()
 {
     COLUMN col = sample_column(1, 2, {"MATERIAL"}, {"MATERIAL", "MATERIAL"});
@@ -119,7 +119,7 @@ void PrintTo(const GoldenCase& c, std::ostream* os)
 UNITS one_character_units()
 {
     UNITS u = sample_units();
-    u.temp.label = "C "; // a one-character label as cscnv stores it
+    u.temp.label = "C "; // a one-character label as field_text stores it
     return u;
 }
 

@@ -85,7 +85,7 @@ TEST(Catalogue, InitialisationRefusesWhenNoFileWasOpened)
 {
     Layer l;
     simdata::ASPSIMFILE file;
-    EXPECT_EQ(l.data.tkinit(file, "."), -1);
+    EXPECT_EQ(l.data.init_toolkit(file, "."), -1);
     EXPECT_TRUE(l.tk.calls.empty());
 }
 

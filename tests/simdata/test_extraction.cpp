@@ -204,16 +204,16 @@ TEST(Extraction, TrayDuty)
     auto& col = l.data.column();
     col.trays.assign(6, simdata::TRAY{});
     l.tk.profiles.erase("DUTY");
-    EXPECT_EQ(l.data.tktgetrayprops(col), 30127);
+    EXPECT_EQ(l.data.read_stage_profiles(col), 30127);
     l.tk.fill_column();
     l.tk.profiles.erase("B_TEMP");
-    EXPECT_EQ(l.data.tktgetrayprops(col), 30128);
+    EXPECT_EQ(l.data.read_stage_profiles(col), 30128);
     l.tk.fill_column();
     l.tk.profiles.erase("B_PRES");
-    EXPECT_EQ(l.data.tktgetrayprops(col), 30129);
+    EXPECT_EQ(l.data.read_stage_profiles(col), 30129);
     l.tk.fill_column();
     l.tk.profiles.erase("LIQ_ENTH");
-    EXPECT_EQ(l.data.tktgetrayprops(col), 30132);
+    EXPECT_EQ(l.data.read_stage_profiles(col), 30132);
 }
 
 TEST(Extraction, MissingLiquidFlowLeavesTheEarlierProfilesOnly)
@@ -224,7 +224,7 @@ TEST(Extraction, MissingLiquidFlowLeavesTheEarlierProfilesOnly)
     auto& col = l.data.column();
     col.trays.assign(6, simdata::TRAY{});
     l.tk.profiles.erase("LIQ_FLOW");
-    EXPECT_EQ(l.data.tktgetrayprops(col), 30130);
+    EXPECT_EQ(l.data.read_stage_profiles(col), 30130);
     EXPECT_EQ(col.trays[2].duty, 802.0);
     EXPECT_EQ(col.trays[2].pres, 302.0);
     EXPECT_EQ(col.trays[2].liq_flow, 0.0);
@@ -321,7 +321,7 @@ TEST(Extraction, AcceptsTheLimitsExactly)
     l.tk.nstages = 300;
     l.tk.ncomponents = 100;
     ASSERT_EQ(l.open(), 0);
-    EXPECT_EQ(l.data.tkgetcolinfo(l.data.column()), 0);
+    EXPECT_EQ(l.data.read_column_info(l.data.column()), 0);
 }
 
 TEST(Units, EntropyComesFromTheFirstMoleSmxSet)
@@ -353,8 +353,8 @@ TEST(Units, FailureKeepsTheEntriesBefore)
     units.heat.label = "OLD";
     l.tk.labels["B_PRES"] = "P"; // a one-character label keeps one blank
     l.tk.profiles.erase("LIQ_ENTH");
-    ASSERT_EQ(l.data.tkgetcolinfo(l.data.column()), 0);
-    EXPECT_EQ(l.data.tkgetunits(l.data.column(), units), 30124);
+    ASSERT_EQ(l.data.read_column_info(l.data.column()), 0);
+    EXPECT_EQ(l.data.read_units(l.data.column(), units), 30124);
     EXPECT_EQ(units.flow.label, "KMOL/SEC");
     EXPECT_EQ(units.pres.label, "P ");
     EXPECT_EQ(units.enth.label, "OLD");

@@ -21,7 +21,7 @@ struct StreamLayer : Layer {
         stream.id = "S1";
     }
     std::vector<Entry>& list() { return tk.streams["S1"]; }
-    simdata::i32 run() { return data.tkgetstrprop(stream, ncomp, names); }
+    simdata::i32 run() { return data.read_stream_properties(stream, ncomp, names); }
 };
 
 TEST(Streams, CompleteListFillsEveryField)

@@ -38,14 +38,14 @@ class SimData {
     i32 tkclose();
 
     // The steps, public so that each can be exercised on its own.
-    i32 tkopen(ASPSIMFILE& file, std::string_view path);
-    i32 tkinit(ASPSIMFILE& file, std::string_view datdir);
-    i32 tkblockinfo(ASPSIMINFO& info);
-    i32 tkgetcolinfo(COLUMN& column);
-    i32 tkgetunits(const COLUMN& column, UNITS& units);
-    i32 tktgetrayprops(COLUMN& column);
-    i32 tkgetstrprop(STREAM& stream, i32 ncomponents,
-                     const std::array<std::string, MAXCOMPONENTS>& comp_names);
+    i32 open_simulation(ASPSIMFILE& file, std::string_view path);
+    i32 init_toolkit(ASPSIMFILE& file, std::string_view datdir);
+    i32 read_block_info(ASPSIMINFO& info);
+    i32 read_column_info(COLUMN& column);
+    i32 read_units(const COLUMN& column, UNITS& units);
+    i32 read_stage_profiles(COLUMN& column);
+    i32 read_stream_properties(STREAM& stream, i32 ncomponents,
+                               const std::array<std::string, MAXCOMPONENTS>& comp_names);
 
     const ASPSIMFILE& simfile() const { return simfile_; }
     const ASPSIMINFO& siminfo() const { return siminfo_; }
