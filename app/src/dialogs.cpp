@@ -12,15 +12,12 @@ namespace app {
 
 bool QtDialogs::choose_data_folder(std::string& dir)
 {
-    return ui::SET_DATDIR(dir, parent_) == 0;
+    return ui::find_data_dir(dir, parent_);
 }
 
 std::optional<std::string> QtDialogs::choose_simulation()
 {
-    std::string path;
-    if (ui::GET_SUMPATH(path, parent_) != 0)
-        return std::nullopt;
-    return path;
+    return ui::choose_simulation_file(parent_);
 }
 
 std::optional<std::size_t> QtDialogs::choose_block(const std::vector<conversion::Block>& blocks,
@@ -34,8 +31,8 @@ std::optional<std::size_t> QtDialogs::choose_block(const std::vector<conversion:
         marks.push_back(b.mark);
     }
     int selection = static_cast<int>(first) + 1;
-    if (ui::SELECT_BLOCK(static_cast<int>(blocks.size()), names, types, selection, parent_,
-                         full_names, marks) != 0 ||
+    if (!ui::choose_block(static_cast<int>(blocks.size()), names, types, selection, parent_,
+                          full_names, marks) ||
         selection < 1 || static_cast<std::size_t>(selection) > blocks.size())
         return std::nullopt;
     return static_cast<std::size_t>(selection) - 1;
@@ -43,10 +40,7 @@ std::optional<std::size_t> QtDialogs::choose_block(const std::vector<conversion:
 
 std::optional<std::string> QtDialogs::choose_output(const std::string& suggestion)
 {
-    std::string path = suggestion;
-    if (ui::GET_COLPATH(path, parent_, QString::fromStdString(suggestion)) != 0)
-        return std::nullopt;
-    return path;
+    return ui::choose_output_file(parent_, QString::fromStdString(suggestion));
 }
 
 void QtDialogs::show(const conversion::Outcome& outcome)
@@ -72,17 +66,17 @@ void show_outcome(const conversion::Outcome& outcome, QWidget* parent)
         return;
     case Kind::failed:
         if (outcome.reason.empty())
-            ui::REPERRX(simdata::code(outcome.error), parent);
+            ui::show_error(simdata::code(outcome.error), parent);
         else
             ui::show_error(simdata::code(outcome.error), QString::fromStdString(outcome.reason),
                            parent);
         return;
     case Kind::not_a_column:
-        ui::MSG_BOX(2,
-                    "Block " + outcome.block +
-                        (outcome.block_type.empty() ? "" : " (" + outcome.block_type + ")") +
-                        " is not a column.",
-                    "Please choose a column block to export.", " ", parent);
+        ui::show_message(2,
+                         "Block " + outcome.block +
+                             (outcome.block_type.empty() ? "" : " (" + outcome.block_type + ")") +
+                             " is not a column.",
+                         "Please choose a column block to export.", " ", parent);
         return;
     }
 }

@@ -10,6 +10,7 @@
 #include "input.h"
 #include "results.h"
 #include "simdata/paths.h"
+#include "toolkit/stream_properties.h"
 
 #include <algorithm>
 #include <cmath>
@@ -207,27 +208,13 @@ bool in_mixed(const Entry& e)
     return e.substream.empty() || e.substream == "MIXED";
 }
 
-/// Reads stream `id`. False with `fault` when a value it needs cannot be read.
-bool read_stream(const Results& results, const Object& object, const Si& si, StreamState& s,
-                 std::string& fault, Notes& notes)
+/// Takes the values of a material stream's records `main`, `phases` and `xy` into `s`, each as
+/// the file gives it. False with `fault` when one cannot be read.
+bool take_stream_values(const std::vector<Entry>& main, const std::vector<Entry>& phases,
+                        const std::vector<Entry>& xy, const Si& si, const std::string& where,
+                        StreamState& s, std::string& fault)
 {
-    s.id = std::string(object.id);
-    s.type = std::string(object.type);
-    if (object.type != "MATERIAL")
-        return true;
-    const std::string where = "stream " + s.id;
-    std::vector<Entry> main, phases, xy;
     std::string why;
-    if (!results.entries(object, "STR_MAIN", main, why) ||
-        !results.entries(object, "STR_PHAS", phases, why) ||
-        !results.entries(object, "STRM_XY", xy, why)) {
-        fault = where + ": " + why;
-        return false;
-    }
-    if (main.empty()) {
-        fault = where + " holds no results";
-        return false;
-    }
     std::map<std::string_view, std::size_t> comp;
     auto component = [&](std::string_view c) -> std::size_t {
         const auto [it, added] = comp.emplace(c, s.components.size());
@@ -326,8 +313,13 @@ bool read_stream(const Results& results, const Object& object, const Si& si, Str
             return false;
         }
     }
+    return true;
+}
 
-    // What every stream must hold.
+/// Completes `s` with what every stream must hold, derived from its other values where the
+/// file leaves it out. False with `fault` when it cannot be.
+bool complete_stream(const std::string& where, StreamState& s, std::string& fault, Notes& notes)
+{
     if (!std::isfinite(s.temperature) || !std::isfinite(s.pressure)) {
         fault = where + " holds no " + (std::isfinite(s.temperature) ? "pressure" : "temperature");
         return false;
@@ -418,6 +410,30 @@ bool read_stream(const Results& results, const Object& object, const Si& si, Str
                     where + " vapour entropy");
     }
     return true;
+}
+/// Reads stream `id`. False with `fault` when a value it needs cannot be read.
+bool read_stream(const Results& results, const Object& object, const Si& si, StreamState& s,
+                 std::string& fault, Notes& notes)
+{
+    s.id = std::string(object.id);
+    s.type = std::string(object.type);
+    if (object.type != "MATERIAL")
+        return true;
+    const std::string where = "stream " + s.id;
+    std::vector<Entry> main, phases, xy;
+    std::string why;
+    if (!results.entries(object, "STR_MAIN", main, why) ||
+        !results.entries(object, "STR_PHAS", phases, why) ||
+        !results.entries(object, "STRM_XY", xy, why)) {
+        fault = where + ": " + why;
+        return false;
+    }
+    if (main.empty()) {
+        fault = where + " holds no results";
+        return false;
+    }
+    return take_stream_values(main, phases, xy, si, where, s, fault) &&
+           complete_stream(where, s, fault, notes);
 }
 
 // ---------------------------------------------------------------------------
@@ -1012,34 +1028,19 @@ struct Builder {
         std::vector<std::string> ids;
         for (const std::string& c : s.components)
             ids.push_back(components.get(c));
-        const std::size_t nc = ids.size();
-        prop(st, "TEMP", "TOTAL", "", "", s.temperature, "TEMPERATURE", "K");
-        prop(st, "PRES", "TOTAL", "", "", s.pressure, "PRESSURE", "N/SQM");
-        prop(st, "VFRAC", "TOTAL", "", "", s.vfrac, "", "");
-        prop(st, "LFRAC", "TOTAL", "", "", 1 - s.vfrac, "", "");
-        prop(st, "MOLEFLMX", "TOTAL", "", "", s.flow, "MOLE-FLOW", "KMOL/SEC");
-        prop(st, "MOLEFLMX", "LIQUID", "", "", s.liquid, "MOLE-FLOW", "KMOL/SEC");
-        prop(st, "MOLEFLMX", "VAPOR", "", "", s.vapour, "MOLE-FLOW", "KMOL/SEC");
-        for (std::size_t i = 0; i < nc; ++i)
-            prop(st, "MOLEFLOW", "TOTAL", "", ids[i], s.flows[i], "MOLE-FLOW", "KMOL/SEC");
-        for (std::size_t i = 0; i < nc; ++i)
-            prop(st, "MOLEFLOW", "LIQUID", "", ids[i], s.x[i] * s.liquid, "MOLE-FLOW", "KMOL/SEC");
-        for (std::size_t i = 0; i < nc; ++i)
-            prop(st, "MOLEFLOW", "VAPOR", "", ids[i], s.y[i] * s.vapour, "MOLE-FLOW", "KMOL/SEC");
-        for (std::size_t i = 0; i < nc; ++i)
-            prop(st, "MOLEFRAC", "TOTAL", "", ids[i], s.z[i], "MOLE-FRAC", "");
-        for (std::size_t i = 0; i < nc; ++i)
-            prop(st, "MOLEFRAC", "LIQUID", "", ids[i], s.x[i], "MOLE-FRAC", "");
-        for (std::size_t i = 0; i < nc; ++i)
-            prop(st, "MOLEFRAC", "VAPOR", "", ids[i], s.y[i], "MOLE-FRAC", "");
-        prop(st, "HMX", "TOTAL", "MOLE", "", s.enthalpy, "ENTHALPY", "J/KMOL");
-        prop(st, "HMX", "LIQUID", "MOLE", "", s.liquid_enthalpy, "ENTHALPY", "J/KMOL");
-        prop(st, "HMX", "VAPOR", "MOLE", "", s.vapour_enthalpy, "ENTHALPY", "J/KMOL");
-        prop(st, "SMX", "TOTAL", "MOLE", "", s.entropy, "ENTROPY", "J/KMOL-K");
-        prop(st, "SMX", "LIQUID", "MOLE", "", s.liquid_entropy, "ENTROPY", "J/KMOL-K");
-        prop(st, "SMX", "VAPOR", "MOLE", "", s.vapour_entropy, "ENTROPY", "J/KMOL-K");
-        if (std::isfinite(s.mw))
-            prop(st, "MW", "TOTAL", "", "", s.mw, "MOLE-WEIGHT", "");
+        const toolkit::MaterialStream m{s.temperature,
+                                        s.pressure,
+                                        s.vfrac,
+                                        {s.flow, s.liquid, s.vapour},
+                                        s.flows,
+                                        s.z,
+                                        s.x,
+                                        s.y,
+                                        {s.enthalpy, s.liquid_enthalpy, s.vapour_enthalpy},
+                                        {s.entropy, s.liquid_entropy, s.vapour_entropy},
+                                        s.mw};
+        toolkit::list_material_properties(
+            m, ids, [&](const auto&... label_and_value) { prop(st, label_and_value...); });
     }
 
     static toolkit::Profile profile(std::string_view id, std::string_view desc,
@@ -1150,6 +1151,111 @@ std::string one_line(std::string_view text)
     return out;
 }
 
+/// The run's identifier, date, title and description, for the document's head.
+void describe_run(const Results& results, const RecordFile& records, FileKind kind,
+                  toolkit::Document& doc)
+{
+    const std::string run_id = printable(run_text(results, "RUNID", 114), 8);
+    doc.run_id = text<simdata::kIdWidth>(run_id.empty() ? "ASPEN" : run_id);
+    doc.date = text<80>(printable(run_text(results, "IT", 117), 80));
+    doc.title = text<20>(printable(run_text(results, "TITLE", 113), 20));
+    const std::string version = printable(
+        run_text(results, "VERS", 345).empty() ? records.version() : run_text(results, "VERS", 345),
+        20);
+    doc.description = text<80>(std::string(kind == FileKind::Summary ? "Aspen Plus summary file"
+                                                                     : "Aspen Plus backup file") +
+                               (version.empty() ? "" : " (version " + version + ")"));
+}
+
+/// A column's ports, inlets first, each with whether it is an inlet.
+using PortList = std::vector<std::pair<const Port*, bool>>;
+
+/// The streams read for the columns' ports: each once, in the order read, and where each
+/// stands by the file's stream id.
+struct StreamsRead {
+    std::map<std::string, std::size_t> index;
+    std::vector<std::pair<std::string, StreamState>> streams;
+
+    std::size_t add(const std::string& id, StreamState state)
+    {
+        index[id] = streams.size();
+        streams.emplace_back(id, std::move(state));
+        return streams.size() - 1;
+    }
+};
+
+/// Reads the streams at `ports` of column `col` (block `file_id`) that are not read yet;
+/// `states` gets each port's position in `read`. False with `fault` when one cannot be read.
+bool read_port_streams(const Results& results, const Si& si, const ColumnState& col,
+                       const std::string& file_id, const PortList& ports, StreamsRead& read,
+                       std::vector<std::size_t>& states, Fault& fault, Notes& notes)
+{
+    for (const auto& [p, inlet] : ports) {
+        const auto known = read.index.find(p->stream);
+        if (known != read.index.end()) {
+            states.push_back(known->second);
+            continue;
+        }
+        const Object* s = results.stream(p->stream);
+        StreamState state;
+        if (!s && !inlet && product_from_stage(col, *p, state)) {
+            notes.add("block " + file_id + ": its product " + p->stream +
+                          " holds no results: taken as what leaves stage " +
+                          std::to_string(p->stage) + ", its entropy written as 0",
+                      true);
+            states.push_back(read.add(p->stream, std::move(state)));
+            continue;
+        }
+        if (!s) {
+            fault = {"cannot be read",
+                     "block " + file_id + ": its stream " + p->stream + " holds no results"};
+            return false;
+        }
+        std::string why;
+        if (!read_stream(results, *s, si, state, why, notes)) {
+            fault = {"cannot be read", "block " + file_id + ": " + why};
+            return false;
+        }
+        states.push_back(read.add(p->stream, std::move(state)));
+    }
+    return true;
+}
+
+/// The warnings for the components of column `col` (block `file_id`) whose flows in and out
+/// of its material streams differ by more than 0.1 % of the total feed.
+std::vector<std::string> unbalanced_components(const ColumnState& col, const std::string& file_id,
+                                               const PortList& ports,
+                                               const std::vector<std::size_t>& states,
+                                               const StreamsRead& read)
+{
+    const std::size_t nc = col.components.size();
+    std::vector<double> in_flow(nc, 0.0), out_flow(nc, 0.0);
+    double total_in = 0;
+    for (std::size_t k = 0; k < ports.size(); ++k) {
+        const auto& [p, inlet] = ports[k];
+        const StreamState& s = read.streams[states[k]].second;
+        if (s.type != "MATERIAL" || (!inlet && p->label.empty()))
+            continue;
+        for (std::size_t i = 0; i < nc; ++i) {
+            const auto it = std::find(s.components.begin(), s.components.end(), col.components[i]);
+            if (it == s.components.end())
+                continue;
+            const double f = s.flows[static_cast<std::size_t>(it - s.components.begin())];
+            (inlet ? in_flow : out_flow)[i] += f;
+            if (inlet)
+                total_in += f;
+        }
+    }
+    std::vector<std::string> warnings;
+    for (std::size_t i = 0; i < nc; ++i)
+        if (std::abs(in_flow[i] - out_flow[i]) > 1e-3 * std::max(total_in, 1e-30))
+            warnings.push_back("block " + file_id + ": component " + col.components[i] +
+                               " does not balance within 0.1 %: feeds " +
+                               std::to_string(in_flow[i]) + " kmol/s, products " +
+                               std::to_string(out_flow[i]) + " kmol/s");
+    return warnings;
+}
+
 /// Every block of `results` into the document, each RadFrac column read whole.
 Result build(const RecordFile& records, std::string_view input_text, FileKind kind)
 {
@@ -1162,16 +1268,7 @@ Result build(const RecordFile& records, std::string_view input_text, FileKind ki
     toolkit::Document& doc = result.document;
     ShortIds block_ids, stream_ids, component_ids;
     Builder builder{doc, toolkit::LabelTable(doc.labels), component_ids};
-    const std::string run_id = printable(run_text(results, "RUNID", 114), 8);
-    doc.run_id = text<simdata::kIdWidth>(run_id.empty() ? "ASPEN" : run_id);
-    doc.date = text<80>(printable(run_text(results, "IT", 117), 80));
-    doc.title = text<20>(printable(run_text(results, "TITLE", 113), 20));
-    const std::string version = printable(
-        run_text(results, "VERS", 345).empty() ? records.version() : run_text(results, "VERS", 345),
-        20);
-    doc.description = text<80>(std::string(kind == FileKind::Summary ? "Aspen Plus summary file"
-                                                                     : "Aspen Plus backup file") +
-                               (version.empty() ? "" : " (version " + version + ")"));
+    describe_run(results, records, kind, doc);
 
     // The run's own status: blocks of a run that ended in errors say so beside them.
     const std::string total = run_text(results, "TOTSTAT", 741);
@@ -1180,8 +1277,7 @@ Result build(const RecordFile& records, std::string_view input_text, FileKind ki
         result.warnings.push_back(
             {"", "the simulation run ended in errors: its results may not be sound", false});
 
-    std::map<std::string, std::size_t> stream_index; // file id -> document stream
-    std::vector<std::pair<std::string, StreamState>> streams_read;
+    StreamsRead streams_read;
     for (const Object& b : results.blocks()) {
         const std::string file_id = printable(b.id, 200);
         const std::string id = block_ids.get(file_id);
@@ -1224,48 +1320,14 @@ Result build(const RecordFile& records, std::string_view input_text, FileKind ki
         Notes notes;
         bool ok = reader.read(b, col, fault, notes);
         // Its streams, each read once.
-        std::vector<std::pair<const Port*, bool>> ports;
+        PortList ports;
         for (const Port& p : col.inlets)
             ports.emplace_back(&p, true);
         for (const Port& p : col.outlets)
             ports.emplace_back(&p, false);
         std::vector<std::size_t> states; // into streams_read, which grows
-        for (const auto& [p, inlet] : ports) {
-            if (!ok)
-                break;
-            const auto known = stream_index.find(p->stream);
-            if (known != stream_index.end()) {
-                states.push_back(known->second);
-                continue;
-            }
-            const Object* s = results.stream(p->stream);
-            StreamState state;
-            if (!s && !inlet && product_from_stage(col, *p, state)) {
-                notes.add("block " + file_id + ": its product " + p->stream +
-                              " holds no results: taken as what leaves stage " +
-                              std::to_string(p->stage) + ", its entropy written as 0",
-                          true);
-                stream_index[p->stream] = streams_read.size();
-                states.push_back(streams_read.size());
-                streams_read.emplace_back(p->stream, std::move(state));
-                continue;
-            }
-            if (!s) {
-                fault = {"cannot be read",
-                         "block " + file_id + ": its stream " + p->stream + " holds no results"};
-                ok = false;
-                break;
-            }
-            std::string why;
-            if (!read_stream(results, *s, si, state, why, notes)) {
-                fault = {"cannot be read", "block " + file_id + ": " + why};
-                ok = false;
-                break;
-            }
-            stream_index[p->stream] = streams_read.size();
-            states.push_back(streams_read.size());
-            streams_read.emplace_back(p->stream, std::move(state));
-        }
+        ok = ok && read_port_streams(results, si, col, file_id, ports, streams_read, states, fault,
+                                     notes);
         if (ok && col.pumparounds > 0) {
             out.mark = "pump-arounds";
             out.fault = "block " + file_id + " has " + std::to_string(col.pumparounds) +
@@ -1282,37 +1344,14 @@ Result build(const RecordFile& records, std::string_view input_text, FileKind ki
         warn("block " + file_id + ": stage entropies are not in Aspen Plus results, written as 0",
              true);
         // The component balance of the column's streams, unless reactions change it.
-        if (!reader.reactive()) {
-            const std::size_t nc = col.components.size();
-            std::vector<double> in_flow(nc, 0.0), out_flow(nc, 0.0);
-            double total_in = 0;
-            for (std::size_t k = 0; k < ports.size(); ++k) {
-                const auto& [p, inlet] = ports[k];
-                const StreamState& s = streams_read[states[k]].second;
-                if (s.type != "MATERIAL" || (!inlet && p->label.empty()))
-                    continue;
-                for (std::size_t i = 0; i < nc; ++i) {
-                    const auto it =
-                        std::find(s.components.begin(), s.components.end(), col.components[i]);
-                    if (it == s.components.end())
-                        continue;
-                    const double f = s.flows[static_cast<std::size_t>(it - s.components.begin())];
-                    (inlet ? in_flow : out_flow)[i] += f;
-                    if (inlet)
-                        total_in += f;
-                }
-            }
-            for (std::size_t i = 0; i < nc; ++i)
-                if (std::abs(in_flow[i] - out_flow[i]) > 1e-3 * std::max(total_in, 1e-30))
-                    warn("block " + file_id + ": component " + col.components[i] +
-                         " does not balance within 0.1 %: feeds " + std::to_string(in_flow[i]) +
-                         " kmol/s, products " + std::to_string(out_flow[i]) + " kmol/s");
-        }
+        if (!reader.reactive())
+            for (std::string& w : unbalanced_components(col, file_id, ports, states, streams_read))
+                warn(std::move(w));
         out.column = builder.column(col);
         auto add_ports = [&](const std::vector<Port>& list, std::vector<toolkit::Port>& target) {
             for (const Port& p : list) {
                 toolkit::Port port;
-                port.stream = stream_index.at(p.stream); // made the document's index below
+                port.stream = streams_read.index.at(p.stream); // made the document's index below
                 port.label = text<simdata::kShortWidth>(p.label);
                 port.stage = p.stage;
                 port.info = static_cast<simdata::i32>(target.size() + 1);
@@ -1324,11 +1363,11 @@ Result build(const RecordFile& records, std::string_view input_text, FileKind ki
     }
 
     // The streams at the columns' ports, in the order they were read.
-    std::vector<std::size_t> doc_index(streams_read.size());
-    for (std::size_t i = 0; i < streams_read.size(); ++i) {
+    const auto& read = streams_read.streams;
+    std::vector<std::size_t> doc_index(read.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
         doc_index[i] = doc.streams.size();
-        builder.stream(stream_ids.get(printable(streams_read[i].first, 200)),
-                       streams_read[i].second);
+        builder.stream(stream_ids.get(printable(read[i].first, 200)), read[i].second);
     }
     for (toolkit::Block& b : doc.blocks)
         for (auto* list : {&b.inlets, &b.outlets})

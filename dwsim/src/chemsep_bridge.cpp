@@ -121,7 +121,8 @@ std::optional<ColumnResult> sep_column(const Flowsheet& fs, const chemsep::SepFi
         warnings.push_back({{},
                             where + ": stage enthalpies estimated with an ideal model (ChemSep "
                                     "ran without an enthalpy model)",
-                            true});
+                            true,
+                            simdata::WarningKind::stage_enthalpies_estimated});
         warnings.push_back({{},
                             where + ": stage entropies estimated with an ideal model (ChemSep "
                                     "ran without an enthalpy model)",

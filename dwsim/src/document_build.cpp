@@ -6,6 +6,9 @@
 #include "dwsim/names.h"
 #include "text.h"
 
+#include "toolkit/stream_properties.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -45,11 +48,6 @@ template <std::size_t W> toolkit::Text<W> field(std::string_view s)
     return t;
 }
 
-using Id = toolkit::Text<simdata::kIdWidth>;
-using Name = toolkit::Text<simdata::kNameWidth>;
-using Units = toolkit::Text<simdata::kUnitsWidth>;
-using Short = toolkit::Text<simdata::kShortWidth>;
-
 struct DocumentBuilder {
     toolkit::Document& doc;
     toolkit::LabelTable labels;
@@ -80,40 +78,31 @@ struct DocumentBuilder {
         toolkit::Stream& st = doc.streams.emplace_back();
         st.id = field<simdata::kIdWidth>(id);
         st.type = field<simdata::kIdWidth>("MATERIAL");
+        // A phase or overall composition may list fewer compounds than the flowsheet: the
+        // others are absent from it.
         const std::size_t nc = comp_ids.size();
-        auto frac = [&](const std::vector<double>& v, std::size_t i) {
-            return i < v.size() ? v[i] : 0.0;
+        const auto padded = [nc](const std::vector<double>& v) {
+            std::vector<double> out(nc, 0.0);
+            std::copy_n(v.begin(), std::min(nc, v.size()), out.begin());
+            return out;
         };
-        prop(st, "TEMP", "TOTAL", "", "", s.temperature, "TEMPERATURE", "K");
-        prop(st, "PRES", "TOTAL", "", "", s.pressure, "PRESSURE", "N/SQM");
-        prop(st, "VFRAC", "TOTAL", "", "", s.vapour_fraction, "", "");
-        prop(st, "LFRAC", "TOTAL", "", "", 1 - s.vapour_fraction, "", "");
-        prop(st, "MOLEFLMX", "TOTAL", "", "", s.flow, "MOLE-FLOW", "KMOL/SEC");
-        prop(st, "MOLEFLMX", "LIQUID", "", "", s.liquid_flow, "MOLE-FLOW", "KMOL/SEC");
-        prop(st, "MOLEFLMX", "VAPOR", "", "", s.vapour_flow, "MOLE-FLOW", "KMOL/SEC");
+        const std::vector<double> z = padded(s.z), x = padded(s.x), y = padded(s.y);
+        std::vector<double> flows(nc);
         for (std::size_t i = 0; i < nc; ++i)
-            prop(st, "MOLEFLOW", "TOTAL", "", comp_ids[i], frac(s.z, i) * s.flow, "MOLE-FLOW",
-                 "KMOL/SEC");
-        for (std::size_t i = 0; i < nc; ++i)
-            prop(st, "MOLEFLOW", "LIQUID", "", comp_ids[i], frac(s.x, i) * s.liquid_flow,
-                 "MOLE-FLOW", "KMOL/SEC");
-        for (std::size_t i = 0; i < nc; ++i)
-            prop(st, "MOLEFLOW", "VAPOR", "", comp_ids[i], frac(s.y, i) * s.vapour_flow,
-                 "MOLE-FLOW", "KMOL/SEC");
-        for (std::size_t i = 0; i < nc; ++i)
-            prop(st, "MOLEFRAC", "TOTAL", "", comp_ids[i], frac(s.z, i), "MOLE-FRAC", "");
-        for (std::size_t i = 0; i < nc; ++i)
-            prop(st, "MOLEFRAC", "LIQUID", "", comp_ids[i], frac(s.x, i), "MOLE-FRAC", "");
-        for (std::size_t i = 0; i < nc; ++i)
-            prop(st, "MOLEFRAC", "VAPOR", "", comp_ids[i], frac(s.y, i), "MOLE-FRAC", "");
-        prop(st, "HMX", "TOTAL", "MOLE", "", s.enthalpy, "ENTHALPY", "J/KMOL");
-        prop(st, "HMX", "LIQUID", "MOLE", "", s.liquid_enthalpy, "ENTHALPY", "J/KMOL");
-        prop(st, "HMX", "VAPOR", "MOLE", "", s.vapour_enthalpy, "ENTHALPY", "J/KMOL");
-        prop(st, "SMX", "TOTAL", "MOLE", "", s.entropy, "ENTROPY", "J/KMOL-K");
-        prop(st, "SMX", "LIQUID", "MOLE", "", s.liquid_entropy, "ENTROPY", "J/KMOL-K");
-        prop(st, "SMX", "VAPOR", "MOLE", "", s.vapour_entropy, "ENTROPY", "J/KMOL-K");
-        if (std::isfinite(s.molecular_weight))
-            prop(st, "MW", "TOTAL", "", "", s.molecular_weight, "MOLE-WEIGHT", "");
+            flows[i] = z[i] * s.flow;
+        const toolkit::MaterialStream m{s.temperature,
+                                        s.pressure,
+                                        s.vapour_fraction,
+                                        {s.flow, s.liquid_flow, s.vapour_flow},
+                                        flows,
+                                        z,
+                                        x,
+                                        y,
+                                        {s.enthalpy, s.liquid_enthalpy, s.vapour_enthalpy},
+                                        {s.entropy, s.liquid_entropy, s.vapour_entropy},
+                                        s.molecular_weight};
+        toolkit::list_material_properties(
+            m, comp_ids, [&](const auto&... label_and_value) { prop(st, label_and_value...); });
     }
 
     void heat(const std::string& id)

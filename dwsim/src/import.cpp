@@ -68,9 +68,10 @@ constexpr std::size_t markup_floor = 100'000; // small texts may be dense
 /// is refused before anything is built for it.
 constexpr std::size_t max_compounds = 10'000;
 
-ImportResult import_xml(std::string& xml)
+/// Refuses a text over the limits any flowsheet keeps, then parses it in place into `doc`:
+/// the parse's memory is bounded before it starts, and no entity is expanded.
+void parse_flowsheet_xml(std::string& xml, pugi::xml_document& doc)
 {
-    ImportResult result;
     const auto markup = static_cast<std::size_t>(std::count(xml.begin(), xml.end(), '<'));
     if (markup > max_markup)
         fail("the XML holds " + std::to_string(markup) + " tags, more than the " +
@@ -78,7 +79,6 @@ ImportResult import_xml(std::string& xml)
     if (markup > markup_floor && markup > xml.size() / min_bytes_per_markup)
         fail("the XML holds a tag every " + std::to_string(xml.size() / markup) +
              " bytes, denser than any flowsheet (empty elements by the million)");
-    pugi::xml_document doc;
     const pugi::xml_parse_result parsed = doc.load_buffer_inplace(
         xml.data(), xml.size(), pugi::parse_default | pugi::parse_doctype, pugi::encoding_auto);
     if (!parsed)
@@ -92,8 +92,12 @@ ImportResult import_xml(std::string& xml)
     doc.traverse(depth);
     if (depth.too_deep)
         fail("the XML nests elements more than " + std::to_string(max_depth) + " levels deep");
+}
 
-    Flowsheet fs;
+/// Fills `fs` from the parsed flowsheet: its version, compounds, the users' names of its
+/// objects and the objects themselves. Returns the objects that are blocks, classified.
+std::vector<Block> read_flowsheet(const pugi::xml_document& doc, Flowsheet& fs)
+{
     fs.root = doc.document_element();
     if (std::string_view(fs.root.name()) != root_name)
         fail("the XML's root element is " + in_quotes(fs.root.name()) + ", not " +
@@ -136,71 +140,55 @@ ImportResult import_xml(std::string& xml)
         if (classify(obj, b))
             blocks.push_back(std::move(b));
     }
-    std::vector<std::string> compound_names;
-    for (const Compound& c : fs.compounds)
-        compound_names.push_back(c.name);
+    return blocks;
+}
 
-    bool estimated = false;
-    std::unique_ptr<Estimator> model;
-    std::string model_problem;
-    // Where each block's warnings begin: they are its own, named once the
-    // blocks have their identifiers.
-    std::vector<std::size_t> first_warning;
-    for (Block& b : blocks) {
-        first_warning.push_back(result.warnings.size());
-        b.name = fs.tag(b.object);
-        const pugi::xml_node obj = fs.objects.at(b.object);
-        std::optional<ColumnKind> native;
-        switch (b.kind) {
-        case Kind::Distillation:
-            native = ColumnKind::Distillation;
-            break;
-        case Kind::Absorber:
-            native = ColumnKind::Absorber;
-            break;
-        case Kind::ReboiledAbsorber:
-            native = ColumnKind::ReboiledAbsorber;
-            break;
-        case Kind::RefluxedAbsorber:
-            native = ColumnKind::RefluxedAbsorber;
-            break;
-        default:
-            break;
-        }
+/// The kind of column DWSIM's own unit `kind` is; none for a ChemSep unit or a block without
+/// a column.
+std::optional<ColumnKind> native_column_kind(Kind kind)
+{
+    switch (kind) {
+    case Kind::Distillation:
+        return ColumnKind::Distillation;
+    case Kind::Absorber:
+        return ColumnKind::Absorber;
+    case Kind::ReboiledAbsorber:
+        return ColumnKind::ReboiledAbsorber;
+    case Kind::RefluxedAbsorber:
+        return ColumnKind::RefluxedAbsorber;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool stage_enthalpies_estimated(const std::vector<simdata::Warning>& warnings)
+{
+    return std::ranges::any_of(warnings, [](const simdata::Warning& w) {
+        return w.kind == simdata::WarningKind::stage_enthalpies_estimated;
+    });
+}
+
+/// Reads the columns of a flowsheet's blocks one at a time; the compound data their estimates
+/// need is made once, for the first column that needs it.
+class ColumnReader {
+  public:
+    explicit ColumnReader(Flowsheet& fs) : fs_(fs)
+    {
+        for (const Compound& c : fs.compounds)
+            compound_names_.push_back(c.name);
+    }
+
+    /// Reads the column of `b`, if it has one, appending its warnings to `warnings`, and sets
+    /// `estimated` once the column holds estimated quantities. What goes wrong with one unit
+    /// stays with it: `b` is then marked with why, and the others convert as before.
+    void read(Block& b, std::vector<simdata::Warning>& warnings, bool& estimated)
+    {
+        const pugi::xml_node obj = fs_.objects.at(b.object);
+        const std::optional<ColumnKind> native = native_column_kind(b.kind);
         if (!native && b.kind != Kind::ChemSep)
-            continue; // listed as a block without a column
-        // What goes wrong with one unit stays with it: the others convert as before.
-        std::vector<simdata::Warning> warnings;
+            return; // listed as a block without a column
         try {
-            if (fs.compounds.empty())
-                fail("the flowsheet has a column but no Compounds");
-            if (!model && model_problem.empty()) {
-                model = make_estimator(compounds, compound_names, fs.version, model_problem);
-                fs.estimator = model.get();
-            }
-            if (!model)
-                fail("no compound data", model_problem);
-            if (b.kind == Kind::ChemSep) {
-                b.column = read_chemsep(fs, obj, b, warnings);
-                if (b.column && b.type == "CHEMSEP" &&
-                    std::ranges::any_of(warnings, [](const simdata::Warning& w) {
-                        return w.text.find("without an enthalpy model") != std::string::npos;
-                    }))
-                    estimated = true;
-            } else {
-                b.column.emplace();
-                read_native_column(fs, obj, *native, *b.column, b.energy, warnings);
-                check_profiles(*b.column, "column " + in_quotes(b.name));
-                estimated = true;
-            }
-            if (b.column && std::ranges::any_of(warnings, [](const simdata::Warning& w) {
-                    return w.text.find("stage enthalpies estimated") != std::string::npos;
-                }))
-                for (std::string& note : compound_notes(fs, *b.column))
-                    warnings.push_back(
-                        {{}, "column " + in_quotes(b.name) + ": " + std::move(note), true});
-            for (simdata::Warning& w : warnings)
-                result.warnings.push_back(std::move(w));
+            read_column(b, obj, native, warnings, estimated);
         } catch (const Failure& f) {
             b.column.reset();
             b.energy.clear();
@@ -215,6 +203,51 @@ ImportResult import_xml(std::string& xml)
         }
     }
 
+  private:
+    void read_column(Block& b, pugi::xml_node obj, std::optional<ColumnKind> native,
+                     std::vector<simdata::Warning>& out, bool& estimated)
+    {
+        // The unit's warnings count only once it has been read whole.
+        std::vector<simdata::Warning> warnings;
+        if (fs_.compounds.empty())
+            fail("the flowsheet has a column but no Compounds");
+        if (!model_ && model_problem_.empty()) {
+            model_ = make_estimator(fs_.root.child("Compounds"), compound_names_, fs_.version,
+                                    model_problem_);
+            fs_.estimator = model_.get();
+        }
+        if (!model_)
+            fail("no compound data", model_problem_);
+        if (b.kind == Kind::ChemSep) {
+            b.column = read_chemsep(fs_, obj, b, warnings);
+            if (b.column && b.type == "CHEMSEP" && stage_enthalpies_estimated(warnings))
+                estimated = true;
+        } else {
+            b.column.emplace();
+            read_native_column(fs_, obj, *native, *b.column, b.energy, warnings);
+            check_profiles(*b.column, "column " + in_quotes(b.name));
+            estimated = true;
+        }
+        if (b.column && stage_enthalpies_estimated(warnings))
+            for (std::string& note : compound_notes(fs_, *b.column))
+                warnings.push_back(
+                    {{}, "column " + in_quotes(b.name) + ": " + std::move(note), true});
+        for (simdata::Warning& w : warnings)
+            out.push_back(std::move(w));
+    }
+
+    Flowsheet& fs_;
+    std::vector<std::string> compound_names_;
+    std::unique_ptr<Estimator> model_;
+    std::string model_problem_;
+};
+
+/// Builds the document of the read blocks and lists them in `result`, each with its short
+/// identifier, its fault and its warnings (block `i`'s begin at `first_warning[i]`).
+void finish_import(const Flowsheet& fs, const std::vector<Block>& blocks,
+                   const std::vector<std::size_t>& first_warning, bool estimated,
+                   ImportResult& result)
+{
     std::vector<std::string> names;
     for (const Block& b : blocks)
         names.push_back(b.name);
@@ -236,6 +269,27 @@ ImportResult import_xml(std::string& xml)
     }
     if (std::ranges::any_of(blocks, [](const Block& b) { return b.column.has_value(); }))
         note_compound_ids(fs, result.warnings);
+}
+
+ImportResult import_xml(std::string& xml)
+{
+    pugi::xml_document doc;
+    parse_flowsheet_xml(xml, doc);
+    Flowsheet fs;
+    std::vector<Block> blocks = read_flowsheet(doc, fs);
+
+    ImportResult result;
+    ColumnReader reader(fs);
+    bool estimated = false;
+    // Where each block's warnings begin: they are its own, named once the
+    // blocks have their identifiers.
+    std::vector<std::size_t> first_warning;
+    for (Block& b : blocks) {
+        first_warning.push_back(result.warnings.size());
+        b.name = fs.tag(b.object);
+        reader.read(b, result.warnings, estimated);
+    }
+    finish_import(fs, blocks, first_warning, estimated, result);
     result.ok = true;
     return result;
 }

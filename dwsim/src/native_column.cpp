@@ -462,7 +462,10 @@ void read_native_column(const Flowsheet& fs, pugi::xml_node obj, ColumnKind kind
 
     // The stage enthalpies and entropies that DWSIM does not store.
     estimate_stages(fs, col);
-    warnings.push_back({{}, where + ": stage enthalpies estimated with an ideal model", true});
+    warnings.push_back({{},
+                        where + ": stage enthalpies estimated with an ideal model",
+                        true,
+                        simdata::WarningKind::stage_enthalpies_estimated});
     warnings.push_back({{}, where + ": stage entropies estimated with an ideal model", true});
 
     std::vector<std::string> names;

@@ -67,7 +67,7 @@ Error SimData::getblocks(std::string_view path, std::string_view datdir, i32& co
                          std::vector<std::string>& names, std::vector<std::string>& types)
 {
     fault_reason_.clear();
-    if (const Error e = tkopen(simfile_, path); e != Error::None)
+    if (const Error e = open_simulation(simfile_, path); e != Error::None)
         return e;
     return listblocks(datdir, count, names, types);
 }
@@ -78,9 +78,9 @@ Error SimData::listblocks(std::string_view datdir, i32& count, std::vector<std::
     fault_reason_.clear();
     // Every later request names the open simulation by its unit, whoever opened it.
     simfile_.sim_unit = kSimUnit;
-    if (const Error e = tkinit(simfile_, datdir); e != Error::None)
+    if (const Error e = init_toolkit(simfile_, datdir); e != Error::None)
         return e;
-    if (const Error e = tkblockinfo(siminfo_); e != Error::None)
+    if (const Error e = read_block_info(siminfo_); e != Error::None)
         return e;
 
     count = siminfo_.nblocks;
@@ -88,13 +88,13 @@ Error SimData::listblocks(std::string_view datdir, i32& count, std::vector<std::
     names.resize(n);
     types.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-        names[i] = fscnv(siminfo_.blocks[i].name, kIdWidth);
-        types[i] = fscnv(siminfo_.blocks[i].type, kNameWidth);
+        names[i] = pad_field(siminfo_.blocks[i].name, kIdWidth);
+        types[i] = pad_field(siminfo_.blocks[i].type, kNameWidth);
     }
     return Error::None;
 }
 
-Error SimData::tkopen(ASPSIMFILE& file, std::string_view path)
+Error SimData::open_simulation(ASPSIMFILE& file, std::string_view path)
 {
     file.sim_unit = kSimUnit;
     i32 status = 0;
@@ -103,7 +103,7 @@ Error SimData::tkopen(ASPSIMFILE& file, std::string_view path)
     return status == 0 ? Error::None : Error::OpenSummary;
 }
 
-Error SimData::tkinit(ASPSIMFILE& file, std::string_view datdir)
+Error SimData::init_toolkit(ASPSIMFILE& file, std::string_view datdir)
 {
     if (file.sim_unit != kSimUnit)
         return Error::InitToolkit;
@@ -124,7 +124,7 @@ Error SimData::tkinit(ASPSIMFILE& file, std::string_view datdir)
     return status == 0 ? Error::None : Error::InitToolkit;
 }
 
-Error SimData::tkblockinfo(ASPSIMINFO& info)
+Error SimData::read_block_info(ASPSIMINFO& info)
 {
     // The summary's other texts and integers are written by the toolkit but
     // read by nobody; the second and the last integer may be the heads of
@@ -136,8 +136,8 @@ Error SimData::tkblockinfo(ASPSIMINFO& info)
     std::array<i32, 17> sixth{};
     toolkit_.TKINFO(field(title), field(runid), field(date), field(description), first, second,
                     info.nblocks, info.nstreams, fifth, sixth);
-    info.runid = cscnv(runid);
-    info.date = cscnv(date);
+    info.runid = field_text(runid);
+    info.date = field_text(date);
 
     if (info.nblocks < 0)
         return Error::BlockInfo; // a count no catalogue can have
@@ -149,8 +149,8 @@ Error SimData::tkblockinfo(ASPSIMINFO& info)
         return Error::BlockInfo;
 
     info.blocks.resize(n);
-    auto names = acscnv(ids, kIdWidth, n);
-    auto typenames = acscnv(btypes, kNameWidth, n);
+    auto names = field_texts(ids, kIdWidth, n);
+    auto typenames = field_texts(btypes, kNameWidth, n);
     for (std::size_t i = 0; i < n; ++i)
         info.blocks[i] = {std::move(names[i]), std::move(typenames[i])};
     return Error::None;
@@ -169,14 +169,14 @@ Error SimData::getdata(std::string_view block, std::string& outpath)
     column_.name = std::string(block);
     fault_reason_.clear();
 
-    if (const Error e = tkgetcolinfo(column_); e != Error::None)
+    if (const Error e = read_column_info(column_); e != Error::None)
         return e;
-    if (const Error e = tkgetunits(column_, units_); e != Error::None)
+    if (const Error e = read_units(column_, units_); e != Error::None)
         return e;
 
     StageBlock release(column_.trays);
     try {
-        if (const Error e = tktgetrayprops(column_); e != Error::None)
+        if (const Error e = read_stage_profiles(column_); e != Error::None)
             return e;
     } catch (const std::bad_alloc&) {
         return Error::SaveOutput; // no room for the stages
@@ -185,13 +185,14 @@ Error SimData::getdata(std::string_view block, std::string& outpath)
     for (auto* streams : {&column_.feeds, &column_.products})
         for (STREAM& stream : *streams)
             if (is_material(stream))
-                if (const Error e = tkgetstrprop(stream, column_.comp_names); e != Error::None)
+                if (const Error e = read_stream_properties(stream, column_.comp_names);
+                    e != Error::None)
                     return e;
 
     return writer_ ? writer_(outpath, column_, siminfo_, units_) : Error::SaveOutput;
 }
 
-Error SimData::tkgetcolinfo(COLUMN& col)
+Error SimData::read_column_info(COLUMN& col)
 {
     const std::string_view block = col.name;
     i32 status = 0;
@@ -210,8 +211,8 @@ Error SimData::tkgetcolinfo(COLUMN& col)
         return Error::StreamNamesTypes;
     const auto named = [](std::string_view ids, std::string_view types, std::size_t i) {
         STREAM s;
-        s.id = cscnv(ids.substr(kIdWidth * i, kIdWidth));
-        s.type = cscnv(types.substr(kIdWidth * i, kIdWidth));
+        s.id = field_text(ids.substr(kIdWidth * i, kIdWidth));
+        s.type = field_text(types.substr(kIdWidth * i, kIdWidth));
         return s;
     };
     col.feeds.clear();
@@ -234,7 +235,7 @@ Error SimData::tkgetcolinfo(COLUMN& col)
     col.product_stage.clear();
     for (std::size_t i = 0; i < nout; ++i) {
         const std::string port =
-            cscnv(std::string_view(out_ports).substr(kShortWidth * i, kShortWidth));
+            field_text(std::string_view(out_ports).substr(kShortWidth * i, kShortWidth));
         if (port.empty() || port[0] == ' ')
             continue;
         col.products.push_back(named(out_ids, out_types, i));
@@ -275,7 +276,7 @@ Error SimData::tkgetcolinfo(COLUMN& col)
     return Error::None;
 }
 
-Error SimData::tkgetunits(const COLUMN& col, UNITS& units)
+Error SimData::read_units(const COLUMN& col, UNITS& units)
 {
     const std::string_view block = col.name;
     std::vector<double> values(count_of(col.nstages));
@@ -302,7 +303,7 @@ Error SimData::tkgetunits(const COLUMN& col, UNITS& units)
                         status);
         if (status != 0)
             return p.error;
-        units.*p.label = cscnv(text16);
+        units.*p.label = field_text(text16);
     }
 
     i32 ncolumns = 0;
@@ -339,11 +340,11 @@ Error SimData::tkgetunits(const COLUMN& col, UNITS& units)
                     field(text12), field(text16), status);
     if (status != 0)
         return Error::UnitMolarEntropy;
-    units.entr = cscnv(text16);
+    units.entr = field_text(text16);
     return Error::None;
 }
 
-Error SimData::tktgetrayprops(COLUMN& col)
+Error SimData::read_stage_profiles(COLUMN& col)
 {
     const std::string_view block = col.name;
     const std::size_t n = count_of(col.nstages);
@@ -428,7 +429,7 @@ Error SimData::tktgetrayprops(COLUMN& col)
         return Error::TrayLiquidComposition;
     col.comp_names.resize(c);
     for (std::size_t j = 0; j < c; ++j)
-        col.comp_names[j] = cscnv(std::string_view(comp_ids).substr(kIdWidth * j, kIdWidth));
+        col.comp_names[j] = field_text(std::string_view(comp_ids).substr(kIdWidth * j, kIdWidth));
     for (std::size_t k = 0; k < n; ++k)
         trays[k].x.assign(run(k).begin(), run(k).end());
 
@@ -439,7 +440,7 @@ Error SimData::tktgetrayprops(COLUMN& col)
     return Error::None;
 }
 
-Error SimData::tkgetstrprop(STREAM& stream, const std::vector<std::string>& comp_names)
+Error SimData::read_stream_properties(STREAM& stream, const std::vector<std::string>& comp_names)
 {
     const std::string_view id = stream.id;
     i32 n = 0, status = 0;
@@ -502,9 +503,10 @@ Error SimData::tkgetstrprop(STREAM& stream, const std::vector<std::string>& comp
         while (k < ncomp) {
             if (i + j >= count)
                 return false; // the run ended before every component was placed
-            const std::string wanted = cscnv(comp_names[k]).substr(0, kIdWidth);
+            const std::string wanted = field_text(comp_names[k]).substr(0, kIdWidth);
             const std::string got =
-                cscnv(std::string_view(comps).substr(kIdWidth * j, kIdWidth)).substr(0, kIdWidth);
+                field_text(std::string_view(comps).substr(kIdWidth * j, kIdWidth))
+                    .substr(0, kIdWidth);
             if (wanted == got) {
                 frac[k] = values[i + j];
                 ++k;

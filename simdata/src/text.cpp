@@ -4,7 +4,7 @@
 
 namespace simdata {
 
-std::string fscnv(std::string_view text, std::size_t w)
+std::string pad_field(std::string_view text, std::size_t w)
 {
     std::string field(text);
     if (field.size() < w)
@@ -12,7 +12,7 @@ std::string fscnv(std::string_view text, std::size_t w)
     return field;
 }
 
-std::string cscnv(std::string_view field)
+std::string field_text(std::string_view field)
 {
     if (field.empty())
         return {};
@@ -22,12 +22,12 @@ std::string cscnv(std::string_view field)
     return std::string(field.substr(0, i + 1));
 }
 
-std::vector<std::string> acscnv(std::string_view fields, std::size_t w, std::size_t count)
+std::vector<std::string> field_texts(std::string_view fields, std::size_t w, std::size_t count)
 {
     std::vector<std::string> texts;
     texts.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
-        texts.push_back(cscnv(fields.substr(i * w, w)));
+        texts.push_back(field_text(fields.substr(i * w, w)));
     return texts;
 }
 

@@ -47,7 +47,7 @@ struct StressDialogs final : app::Dialogs {
         ++steps;
         // The real check: the data files are where the directory says, so no
         // dialog opens.
-        return s.cancel_at != 1 && ui::SET_DATDIR(dir) == 0;
+        return s.cancel_at != 1 && ui::find_data_dir(dir);
     }
     std::optional<std::string> choose_simulation() override
     {

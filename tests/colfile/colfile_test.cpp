@@ -28,7 +28,7 @@ namespace {
 
 // --- Golden files -------------------------------------------------------------------------------
 
-// One component with a one-character name, stored with the blank that cscnv keeps.
+// One component with a one-character name, stored with the blank that field_text keeps.
 COLUMN one_component_column()
 {
     COLUMN col = sample_column(1, 2, {"MATERIAL"}, {"MATERIAL", "MATERIAL"});
@@ -111,7 +111,7 @@ void PrintTo(const GoldenCase& c, std::ostream* os)
 UNITS one_character_units()
 {
     UNITS u = sample_units();
-    u.temp = "C "; // a one-character label as cscnv stores it
+    u.temp = "C "; // a one-character label as field_text stores it
     return u;
 }
 

@@ -178,6 +178,33 @@ INSTANTIATE_TEST_SUITE_P(All, Versions,
                                            VersionCase{fixture::Version::V6, true},
                                            VersionCase{fixture::Version::V8, true}));
 
+// The estimate of the stages' enthalpies is told by the warning's kind: once for a native
+// column, once for a ChemSep unit run without an enthalpy model, never for one run with it.
+TEST(Warnings, StageEnthalpyEstimateHasItsKind)
+{
+    const auto kinds = [](const fixture::Spec& spec) {
+        const auto r = dwsim::import_flowsheet(fixture::flowsheet_xml(spec));
+        EXPECT_TRUE(r.ok) << r.reason;
+        std::vector<std::string> texts;
+        for (const simdata::Warning& w : r.warnings)
+            if (w.kind == simdata::WarningKind::stage_enthalpies_estimated)
+                texts.push_back(w.text);
+        return texts;
+    };
+    fixture::Spec native;
+    EXPECT_EQ(kinds(native), std::vector<std::string>{"column \"Column 12\": stage enthalpies "
+                                                      "estimated with an ideal model"});
+    fixture::Spec chemsep;
+    chemsep.kind = fixture::Kind::ChemSep;
+    EXPECT_TRUE(kinds(chemsep).empty());
+    chemsep.chemsep_enthalpies = false;
+    const std::vector<std::string> without_model = kinds(chemsep);
+    ASSERT_EQ(without_model.size(), 1u);
+    EXPECT_NE(without_model[0].find("stage enthalpies estimated with an ideal model (ChemSep ran "
+                                    "without an enthalpy model)"),
+              std::string::npos);
+}
+
 // Units and signs: mol/s to kmol/s, kW to W with heat added positive, side
 // draws inside the stage flows, kJ/kmol to J/kmol for the streams.
 TEST(Mapping, UnitsSignsAndSideDraws)

@@ -86,7 +86,7 @@ TEST(Catalogue, InitialisationRefusesWhenNoFileWasOpened)
 {
     Layer l;
     simdata::ASPSIMFILE file;
-    EXPECT_EQ(l.data.tkinit(file, "."), simdata::Error::InitToolkit);
+    EXPECT_EQ(l.data.init_toolkit(file, "."), simdata::Error::InitToolkit);
     EXPECT_TRUE(l.tk.calls.empty());
 }
 

@@ -203,16 +203,16 @@ TEST(Extraction, TrayDuty)
     ASSERT_EQ(l.convert(), 0);
     auto& col = l.data.column();
     l.tk.profiles.erase("DUTY");
-    EXPECT_EQ(l.data.tktgetrayprops(col), simdata::Error::TrayHeatDuty);
+    EXPECT_EQ(l.data.read_stage_profiles(col), simdata::Error::TrayHeatDuty);
     l.tk.fill_column();
     l.tk.profiles.erase("B_TEMP");
-    EXPECT_EQ(l.data.tktgetrayprops(col), simdata::Error::TrayTemperature);
+    EXPECT_EQ(l.data.read_stage_profiles(col), simdata::Error::TrayTemperature);
     l.tk.fill_column();
     l.tk.profiles.erase("B_PRES");
-    EXPECT_EQ(l.data.tktgetrayprops(col), simdata::Error::TrayPressure);
+    EXPECT_EQ(l.data.read_stage_profiles(col), simdata::Error::TrayPressure);
     l.tk.fill_column();
     l.tk.profiles.erase("LIQ_ENTH");
-    EXPECT_EQ(l.data.tktgetrayprops(col), simdata::Error::TrayLiquidEnthalpy);
+    EXPECT_EQ(l.data.read_stage_profiles(col), simdata::Error::TrayLiquidEnthalpy);
 }
 
 TEST(Extraction, MissingLiquidFlowLeavesTheEarlierProfilesOnly)
@@ -222,7 +222,7 @@ TEST(Extraction, MissingLiquidFlowLeavesTheEarlierProfilesOnly)
     ASSERT_EQ(l.convert(), 0);
     auto& col = l.data.column();
     l.tk.profiles.erase("LIQ_FLOW");
-    EXPECT_EQ(l.data.tktgetrayprops(col), simdata::Error::TrayLiquidFlow);
+    EXPECT_EQ(l.data.read_stage_profiles(col), simdata::Error::TrayLiquidFlow);
     EXPECT_EQ(col.trays[2].duty, 802.0);
     EXPECT_EQ(col.trays[2].pres, 302.0);
     EXPECT_EQ(col.trays[2].liq_flow, 0.0);
@@ -320,7 +320,7 @@ TEST(Extraction, AcceptsTheLimitsExactly)
     l.tk.nstages = 300;
     l.tk.ncomponents = 100;
     ASSERT_EQ(l.open(), 0);
-    EXPECT_EQ(l.data.tkgetcolinfo(l.data.column()), simdata::Error::None);
+    EXPECT_EQ(l.data.read_column_info(l.data.column()), simdata::Error::None);
 }
 
 TEST(Units, EntropyComesFromTheFirstMoleSmxSet)
@@ -352,8 +352,8 @@ TEST(Units, FailureKeepsTheEntriesBefore)
     units.heat = "OLD";
     l.tk.labels["B_PRES"] = "P"; // a one-character label keeps one blank
     l.tk.profiles.erase("LIQ_ENTH");
-    ASSERT_EQ(l.data.tkgetcolinfo(l.data.column()), simdata::Error::None);
-    EXPECT_EQ(l.data.tkgetunits(l.data.column(), units), simdata::Error::UnitLiquidEnthalpy);
+    ASSERT_EQ(l.data.read_column_info(l.data.column()), simdata::Error::None);
+    EXPECT_EQ(l.data.read_units(l.data.column(), units), simdata::Error::UnitLiquidEnthalpy);
     EXPECT_EQ(units.flow, "KMOL/SEC");
     EXPECT_EQ(units.pres, "P ");
     EXPECT_EQ(units.enth, "OLD");

@@ -15,7 +15,7 @@ struct StreamLayer : Layer {
 
     StreamLayer() { stream.id = "S1"; }
     std::vector<Entry>& list() { return tk.streams["S1"]; }
-    simdata::i32 run() { return simdata::code(data.tkgetstrprop(stream, names)); }
+    simdata::i32 run() { return simdata::code(data.read_stream_properties(stream, names)); }
 };
 
 TEST(Streams, CompleteListFillsEveryField)

@@ -28,7 +28,7 @@ class Cscnv : public ::testing::TestWithParam<FieldCase> {};
 
 TEST_P(Cscnv, TrimsTrailingBlanksButKeepsTwoCharacters)
 {
-    EXPECT_EQ(simdata::cscnv(GetParam().field), GetParam().text);
+    EXPECT_EQ(simdata::field_text(GetParam().field), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -62,7 +62,7 @@ class Fscnv : public ::testing::TestWithParam<PadCase> {};
 
 TEST_P(Fscnv, PadsToTheWidthAndNeverCuts)
 {
-    EXPECT_EQ(simdata::fscnv(GetParam().text, GetParam().width), GetParam().field);
+    EXPECT_EQ(simdata::pad_field(GetParam().text, GetParam().width), GetParam().field);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -76,9 +76,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Acscnv, ConvertsEachFieldInOrder)
 {
     const std::string fields = "AB      CD      WXYZ    Q       ";
-    EXPECT_EQ(simdata::acscnv(fields, 8, 3), (std::vector<std::string>{"AB", "CD", "WXYZ"}));
-    EXPECT_EQ(simdata::acscnv(fields, 8, 4).back(), "Q ");
-    EXPECT_TRUE(simdata::acscnv(fields, 8, 0).empty());
+    EXPECT_EQ(simdata::field_texts(fields, 8, 3), (std::vector<std::string>{"AB", "CD", "WXYZ"}));
+    EXPECT_EQ(simdata::field_texts(fields, 8, 4).back(), "Q ");
+    EXPECT_TRUE(simdata::field_texts(fields, 8, 0).empty());
 }
 
 struct NormaliseCase {

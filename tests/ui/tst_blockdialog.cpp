@@ -84,7 +84,8 @@ void TestBlockDialog::lengu()
 {
     QFETCH(QByteArray, text);
     QFETCH(int, length);
-    QCOMPARE(ui::LENGU(std::string_view(text.constData(), std::size_t(text.size()))), length);
+    QCOMPARE(ui::trimmed_length(std::string_view(text.constData(), std::size_t(text.size()))),
+             length);
 }
 
 void TestBlockDialog::entries_data()
@@ -203,24 +204,24 @@ void TestBlockDialog::elements()
 void TestBlockDialog::results_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::addColumn<int>("pick"); // row to select first, -1 for none
-    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("pick");      // row to select first, -1 for none
+    QTest::addColumn<bool>("accepted"); // closed by "OK"
     QTest::addColumn<int>("selection");
-    QTest::newRow("OK untouched") << QStringLiteral("ok") << -1 << 0 << 1;
-    QTest::newRow("third, OK") << QStringLiteral("ok") << 2 << 0 << 3;
-    QTest::newRow("third, Enter") << QStringLiteral("enter") << 2 << 0 << 3;
-    QTest::newRow("Alt+O") << QStringLiteral("alt-o") << 1 << 0 << 2;
-    QTest::newRow("double click on the fourth") << QStringLiteral("double") << 3 << 0 << 4;
-    QTest::newRow("Cancel") << QStringLiteral("cancel") << 2 << -1 << 3;
-    QTest::newRow("Alt+C") << QStringLiteral("alt-c") << -1 << -1 << 1;
-    QTest::newRow("close control") << QStringLiteral("close") << 1 << -1 << 2;
+    QTest::newRow("OK untouched") << QStringLiteral("ok") << -1 << true << 1;
+    QTest::newRow("third, OK") << QStringLiteral("ok") << 2 << true << 3;
+    QTest::newRow("third, Enter") << QStringLiteral("enter") << 2 << true << 3;
+    QTest::newRow("Alt+O") << QStringLiteral("alt-o") << 1 << true << 2;
+    QTest::newRow("double click on the fourth") << QStringLiteral("double") << 3 << true << 4;
+    QTest::newRow("Cancel") << QStringLiteral("cancel") << 2 << false << 3;
+    QTest::newRow("Alt+C") << QStringLiteral("alt-c") << -1 << false << 1;
+    QTest::newRow("close control") << QStringLiteral("close") << 1 << false << 2;
 }
 
 void TestBlockDialog::results()
 {
     QFETCH(QString, how);
     QFETCH(int, pick);
-    QFETCH(int, status);
+    QFETCH(bool, accepted);
     QFETCH(int, selection);
     bool missed = false;
     dialogs::when_shown<ui::BlockDialog>(
@@ -250,7 +251,7 @@ void TestBlockDialog::results()
         },
         &missed);
     int chosen = -99;
-    QCOMPARE(ui::SELECT_BLOCK(int(kNames.size()), kNames, kTypes, chosen), status);
+    QCOMPARE(ui::choose_block(int(kNames.size()), kNames, kTypes, chosen), accepted);
     QVERIFY(!missed);
     QCOMPARE(chosen, selection);
 }
@@ -304,7 +305,7 @@ void TestBlockDialog::more_blocks_than_the_list_held()
         },
         &missed);
     int chosen = 0;
-    QCOMPARE(ui::SELECT_BLOCK(60, names, types, chosen), 0);
+    QVERIFY(ui::choose_block(60, names, types, chosen));
     QVERIFY(!missed);
     QCOMPARE(chosen, 60);
 }
@@ -321,7 +322,7 @@ void TestBlockDialog::empty_catalogue_cannot_be_confirmed()
         },
         &missed);
     int chosen = 0;
-    QCOMPARE(ui::SELECT_BLOCK(0, {}, {}, chosen), -1);
+    QVERIFY(!ui::choose_block(0, {}, {}, chosen));
     QVERIFY(!missed);
     QVERIFY(!ok_enabled);
 }
@@ -354,7 +355,7 @@ void TestBlockDialog::help_opens_beside_the_dialog()
         },
         &missed);
     int chosen = 0;
-    QCOMPARE(ui::SELECT_BLOCK(int(kNames.size()), kNames, kTypes, chosen), 0);
+    QVERIFY(ui::choose_block(int(kNames.size()), kNames, kTypes, chosen));
     QVERIFY(!missed);
     QVERIFY(dialog_stayed);
     QCOMPARE(while_open.size(), 2);

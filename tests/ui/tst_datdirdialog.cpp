@@ -93,13 +93,13 @@ void TestDatDir::check_data()
     QTest::addColumn<bool>("units");
     QTest::addColumn<bool>("propnu");
     QTest::addColumn<QString>("suffix"); // appended to the directory text
-    QTest::addColumn<int>("status");
-    QTest::newRow("both files") << true << true << QString() << 0;
-    QTest::newRow("RCUNITS.DAT only") << true << false << QString() << -1;
-    QTest::newRow("RCPROPNU.DAT only") << false << true << QString() << -1;
-    QTest::newRow("neither") << false << false << QString() << -1;
-    QTest::newRow("ends in a separator (doubled)") << true << true << kSep << 0;
-    QTest::newRow("trailing blanks") << true << true << QStringLiteral("   ") << 0;
+    QTest::addColumn<bool>("found");
+    QTest::newRow("both files") << true << true << QString() << true;
+    QTest::newRow("RCUNITS.DAT only") << true << false << QString() << false;
+    QTest::newRow("RCPROPNU.DAT only") << false << true << QString() << false;
+    QTest::newRow("neither") << false << false << QString() << false;
+    QTest::newRow("ends in a separator (doubled)") << true << true << kSep << true;
+    QTest::newRow("trailing blanks") << true << true << QStringLiteral("   ") << true;
 }
 
 void TestDatDir::check()
@@ -107,12 +107,12 @@ void TestDatDir::check()
     QFETCH(bool, units);
     QFETCH(bool, propnu);
     QFETCH(QString, suffix);
-    QFETCH(int, status);
+    QFETCH(bool, found);
     const QString dir = tmp_.path() + QStringLiteral("/data");
     put_data_files(dir, units, propnu);
     std::string text = native(dir) + suffix.toStdString();
     const std::string before = text;
-    QCOMPARE(ui::CHECK_DATDIR(text), status);
+    QCOMPARE(ui::check_data_dir(text), found);
     QCOMPARE(text, before);
 }
 
@@ -125,7 +125,7 @@ void TestDatDir::files_in_current_directory()
         d->reject();
     });
     std::string dir = "  "; // blank: the current directory
-    QCOMPARE(ui::SET_DATDIR(dir), 0);
+    QVERIFY(ui::find_data_dir(dir));
     QCOMPARE(dir, std::string("."));
     QVERIFY(!shown);
 }
@@ -136,7 +136,7 @@ void TestDatDir::files_under_asptop()
     put_data_files(asptop + QStringLiteral("/TOOLKIT"));
     qputenv("ASPTOP", (QDir::toNativeSeparators(asptop) + QStringLiteral("   ")).toLocal8Bit());
     std::string dir = ".";
-    QCOMPARE(ui::SET_DATDIR(dir), 0);
+    QVERIFY(ui::find_data_dir(dir));
     QCOMPARE(dir, native(asptop) + kSep.toStdString() + "TOOLKIT");
 }
 
@@ -151,7 +151,7 @@ void TestDatDir::asptop_unset_opens_dialog_on_the_data_directory()
         },
         &missed);
     std::string dir = ".";
-    QCOMPARE(ui::SET_DATDIR(dir), -1);
+    QVERIFY(!ui::find_data_dir(dir));
     QVERIFY(!missed);
     // A bare separator and "TOOLKIT" names no folder: the field keeps the
     // data directory in use.
@@ -228,7 +228,7 @@ void TestDatDir::ok_rejects_directory_without_files_then_enter_accepts()
         },
         &missed, false);
     std::string dir = "nowhere";
-    QCOMPARE(ui::SET_USER_DATDIR(dir), 0);
+    QVERIFY(ui::ask_data_dir(dir));
     QVERIFY(!missed);
     QCOMPARE(message, QStringLiteral("DAT files not found in specified location"));
     QVERIFY(dialog_open_under_message);
@@ -246,7 +246,7 @@ void TestDatDir::empty_field_means_current_directory()
         },
         &missed);
     std::string dir = "nowhere";
-    QCOMPARE(ui::SET_USER_DATDIR(dir), 0);
+    QVERIFY(ui::ask_data_dir(dir));
     QVERIFY(!missed);
     QCOMPARE(dir, std::string("."));
 }
@@ -262,7 +262,7 @@ void TestDatDir::close_control_cancels_keeping_typed_text()
         },
         &missed);
     std::string dir = "before";
-    QCOMPARE(ui::SET_USER_DATDIR(dir), -1);
+    QVERIFY(!ui::ask_data_dir(dir));
     QVERIFY(!missed);
     QCOMPARE(dir, std::string("typed"));
 }

@@ -167,7 +167,7 @@ void TestErrorBox::closes()
                 box->close();
         },
         &missed);
-    ui::REPERRX(30113);
+    ui::show_error(30113);
     QVERIFY(!missed);
 }
 

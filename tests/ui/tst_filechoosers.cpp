@@ -95,15 +95,14 @@ void TestFileChoosers::choose()
             static_cast<QDialog*>(chooser)->accept();
         },
         &missed);
-    std::string chosen = "left over";
-    const int status = open ? ui::GET_SUMPATH(chosen) : ui::GET_COLPATH(chosen);
+    const std::optional<std::string> chosen =
+        open ? ui::choose_simulation_file() : ui::choose_output_file();
     QVERIFY(!missed);
     if (file.isEmpty()) {
-        QCOMPARE(status, -1);
-        QVERIFY(chosen.empty());
+        QVERIFY(!chosen);
     } else {
-        QCOMPARE(status, 0);
-        QCOMPARE(QString::fromStdString(chosen), QDir::toNativeSeparators(path));
+        QVERIFY(chosen);
+        QCOMPARE(QString::fromStdString(*chosen), QDir::toNativeSeparators(path));
     }
 }
 
@@ -126,8 +125,7 @@ void TestFileChoosers::open_refuses_a_missing_file()
             chooser->reject();
         },
         &missed);
-    std::string chosen;
-    QCOMPARE(ui::GET_SUMPATH(chosen), -1);
+    QVERIFY(!ui::choose_simulation_file());
     QVERIFY(!missed);
     QVERIFY(still_open);
     QVERIFY(warned);
@@ -148,8 +146,7 @@ void TestFileChoosers::open_chooser_remembers_folder_and_filter()
         chooser->selectFile(dir.filePath(QStringLiteral("RUN.SUM")));
         static_cast<QDialog*>(chooser)->accept();
     });
-    std::string chosen;
-    QCOMPARE(ui::GET_SUMPATH(chosen), 0);
+    QVERIFY(ui::choose_simulation_file());
 
     // The next chooser, as in a later session, opens where the last one ended.
     QString folder, filter;
@@ -158,7 +155,7 @@ void TestFileChoosers::open_chooser_remembers_folder_and_filter()
         filter = chooser->selectedNameFilter();
         chooser->reject();
     });
-    QCOMPARE(ui::GET_SUMPATH(chosen), -1);
+    QVERIFY(!ui::choose_simulation_file());
     QCOMPARE(folder, QDir(dir.path()).absolutePath());
     QCOMPARE(filter, summaries);
     // A cancel forgets nothing.
@@ -176,11 +173,11 @@ void TestFileChoosers::save_chooser_offers_the_suggested_file()
         offered = chooser->selectedFiles().value(0);
         static_cast<QDialog*>(chooser)->accept();
     });
-    std::string chosen;
-    QCOMPARE(ui::GET_COLPATH(chosen, nullptr, suggestion), 0);
+    const std::optional<std::string> chosen = ui::choose_output_file(nullptr, suggestion);
+    QVERIFY(chosen);
     QCOMPARE(folder, QDir(dir.path()).absolutePath());
     QCOMPARE(QFileInfo(offered).fileName(), QStringLiteral("DEBUT.COL"));
-    QCOMPARE(QString::fromStdString(chosen), QDir::toNativeSeparators(suggestion));
+    QCOMPARE(QString::fromStdString(*chosen), QDir::toNativeSeparators(suggestion));
 }
 
 QTEST_MAIN(TestFileChoosers)

@@ -70,14 +70,14 @@ void TestHelpWindow::topics()
 {
     QFETCH(QString, topic);
     QFETCH(QString, shown);
-    ui::HelpWindow* w = ui::HYPER_HELP(topic.toStdString());
+    ui::HelpWindow* w = ui::open_help_window(topic.toStdString());
     QCOMPARE(w->topic(), shown);
     QVERIFY(!w->browser()->toPlainText().trimmed().isEmpty());
 }
 
 void TestHelpWindow::window()
 {
-    ui::HelpWindow* w = ui::HYPER_HELP("CONTENTS");
+    ui::HelpWindow* w = ui::open_help_window("CONTENTS");
     QVERIFY(!w->isModal());
     QCOMPARE(w->windowTitle(), QStringLiteral("Help"));
     QVERIFY(!w->windowIcon().isNull());
@@ -128,7 +128,7 @@ void TestHelpWindow::opens_centred_over_its_window_and_on_the_screen()
     over.move(place.topLeft());
     over.show();
     QVERIFY(QTest::qWaitForWindowExposed(&over));
-    ui::HelpWindow* w = ui::HYPER_HELP("CONTENTS", &over);
+    ui::HelpWindow* w = ui::open_help_window("CONTENTS", &over);
     QVERIFY(QTest::qWaitForWindowExposed(w));
     QVERIFY2(screen.contains(w->frameGeometry()),
              qPrintable(QStringLiteral("%1,%2 %3x%4")
@@ -156,8 +156,8 @@ void TestHelpWindow::each_call_opens_a_new_window()
 
 void TestHelpWindow::exit_closes_only_its_window()
 {
-    ui::HelpWindow* first = ui::HYPER_HELP("CONTENTS");
-    ui::HelpWindow* second = ui::HYPER_HELP("COL_SELBLOCK");
+    ui::HelpWindow* first = ui::open_help_window("CONTENTS");
+    ui::HelpWindow* second = ui::open_help_window("COL_SELBLOCK");
     QPointer<ui::HelpWindow> gone(first);
     first->exitAction()->trigger();
     QTRY_VERIFY(gone.isNull()); // closed and deleted
@@ -166,7 +166,7 @@ void TestHelpWindow::exit_closes_only_its_window()
 
 void TestHelpWindow::back_and_history()
 {
-    ui::HelpWindow* w = ui::HYPER_HELP("CONTENTS");
+    ui::HelpWindow* w = ui::open_help_window("CONTENTS");
     // Following a link: its address is taken relative to the page shown.
     const auto follow = [w](const char* href) {
         w->browser()->setSource(w->browser()->source().resolved(QUrl(QString::fromLatin1(href))));

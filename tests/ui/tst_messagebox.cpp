@@ -179,7 +179,7 @@ void TestMessageBox::closes()
                 box->close();
         },
         &missed);
-    ui::MSG_BOX(1, "ZORVA file saved successfully", " ", " ");
+    ui::show_message(1, "ZORVA file saved successfully", " ", " ");
     QVERIFY(!missed);
     QVERIFY(QApplication::activeModalWidget() == nullptr);
 }

@@ -143,7 +143,7 @@ TEST_F(Search, NonAsciiDirectoryAndDocumentPath)
 
 TEST_F(Search, DataDirectoryOfTheLastInitIsSearchedAtTheNextOpen)
 {
-    tsupport::TempFolder data("tkinit");
+    tsupport::TempFolder data("init_toolkit");
     put_library(data.path());
     toolkit::VendorToolkit vendor;
     i32 status = 0;

@@ -15,8 +15,8 @@ namespace ui {
 AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("aboutBox"));
-    SEL_FONT_SIZE(*this);
-    SET_STYLE(*this);
+    use_dialog_font(*this);
+    use_dialog_style(*this);
     setWindowTitle(QStringLiteral("About Kelvask - Tessaline"));
 
     Form form(*this);

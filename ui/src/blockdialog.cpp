@@ -30,7 +30,7 @@ constexpr int kOpeningRows = 15;
 const QString kSizeKey = QStringLiteral("blockDialog/size");
 } // namespace
 
-int LENGU(std::string_view text)
+int trimmed_length(std::string_view text)
 {
     const auto last = text.find_last_not_of(std::string_view(" \0", 2));
     return last == std::string_view::npos ? 1 : static_cast<int>(last) + 1;
@@ -52,8 +52,8 @@ BlockDialog::BlockDialog(int count, const std::vector<std::string>& names,
     // A dialog to resize, not to maximise: it has no maximise button.
     setObjectName(QStringLiteral("blockDialog"));
     setWindowTitle(QStringLiteral("Select Block"));
-    SEL_FONT_SIZE(*this);
-    SET_STYLE(*this);
+    use_dialog_font(*this);
+    use_dialog_style(*this);
 
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     f1->setObjectName(QStringLiteral("helpKey"));
@@ -147,12 +147,12 @@ int BlockDialog::selection() const
 
 void BlockDialog::open_help()
 {
-    HYPER_HELP("COL_SELBLOCK", this);
+    open_help_window("COL_SELBLOCK", this);
 }
 
-int SELECT_BLOCK(int count, const std::vector<std::string>& names,
-                 const std::vector<std::string>& types, int& selection, QWidget* parent,
-                 const std::vector<std::string>& full_names, const std::vector<std::string>& marks)
+bool choose_block(int count, const std::vector<std::string>& names,
+                  const std::vector<std::string>& types, int& selection, QWidget* parent,
+                  const std::vector<std::string>& full_names, const std::vector<std::string>& marks)
 {
     BlockDialog dialog(count, names, types, parent, full_names, selection, marks);
     selection = 1;
@@ -160,7 +160,7 @@ int SELECT_BLOCK(int count, const std::vector<std::string>& names,
     const int result = dialog.exec();
     if (dialog.list()->currentRow() >= 0)
         selection = dialog.selection();
-    return result == QDialog::Accepted && dialog.list()->count() > 0 ? 0 : -1;
+    return result == QDialog::Accepted && dialog.list()->count() > 0;
 }
 
 } // namespace ui

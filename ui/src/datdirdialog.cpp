@@ -17,6 +17,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <utility>
 
 namespace ui {
 
@@ -28,19 +29,19 @@ constexpr int kCursorRoom = 4;
 constexpr int kFieldMaxLength = 32767;
 } // namespace
 
-int CHECK_DATDIR(std::string& dir)
+bool check_data_dir(std::string& dir)
 {
     if (dir.find_first_not_of(' ') == std::string::npos)
         dir = ".";
-    return simdata::holds_data_files(dir) ? 0 : -1;
+    return simdata::holds_data_files(dir);
 }
 
-int SET_DATDIR(std::string& dir, QWidget* parent)
+bool find_data_dir(std::string& dir, QWidget* parent)
 {
     const std::vector<std::string> candidates = simdata::data_dir_candidates(dir);
     if (const auto found = simdata::first_data_dir(candidates)) {
         dir = *found;
-        return 0;
+        return true;
     }
     // The dialog opens showing the ASPTOP candidate that failed; with ASPTOP
     // unset that candidate is a bare separator and "TOOLKIT", which names no
@@ -48,17 +49,17 @@ int SET_DATDIR(std::string& dir, QWidget* parent)
     const std::string bare_toolkit = std::string(1, simdata::kPathSeparator) + "TOOLKIT";
     if (candidates[1] != bare_toolkit)
         dir = candidates[1];
-    return SET_USER_DATDIR(dir, parent);
+    return ask_data_dir(dir, parent);
 }
 
-int SET_USER_DATDIR(std::string& dir, QWidget* parent)
+bool ask_data_dir(std::string& dir, QWidget* parent)
 {
     DatDirDialog dialog(dir, parent);
     dialog.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
-    return dialog.exec() == QDialog::Accepted ? 0 : -1;
+    return dialog.exec() == QDialog::Accepted;
 }
 
-int BROWSE_FOR_FOLDER(const QString& title, std::string& folder, QWidget* parent)
+std::optional<std::string> choose_folder(const QString& title, QWidget* parent)
 {
     QFileDialog chooser(parent, title);
     chooser.setObjectName(QStringLiteral("folderChooser"));
@@ -68,17 +69,16 @@ int BROWSE_FOR_FOLDER(const QString& title, std::string& folder, QWidget* parent
     chooser.setAcceptMode(QFileDialog::AcceptOpen);
     chooser.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
-        return 1;
-    folder = QDir::toNativeSeparators(chooser.selectedFiles().constFirst()).toStdString();
-    return 0;
+        return std::nullopt;
+    return QDir::toNativeSeparators(chooser.selectedFiles().constFirst()).toStdString();
 }
 
 DatDirDialog::DatDirDialog(std::string& dir, QWidget* parent) : QDialog(parent), dir_(dir)
 {
     setObjectName(QStringLiteral("datDirDialog"));
     setWindowTitle(QStringLiteral("Location of DAT Files"));
-    SEL_FONT_SIZE(*this);
-    SET_STYLE(*this);
+    use_dialog_font(*this);
+    use_dialog_style(*this);
 
     Form form(*this);
     form.open_group(QString());
@@ -131,7 +131,7 @@ DatDirDialog::DatDirDialog(std::string& dir, QWidget* parent) : QDialog(parent),
             [this](const QString& text) { dir_ = text.toStdString(); });
     connect(browse_, &QPushButton::clicked, this, [this] { browse(); });
     connect(ok_, &QPushButton::clicked, this, [this] {
-        if (CHK_USER_DATDIR() == 0)
+        if (check_typed_dir())
             accept();
     });
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
@@ -145,20 +145,19 @@ void DatDirDialog::show_dir()
 
 void DatDirDialog::browse()
 {
-    BROWSE_FOR_FOLDER(QStringLiteral("Browse for DAT folder"), dir_, this);
+    if (auto folder = choose_folder(QStringLiteral("Browse for DAT folder"), this))
+        dir_ = std::move(*folder);
     show_dir();
 }
 
-int DatDirDialog::CHK_USER_DATDIR()
+bool DatDirDialog::check_typed_dir()
 {
     dir_ = field_->text().toStdString();
-    const int status = CHECK_DATDIR(dir_);
+    const bool found = check_data_dir(dir_);
     show_dir();
-    if (status != 0) {
-        MSG_BOX(1, "DAT files not found in specified location", " ", " ", this);
-        return 1;
-    }
-    return 0;
+    if (!found)
+        show_message(1, "DAT files not found in specified location", " ", " ", this);
+    return found;
 }
 
 } // namespace ui

@@ -33,7 +33,7 @@ ErrorBox::ErrorBox(std::int32_t number, const QString& detail, QWidget* parent) 
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void REPERRX(std::int32_t number, QWidget* parent)
+void show_error(std::int32_t number, QWidget* parent)
 {
     show_error(number, {}, parent);
 }

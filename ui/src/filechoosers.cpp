@@ -52,18 +52,18 @@ void recall(QFileDialog& chooser, const Memory& memory)
         chooser.selectNameFilter(filter);
 }
 
-int choose(QFileDialog& chooser, std::string& path, const Memory& memory)
+std::optional<std::string> choose(QFileDialog& chooser, const Memory& memory)
 {
-    path.clear();
+    std::string path;
     if (chooser.exec() == QDialog::Accepted && !chooser.selectedFiles().isEmpty())
         path = QDir::toNativeSeparators(chooser.selectedFiles().constFirst()).toStdString();
     if (path.empty())
-        return -1;
+        return std::nullopt;
     QSettings settings;
     if (!memory.folder_key.isEmpty())
         settings.setValue(memory.folder_key, chooser.directory().absolutePath());
     settings.setValue(memory.filter_key, chooser.selectedNameFilter());
-    return 0;
+    return path;
 }
 
 } // namespace
@@ -100,14 +100,14 @@ std::unique_ptr<QFileDialog> make_colpath_chooser(QWidget* parent)
     return make_chooser(parent, kColPathTitle, colpath_filters(), false);
 }
 
-int GET_SUMPATH(std::string& path, QWidget* parent)
+std::optional<std::string> choose_simulation_file(QWidget* parent)
 {
     const auto chooser = make_sumpath_chooser(parent);
     recall(*chooser, kSumPathMemory);
-    return choose(*chooser, path, kSumPathMemory);
+    return choose(*chooser, kSumPathMemory);
 }
 
-int GET_COLPATH(std::string& path, QWidget* parent, const QString& suggestion)
+std::optional<std::string> choose_output_file(QWidget* parent, const QString& suggestion)
 {
     const auto chooser = make_colpath_chooser(parent);
     recall(*chooser, kColPathMemory);
@@ -117,7 +117,7 @@ int GET_COLPATH(std::string& path, QWidget* parent, const QString& suggestion)
             chooser->setDirectory(suggested.dir());
         chooser->selectFile(suggested.fileName());
     }
-    return choose(*chooser, path, kColPathMemory);
+    return choose(*chooser, kColPathMemory);
 }
 
 } // namespace ui

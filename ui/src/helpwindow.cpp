@@ -39,7 +39,7 @@ HelpWindow::HelpWindow(const QString& topic, QWidget* parent) : QMainWindow(pare
     setObjectName(QStringLiteral("helpWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Help"));
-    SEL_FONT_SIZE(*this);
+    use_dialog_font(*this);
     setWindowIcon(resources::HELP_ICON());
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -142,7 +142,7 @@ void place_over(QWidget& window, const QWidget* over)
     window.move(place.topLeft());
 }
 
-HelpWindow* HYPER_HELP(std::string_view topic, QWidget* over)
+HelpWindow* open_help_window(std::string_view topic, QWidget* over)
 {
     auto* window = new HelpWindow(shown(topic));
     if (!over)
@@ -154,7 +154,7 @@ HelpWindow* HYPER_HELP(std::string_view topic, QWidget* over)
 
 void open_help_contents(QWidget* over)
 {
-    HYPER_HELP("CONTENTS", over);
+    open_help_window("CONTENTS", over);
 }
 
 void close_help_windows()

@@ -22,8 +22,8 @@ QString third_party_notices()
 LicencesBox::LicencesBox(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("licencesBox"));
-    SEL_FONT_SIZE(*this);
-    SET_STYLE(*this);
+    use_dialog_font(*this);
+    use_dialog_style(*this);
     setWindowTitle(QStringLiteral("Licences"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 

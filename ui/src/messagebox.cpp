@@ -19,8 +19,8 @@ MessageBox::MessageBox(int count, std::string_view line1, std::string_view line2
 {
     setObjectName(QStringLiteral("msgBox"));
     setWindowTitle(QStringLiteral("File Converter Message"));
-    SEL_FONT_SIZE(*this);
-    SET_STYLE(*this);
+    use_dialog_font(*this);
+    use_dialog_style(*this);
 
     Form form(*this);
     const QStringList all{shown(line1), shown(line2), shown(line3)};
@@ -37,8 +37,8 @@ MessageBox::MessageBox(const std::string& path, const std::vector<std::string>& 
 {
     setObjectName(QStringLiteral("msgBox"));
     setWindowTitle(QStringLiteral("File Converter Message"));
-    SEL_FONT_SIZE(*this);
-    SET_STYLE(*this);
+    use_dialog_font(*this);
+    use_dialog_style(*this);
 
     Form form(*this);
     // The message as it always reads, then where the file went.
@@ -98,8 +98,8 @@ void show_saved(const std::string& path, const std::vector<std::string>& warning
     box.exec();
 }
 
-void MSG_BOX(int count, std::string_view line1, std::string_view line2, std::string_view line3,
-             QWidget* parent)
+void show_message(int count, std::string_view line1, std::string_view line2, std::string_view line3,
+                  QWidget* parent)
 {
     MessageBox box(count, line1, line2, line3, parent);
     box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);

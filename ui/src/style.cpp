@@ -10,7 +10,7 @@
 
 namespace ui {
 
-void SEL_FONT_SIZE(QWidget& window)
+void use_dialog_font(QWidget& window)
 {
     QFont font = QApplication::font("QDialog");
     if (font.pointSizeF() > 0)
@@ -20,7 +20,7 @@ void SEL_FONT_SIZE(QWidget& window)
     window.setFont(font);
 }
 
-void SET_STYLE(QWidget& window)
+void use_dialog_style(QWidget& window)
 {
     // Dark upper and left edges, light lower and right ones: a panel pressed one
     // pixel into the window, whatever widget style the platform draws with.

@@ -186,10 +186,11 @@ ColumnViewer::ColumnViewer(colfile::ColumnData contents, const QString& path, QW
     copy->setObjectName(QStringLiteral("copyAction"));
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     QAction* viewer_help = help->addAction(QStringLiteral("&Column Viewer Help"), this,
-                                           [this] { ui::HYPER_HELP("VIEWER", this); });
+                                           [this] { ui::open_help_window("VIEWER", this); });
     viewer_help->setShortcut(QKeySequence(Qt::Key_F1));
     viewer_help->setObjectName(QStringLiteral("viewerHelpAction"));
-    help->addAction(QStringLiteral("C&ontents"), this, [this] { ui::HYPER_HELP("CONTENTS", this); })
+    help->addAction(QStringLiteral("C&ontents"), this,
+                    [this] { ui::open_help_window("CONTENTS", this); })
         ->setObjectName(QStringLiteral("helpContentsAction"));
 
     statusBar();

@@ -76,8 +76,21 @@ QString markers_caption(const simdata::COLUMN& col)
 ProfileView::ProfileView(const colfile::ColumnData& contents, QWidget* parent)
     : QWidget(parent), column_(contents.column)
 {
-    const simdata::COLUMN& column = contents.column;
-    const simdata::UNITS& u = contents.units;
+    auto* splitter = new QSplitter;
+    splitter->addWidget(makeChartArea(contents.units));
+    splitter->addWidget(makeComponentChooser());
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 0);
+    splitter->setCollapsible(1, false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(splitter);
+
+    plotCompositions();
+}
+
+QWidget* ProfileView::makeChartArea(const simdata::UNITS& u)
+{
     struct Spec {
         QString title, quantity;
         std::string unit;
@@ -121,9 +134,9 @@ ProfileView::ProfileView(const colfile::ColumnData& contents, QWidget* parent)
         c.quantity = quantity;
         c.unit = text(unit);
         c.with_zero = with_zero;
-        c.stages = int(column.trays.size());
-        c.feed_stages = stages_of(column.feeds, column.feed_stage);
-        c.product_stages = stages_of(column.products, column.product_stage);
+        c.stages = int(column_.trays.size());
+        c.feed_stages = stages_of(column_.feeds, column_.feed_stage);
+        c.product_stages = stages_of(column_.products, column_.product_stage);
         return c;
     };
 
@@ -134,7 +147,7 @@ ProfileView::ProfileView(const colfile::ColumnData& contents, QWidget* parent)
     auto* rows = new QVBoxLayout(chart_area_);
     rows->setContentsMargins(6, 4, 6, 4);
     rows->setSpacing(6);
-    caption_ = new QLabel(markers_caption(column));
+    caption_ = new QLabel(markers_caption(column_));
     caption_->setObjectName(QStringLiteral("markerCaption"));
     caption_->setWordWrap(true);
     rows->addWidget(caption_);
@@ -158,7 +171,7 @@ ProfileView::ProfileView(const colfile::ColumnData& contents, QWidget* parent)
         ChartContent c = content(spec.title, spec.quantity, spec.unit, spec.with_zero);
         for (const Curve& curve : spec.curves)
             c.series.push_back(
-                {curve.name, values(column, curve.value), component_style(int(c.series.size()))});
+                {curve.name, values(column_, curve.value), component_style(int(c.series.size()))});
         add(new PlotWidget(std::move(c)));
     }
     // The two composition charts plot the same components: one legend below
@@ -184,7 +197,11 @@ ProfileView::ProfileView(const colfile::ColumnData& contents, QWidget* parent)
     scroll->setObjectName(QStringLiteral("chartScroll"));
     scroll->setWidgetResizable(true);
     scroll->setWidget(chart_area_);
+    return scroll;
+}
 
+QWidget* ProfileView::makeComponentChooser()
+{
     auto* side = new QWidget;
     auto* side_layout = new QVBoxLayout(side);
     side_layout->setContentsMargins(4, 4, 4, 4);
@@ -212,8 +229,8 @@ ProfileView::ProfileView(const colfile::ColumnData& contents, QWidget* parent)
     side_layout->addLayout(buttons);
     int widest = 0;
     const QFontMetrics fm(chooser_->font());
-    for (std::size_t c = 0; c < column.comp_names.size(); ++c) {
-        const QString name = text(column.comp_names[c]);
+    for (std::size_t c = 0; c < column_.comp_names.size(); ++c) {
+        const QString name = text(column_.comp_names[c]);
         auto* item = new QListWidgetItem(name, chooser_);
         item->setToolTip(name);
         item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
@@ -232,18 +249,7 @@ ProfileView::ProfileView(const colfile::ColumnData& contents, QWidget* parent)
         setShownComponents(every);
     });
     connect(none, &QPushButton::clicked, this, [this] { setShownComponents({}); });
-
-    auto* splitter = new QSplitter;
-    splitter->addWidget(scroll);
-    splitter->addWidget(side);
-    splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 0);
-    splitter->setCollapsible(1, false);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(splitter);
-
-    plotCompositions();
+    return side;
 }
 
 ProfileView::~ProfileView() = default;

@@ -51,6 +51,10 @@ class ProfileView : public QWidget {
     void componentsChosen();
 
   private:
+    /// The charts in a scrolling area, with the markers' caption above them.
+    QWidget* makeChartArea(const simdata::UNITS& units);
+    /// The list of components to plot, with its buttons.
+    QWidget* makeComponentChooser();
     void plotCompositions();
     void sayShown();
 

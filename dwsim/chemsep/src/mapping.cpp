@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 namespace dwsim::chemsep {
@@ -243,25 +244,11 @@ void feed_phase_enthalpies(const SepColumn& c, std::vector<double>& hv, std::vec
             hv[k] = hl[k] = not_stored;
 }
 
-} // namespace
-
-Outcome<ColumnResult> map_column(const SepColumn& c, const Flowsheet& f,
-                                 std::vector<std::string>* warnings)
+/// The stage flows as DWSIM holds them: the side draws inside the stages, the condenser's and
+/// the reboiler's products in their phases, and each stage's feed.
+void map_stage_flows(const SepColumn& c, ColumnResult& r)
 {
-    const auto order_or = component_order(c, f);
-    if (const auto* reason = std::get_if<std::string>(&order_or))
-        return *reason;
-    const auto& order = std::get<std::vector<std::size_t>>(order_or);
-    const std::size_t nc = f.names.size();
-    const int n = c.stages;
-    const auto N = static_cast<std::size_t>(n);
-    const bool condenser_product_liquid = c.condenser == 1 || c.condenser == 4;
-
-    ColumnResult r;
-    r.compounds = f.names;
-    r.temperature = c.temperature;
-    r.pressure = c.pressure;
-    r.duty = c.duty;
+    const auto N = static_cast<std::size_t>(c.stages);
     r.liquid_flow = c.liquid_flow;
     r.vapour_flow = c.vapour_flow;
     for (std::size_t k = 0; k < c.side_draws.size(); ++k) {
@@ -269,7 +256,7 @@ Outcome<ColumnResult> map_column(const SepColumn& c, const Flowsheet& f,
         const double flow = c.side_streams[k].flow;
         (c.side_draws[k].vapour ? r.vapour_flow : r.liquid_flow)[s] += flow;
     }
-    if (condenser_product_liquid) {
+    if (c.condenser == 1 || c.condenser == 4) {
         // Stage 1's printed vapour flow is the liquid distillate.
         r.liquid_flow[0] += c.vapour_flow[0];
         r.vapour_flow[0] -= c.vapour_flow[0];
@@ -282,18 +269,23 @@ Outcome<ColumnResult> map_column(const SepColumn& c, const Flowsheet& f,
     r.feed_flow.assign(N, 0.0);
     for (std::size_t k = 0; k < c.feeds.size(); ++k)
         r.feed_flow[static_cast<std::size_t>(c.feeds[k].stage - 1)] += c.feed_streams[k].flow;
+}
 
+/// The stages' enthalpies and entropies, where ChemSep computed them, and a warning when they
+/// are relative to another state than DWSIM's. Returns whether ChemSep computed any.
+bool map_stage_energies(const SepColumn& c, ColumnResult& r, std::vector<std::string>* warnings)
+{
     // ChemSep prints zeros for every stage when it computes no enthalpies: leave them unstored.
     const bool any_enthalpy =
         std::ranges::any_of(c.vapour_enthalpy, [](double v) { return v != 0.0; }) ||
         std::ranges::any_of(c.liquid_enthalpy, [](double v) { return v != 0.0; });
-    if (any_enthalpy) {
-        r.liquid_enthalpy = c.liquid_enthalpy;
-        r.vapour_enthalpy = c.vapour_enthalpy;
-        r.liquid_entropy = c.liquid_entropy;
-        r.vapour_entropy = c.vapour_entropy;
-    }
-    if (warnings && any_enthalpy &&
+    if (!any_enthalpy)
+        return false;
+    r.liquid_enthalpy = c.liquid_enthalpy;
+    r.vapour_enthalpy = c.vapour_enthalpy;
+    r.liquid_entropy = c.liquid_entropy;
+    r.vapour_entropy = c.vapour_entropy;
+    if (warnings &&
         (c.liquid_reference || c.formation_enthalpies || c.reference_temperature != 298.15)) {
         char text[200];
         std::snprintf(text, sizeof text,
@@ -303,12 +295,14 @@ Outcome<ColumnResult> map_column(const SepColumn& c, const Flowsheet& f,
                       c.formation_enthalpies ? " with formation enthalpies" : "");
         warnings->push_back(text);
     }
-    for (std::size_t s = 0; s < N; ++s) {
-        r.x.push_back(reorder(c.x[s], order, nc));
-        r.y.push_back(reorder(c.y[s], order, nc));
-    }
+    return true;
+}
 
-    // Tray properties.
+/// The tray properties ChemSep printed for every stage, and the stage entropies where it
+/// computed them.
+void map_stage_properties(const SepColumn& c, bool any_enthalpy, ColumnResult& r)
+{
+    const auto N = static_cast<std::size_t>(c.stages);
     auto add = [&](const char* name, const char* phase, const char* desc, const char* units,
                    const std::vector<std::vector<double>>& rows, std::size_t column) {
         if (rows.size() != N)
@@ -350,8 +344,14 @@ Outcome<ColumnResult> map_column(const SepColumn& c, const Flowsheet& f,
         r.stage_properties.push_back(
             {"SMX", "VAPOR", "MOLE", "ENTROPY", "J/KMOL-K", c.vapour_entropy});
     }
+}
 
-    // Ports: feeds, then the products.
+/// The ports: feeds, then the products. Returns each port's component flows, in the
+/// flowsheet's order.
+std::vector<std::vector<double>> map_ports(const SepColumn& c,
+                                           const std::vector<std::size_t>& order, std::size_t nc,
+                                           bool any_enthalpy, ColumnResult& r)
+{
     std::vector<double> feed_hv, feed_hl;
     if (any_enthalpy)
         feed_phase_enthalpies(c, feed_hv, feed_hl);
@@ -366,7 +366,7 @@ Outcome<ColumnResult> map_column(const SepColumn& c, const Flowsheet& f,
         }
         r.ports.push_back(std::move(p));
     }
-    std::vector<std::vector<double>> port_flows; // component flows, flowsheet order
+    std::vector<std::vector<double>> port_flows;
     for (std::size_t k = 0; k < c.feeds.size(); ++k)
         port_flows.push_back(reorder(c.feeds[k].component_flows, order, nc));
     auto product = [&](PortKind kind, int stage, const StreamBlock& b) {
@@ -390,57 +390,69 @@ Outcome<ColumnResult> map_column(const SepColumn& c, const Flowsheet& f,
             kind = PortKind::VapourDistillate;
         product(kind, d.stage, c.side_streams[k]);
     }
-    product(PortKind::Bottoms, n, *c.bottom);
+    product(PortKind::Bottoms, c.stages, *c.bottom);
+    return port_flows;
+}
 
-    // Two-phase streams still without phase values: the ideal model's phase differences shifted
-    // onto ChemSep's totals.
-    if (f.ideal_phases)
-        for (auto& port : r.ports) {
-            StreamState& s = port.stream;
-            if (!(s.vapour_fraction > 0 && s.vapour_fraction < 1) || s.x.empty() || s.y.empty())
-                continue;
-            const bool h_missing = std::isnan(s.vapour_enthalpy) || std::isnan(s.liquid_enthalpy);
-            const bool s_missing = std::isnan(s.vapour_entropy) || std::isnan(s.liquid_entropy);
-            if (!h_missing && !s_missing)
-                continue;
-            try {
-                const PhaseValues ideal = f.ideal_phases(s.temperature, s.pressure, s.x, s.y);
-                const double vf = s.vapour_fraction;
-                if (h_missing && !std::isnan(s.enthalpy)) {
-                    const double d = ideal.vapour_enthalpy - ideal.liquid_enthalpy;
-                    s.liquid_enthalpy = s.enthalpy - vf * d;
-                    s.vapour_enthalpy = s.liquid_enthalpy + d;
-                }
-                if (s_missing && !std::isnan(s.entropy)) {
-                    const double d = ideal.vapour_entropy - ideal.liquid_entropy;
-                    s.liquid_entropy = s.entropy - vf * d;
-                    s.vapour_entropy = s.liquid_entropy + d;
-                }
-            } catch (const std::exception&) {
-                // The ideal model cannot evaluate these compounds: the values stay unknown.
+/// Gives the two-phase streams still without phase values the ideal model's phase differences,
+/// shifted onto ChemSep's totals.
+void add_ideal_phase_values(const Flowsheet& f, ColumnResult& r)
+{
+    if (!f.ideal_phases)
+        return;
+    for (auto& port : r.ports) {
+        StreamState& s = port.stream;
+        if (!(s.vapour_fraction > 0 && s.vapour_fraction < 1) || s.x.empty() || s.y.empty())
+            continue;
+        const bool h_missing = std::isnan(s.vapour_enthalpy) || std::isnan(s.liquid_enthalpy);
+        const bool s_missing = std::isnan(s.vapour_entropy) || std::isnan(s.liquid_entropy);
+        if (!h_missing && !s_missing)
+            continue;
+        try {
+            const PhaseValues ideal = f.ideal_phases(s.temperature, s.pressure, s.x, s.y);
+            const double vf = s.vapour_fraction;
+            if (h_missing && !std::isnan(s.enthalpy)) {
+                const double d = ideal.vapour_enthalpy - ideal.liquid_enthalpy;
+                s.liquid_enthalpy = s.enthalpy - vf * d;
+                s.vapour_enthalpy = s.liquid_enthalpy + d;
             }
+            if (s_missing && !std::isnan(s.entropy)) {
+                const double d = ideal.vapour_entropy - ideal.liquid_entropy;
+                s.liquid_entropy = s.entropy - vf * d;
+                s.vapour_entropy = s.liquid_entropy + d;
+            }
+        } catch (const std::exception&) {
+            // The ideal model cannot evaluate these compounds: the values stay unknown.
         }
-
-    // The DWSIM streams: an inlet's component flows equal a feed's, an outlet's a product's.
-    // Each port takes the closest unclaimed stream of its direction.
-    if (f.standalone) {
-        std::size_t feed = 0, side = 0;
-        for (auto& port : r.ports) {
-            std::string name;
-            if (port.kind == PortKind::Feed)
-                name = "Feed " + std::to_string(++feed);
-            else if (port.kind == PortKind::Bottoms)
-                name = "Bottom product";
-            else if (port.stage == 1 &&
-                     (port.kind == PortKind::LiquidDistillate ||
-                      (port.kind == PortKind::VapourDistillate && c.condenser != 4)))
-                name = "Top product";
-            else
-                name = "Side stream " + std::to_string(++side);
-            port.stream.id = port.stream.name = name;
-        }
-        return r;
     }
+}
+
+/// Names the ports of a column read alone, without a flowsheet's streams to match.
+void name_standalone_ports(const SepColumn& c, ColumnResult& r)
+{
+    std::size_t feed = 0, side = 0;
+    for (auto& port : r.ports) {
+        std::string name;
+        if (port.kind == PortKind::Feed)
+            name = "Feed " + std::to_string(++feed);
+        else if (port.kind == PortKind::Bottoms)
+            name = "Bottom product";
+        else if (port.stage == 1 && (port.kind == PortKind::LiquidDistillate ||
+                                     (port.kind == PortKind::VapourDistillate && c.condenser != 4)))
+            name = "Top product";
+        else
+            name = "Side stream " + std::to_string(++side);
+        port.stream.id = port.stream.name = name;
+    }
+}
+
+/// Gives each port the DWSIM stream of its direction, not yet claimed, whose component flows
+/// are closest to `port_flows`' (an inlet's equal a feed's, an outlet's a product's). The reason
+/// when a port finds none.
+std::optional<std::string> claim_streams(const Flowsheet& f,
+                                         const std::vector<std::vector<double>>& port_flows,
+                                         ColumnResult& r, std::vector<std::string>* warnings)
+{
     std::vector<bool> claimed(f.streams.size(), false);
     for (std::size_t k = 0; k < r.ports.size(); ++k) {
         const bool inlet = r.ports[k].kind == PortKind::Feed;
@@ -472,6 +484,40 @@ Outcome<ColumnResult> map_column(const SepColumn& c, const Flowsheet& f,
         r.ports[k].stream.id = f.streams[pick].id;
         r.ports[k].stream.name = f.streams[pick].name;
     }
+    return std::nullopt;
+}
+
+} // namespace
+
+Outcome<ColumnResult> map_column(const SepColumn& c, const Flowsheet& f,
+                                 std::vector<std::string>* warnings)
+{
+    const auto order_or = component_order(c, f);
+    if (const auto* reason = std::get_if<std::string>(&order_or))
+        return *reason;
+    const auto& order = std::get<std::vector<std::size_t>>(order_or);
+    const std::size_t nc = f.names.size();
+
+    ColumnResult r;
+    r.compounds = f.names;
+    r.temperature = c.temperature;
+    r.pressure = c.pressure;
+    r.duty = c.duty;
+    map_stage_flows(c, r);
+    const bool any_enthalpy = map_stage_energies(c, r, warnings);
+    for (std::size_t s = 0; s < static_cast<std::size_t>(c.stages); ++s) {
+        r.x.push_back(reorder(c.x[s], order, nc));
+        r.y.push_back(reorder(c.y[s], order, nc));
+    }
+    map_stage_properties(c, any_enthalpy, r);
+    const std::vector<std::vector<double>> port_flows = map_ports(c, order, nc, any_enthalpy, r);
+    add_ideal_phase_values(f, r);
+    if (f.standalone) {
+        name_standalone_ports(c, r);
+        return r;
+    }
+    if (auto reason = claim_streams(f, port_flows, r, warnings))
+        return *std::move(reason);
     return r;
 }
 

@@ -551,11 +551,9 @@ std::string folded(std::string_view s)
     return out;
 }
 
-SepColumn column_of(const SepFile& sep)
+/// The components: names and CAS numbers, none listed twice.
+void read_components(Reader& r, SepColumn& c)
 {
-    Reader r{sep};
-    SepColumn c;
-    // Components.
     for (const Line& l : r.need("Components")) {
         const auto cas = l.raw.find("CAS=");
         if (cas != std::string_view::npos) {
@@ -583,7 +581,13 @@ SepColumn column_of(const SepFile& sep)
             (!c.cas[i].empty() && !cas.insert(c.cas[i]).second))
             refuse("[Components] lists component \"" + c.names[i] + "\" (CAS " + c.cas[i] +
                    ") twice");
-    // Operation.
+}
+
+/// The operation: a column, its stage count, condenser and reboiler, without pump-arounds or
+/// interconnections; and the state its enthalpies are relative to.
+void read_operation(Reader& r, SepColumn& c)
+{
+    const std::size_t nc = c.names.size();
     bool column = false;
     double stages = nan, condenser = c.condenser, reboiler = c.reboiler;
     for (const Line& l : r.need("Operation")) {
@@ -627,7 +631,7 @@ SepColumn column_of(const SepFile& sep)
         refuse("the ChemSep column has " + std::to_string(n) + " stages of " + std::to_string(nc) +
                " components, more than the " + std::to_string(max_values) +
                " stage compositions this program reads");
-    if (const auto* s = sep.section("Enthalpy"))
+    if (const auto* s = r.sep.section("Enthalpy"))
         for (const Line& l : *s) {
             if (l.numbers.empty())
                 continue;
@@ -639,7 +643,13 @@ SepColumn column_of(const SepFile& sep)
                      std::isfinite(single(l, "Enthalpy")))
                 c.reference_temperature = l.numbers[0];
         }
-    // Feeds and side draws.
+}
+
+/// The feeds, each with its stage, mode and component flows, and the side draws.
+void read_feeds_and_side_draws(Reader& r, SepColumn& c)
+{
+    const std::size_t nc = c.names.size();
+    const int n = c.stages;
     for (const Line& l : r.need("Feeds")) {
         // "5 Stage Feed1{split}": the feed's name is its port's, which the user may have given
         // ("1 Stage Entr-Rich{split}").
@@ -672,7 +682,7 @@ SepColumn column_of(const SepFile& sep)
     for (const auto& f : c.feeds)
         if (f.component_flows.size() != nc)
             refuse("a ChemSep feed lists a different number of component flows");
-    if (const auto* s = sep.section("SideStreams"))
+    if (const auto* s = r.sep.section("SideStreams"))
         for (const Line& l : *s) {
             if (starts_with(l.label, "Stage ") && !l.numbers.empty()) {
                 const double st = single(l, "SideStreams");
@@ -690,10 +700,16 @@ SepColumn column_of(const SepFile& sep)
         refuse("the ChemSep column has " + std::to_string(c.feeds.size()) + " feeds and " +
                std::to_string(c.side_draws.size()) + " side streams of " + std::to_string(nc) +
                " components, more than this program reads");
-    // Results.
-    if (!sep.section("Results") || !sep.section("Profiles"))
+}
+
+/// The converged results: the stage profiles, energies, properties and compositions.
+void read_results(Reader& r, SepColumn& c)
+{
+    const std::size_t nc = c.names.size();
+    const int n = c.stages;
+    if (!r.sep.section("Results") || !r.sep.section("Profiles"))
         refuse("the ChemSep column has no results");
-    for (const Line& l : *sep.section("Results"))
+    for (const Line& l : *r.sep.section("Results"))
         if (l.label == "Converged" && !l.numbers.empty() && single(l, "Results") != 1)
             refuse("the ChemSep column's results did not converge");
     for (const auto& row : stage_table(r.need("Profiles"), "Profiles", n, {5})) {
@@ -704,7 +720,7 @@ SepColumn column_of(const SepFile& sep)
         c.duty.push_back(row[4]);
     }
     // Vapour and liquid enthalpies and entropies, the liquid's excess enthalpy of mixing.
-    if (const auto* s = sep.section("Enthalpies/Entropies"))
+    if (const auto* s = r.sep.section("Enthalpies/Entropies"))
         for (const auto& row : stage_table(*s, "Enthalpies/Entropies", n, {5})) {
             c.vapour_enthalpy.push_back(row[0]);
             c.liquid_enthalpy.push_back(row[1]);
@@ -713,15 +729,21 @@ SepColumn column_of(const SepFile& sep)
         }
     // Molecular weight, density, viscosity, heat capacity, conductivity, (liquid: surface
     // tension,) standard density; older versions leave the standard density out.
-    if (const auto* s = sep.section("Vapour Properties"); s && s->begin() != s->end())
+    if (const auto* s = r.sep.section("Vapour Properties"); s && s->begin() != s->end())
         c.vapour_properties = stage_table(*s, "Vapour Properties", n, {5, 6});
-    if (const auto* s = sep.section("Liquid Properties"); s && s->begin() != s->end())
+    if (const auto* s = r.sep.section("Liquid Properties"); s && s->begin() != s->end())
         c.liquid_properties = stage_table(*s, "Liquid Properties", n, {6, 7});
     composition_blocks(r.need("Vapour phase compositions"), "Vapour phase compositions", n, nc,
                        c.y);
     composition_blocks(r.need("Liquid phase compositions"), "Liquid phase compositions", n, nc,
                        c.x);
-    // Stream blocks.
+}
+
+/// The blocks of the feed streams and the products.
+void read_stream_blocks(const SepFile& sep, SepColumn& c)
+{
+    const std::size_t nc = c.names.size();
+    const int n = c.stages;
     for (std::size_t k = 1; k <= c.feeds.size(); ++k) {
         std::string name = "Reflashed Feed stream " + std::to_string(k);
         const auto* s = sep.section(name);
@@ -754,6 +776,17 @@ SepColumn column_of(const SepFile& sep)
             refuse("the ChemSep text has no readable block for side stream " + std::to_string(k));
         c.side_streams.push_back(std::move(b));
     }
+}
+
+SepColumn column_of(const SepFile& sep)
+{
+    Reader r{sep};
+    SepColumn c;
+    read_components(r, c);
+    read_operation(r, c);
+    read_feeds_and_side_draws(r, c);
+    read_results(r, c);
+    read_stream_blocks(sep, c);
     return c;
 }
 

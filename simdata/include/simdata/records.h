@@ -13,8 +13,8 @@
 
 namespace simdata {
 
-inline constexpr i32 MAXCOMPONENTS = 100;   // enforced by tkgetcolinfo (30147)
-inline constexpr i32 MAXSTAGES = 300;       // enforced by tkgetcolinfo (30148)
+inline constexpr i32 MAXCOMPONENTS = 100;   // enforced by read_column_info (30147)
+inline constexpr i32 MAXSTAGES = 300;       // enforced by read_column_info (30148)
 inline constexpr i32 MAXSTREAMPROPS = 1000; // stream property list entries, enforced (30146)
 
 /// Unit numbers handed to the toolkit: opening, initialisation and closing use the same four.

@@ -43,16 +43,16 @@ class SimData {
 
     // The steps, public so that each can be exercised on its own.
     // Each step returns Error::None or the error that ends the conversion;
-    // tkinit refuses (InitToolkit) unless tkopen opened the file first.
-    Error tkopen(ASPSIMFILE& file, std::string_view path);
-    Error tkinit(ASPSIMFILE& file, std::string_view datdir);
-    Error tkblockinfo(ASPSIMINFO& info);
-    Error tkgetcolinfo(COLUMN& column);
-    Error tkgetunits(const COLUMN& column, UNITS& units);
+    // init_toolkit refuses (InitToolkit) unless open_simulation opened the file first.
+    Error open_simulation(ASPSIMFILE& file, std::string_view path);
+    Error init_toolkit(ASPSIMFILE& file, std::string_view datdir);
+    Error read_block_info(ASPSIMINFO& info);
+    Error read_column_info(COLUMN& column);
+    Error read_units(const COLUMN& column, UNITS& units);
     /// Fills the trays (nstages of them) and the component names.
-    Error tktgetrayprops(COLUMN& column);
+    Error read_stage_profiles(COLUMN& column);
     /// Fills a material stream; its fractions follow the order of `comp_names`.
-    Error tkgetstrprop(STREAM& stream, const std::vector<std::string>& comp_names);
+    Error read_stream_properties(STREAM& stream, const std::vector<std::string>& comp_names);
 
     const ASPSIMFILE& simfile() const { return simfile_; }
     const ASPSIMINFO& siminfo() const { return siminfo_; }

@@ -12,15 +12,15 @@ namespace simdata {
 
 /// Text to a field of width w: the text followed by blanks up to w characters.
 /// A text of w or more characters is returned whole, without blanks.
-std::string fscnv(std::string_view text, std::size_t w);
+std::string pad_field(std::string_view text, std::size_t w);
 
 /// Field to text: trailing blanks removed, but never below two characters
 /// (a one-character text keeps one blank, an all-blank field gives two blanks).
 /// A field of width 1 gives its one character; an empty field gives "".
-std::string cscnv(std::string_view field);
+std::string field_text(std::string_view field);
 
-/// `count` fields of width w, back to back, each converted with cscnv.
-std::vector<std::string> acscnv(std::string_view fields, std::size_t w, std::size_t count);
+/// `count` fields of width w, back to back, each converted with field_text.
+std::vector<std::string> field_texts(std::string_view fields, std::size_t w, std::size_t count);
 
 /// Divides each value by the sum of all (summed first to last). A zero sum
 /// leaves every value 0: a phase without flow has no composition, and dividing

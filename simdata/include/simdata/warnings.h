@@ -10,11 +10,18 @@
 
 namespace simdata {
 
+/// What a warning reports, where a reader decides something by it.
+enum class WarningKind {
+    other,
+    stage_enthalpies_estimated, ///< the stages' enthalpies come from an ideal model
+};
+
 struct Warning {
     std::string
         block;        ///< the block it concerns (its name in the block list); empty: the whole file
     std::string text; ///< one line
     bool estimated = false; ///< a quantity was estimated, not taken from the file
+    WarningKind kind = WarningKind::other;
 };
 
 /// The warnings that concern `block`, its own and the whole file's, in their

@@ -14,7 +14,7 @@ namespace ui {
 
 /// Position of the last character of `text` that is neither a blank nor a NUL;
 /// 1 when there is none (never 0).
-int LENGU(std::string_view text);
+int trimmed_length(std::string_view text);
 
 /// The list entry of a block, as simdata::block_entry gives it for every block
 /// list ("T1 (DISTILLATION) \"Tower 1\"", "DC-02 (CHEMSEP) [no results]").
@@ -62,11 +62,12 @@ class BlockDialog : public QDialog {
 };
 
 /// Shows the dialog modally with the entry at `selection` selected (the first
-/// when it names none). Returns 0 when closed by "OK" (selection set to the
-/// chosen 1-based position), else -1.
-int SELECT_BLOCK(int count, const std::vector<std::string>& names,
-                 const std::vector<std::string>& types, int& selection, QWidget* parent = nullptr,
-                 const std::vector<std::string>& full_names = {},
-                 const std::vector<std::string>& marks = {});
+/// when it names none). True when closed by "OK"; `selection` is then the
+/// chosen 1-based position (after a cancel, the one selected last).
+[[nodiscard]] bool choose_block(int count, const std::vector<std::string>& names,
+                                const std::vector<std::string>& types, int& selection,
+                                QWidget* parent = nullptr,
+                                const std::vector<std::string>& full_names = {},
+                                const std::vector<std::string>& marks = {});
 
 } // namespace ui

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+#include <optional>
 #include <string>
 
 class QLineEdit;
@@ -16,21 +17,21 @@ namespace ui {
 
 /// Makes `dir` name a directory holding both data files: the first of
 /// simdata::data_dir_candidates(dir) that does, or else the one the user gives
-/// in the dialog, which opens on the ASPTOP candidate. Returns 0 when settled,
-/// -1 when the user cancelled the dialog; `dir` then keeps what the user left
-/// in the dialog's field.
-int SET_DATDIR(std::string& dir, QWidget* parent = nullptr);
+/// in the dialog, which opens on the ASPTOP candidate. True when settled,
+/// false when the user cancelled the dialog; `dir` then keeps what the user
+/// left in the dialog's field.
+[[nodiscard]] bool find_data_dir(std::string& dir, QWidget* parent = nullptr);
 
-/// 0 when both data files exist in `dir`, else -1. A blank `dir` becomes ".".
-int CHECK_DATDIR(std::string& dir);
+/// Whether both data files exist in `dir`. A blank `dir` becomes ".".
+[[nodiscard]] bool check_data_dir(std::string& dir);
 
 /// Asks the user for the directory in the dialog, which edits `dir`.
-/// 0 when the dialog was closed by "OK" after a successful check, else -1.
-int SET_USER_DATDIR(std::string& dir, QWidget* parent = nullptr);
+/// True when the dialog was closed by "OK" after a successful check.
+[[nodiscard]] bool ask_data_dir(std::string& dir, QWidget* parent = nullptr);
 
-/// The folder chooser titled `title`. 0 and `folder` set when a folder was
-/// chosen; 1 and `folder` unchanged when not.
-int BROWSE_FOR_FOLDER(const QString& title, std::string& folder, QWidget* parent = nullptr);
+/// The folder chooser titled `title`: the folder chosen, or nothing when the
+/// user chose none.
+std::optional<std::string> choose_folder(const QString& title, QWidget* parent = nullptr);
 
 /// The dialog "Location of DAT Files". Its field edits the directory text it
 /// was given, so the text holds what the user typed also after "Cancel".
@@ -42,9 +43,9 @@ class DatDirDialog : public QDialog {
     /// Action of "Browse": lets the user pick a folder into the field; the
     /// dialog stays open.
     void browse();
-    /// Action of "OK": returns 0 when the data files are in the directory (the
-    /// dialog closes), else shows why and returns 1 (the dialog stays open).
-    int CHK_USER_DATDIR();
+    /// Action of "OK": true when the data files are in the directory (the
+    /// dialog closes), else shows why and returns false (the dialog stays open).
+    bool check_typed_dir();
 
     QLineEdit* field() const { return field_; }
     QPushButton* browseButton() const { return browse_; }

@@ -29,8 +29,8 @@ class ErrorBox : public QDialog {
 
 /// Shows the message of `number` modally; a number without text gets the
 /// fallback message naming it. Returns when the box is closed.
-void REPERRX(std::int32_t number, QWidget* parent = nullptr);
-/// As REPERRX, with the toolkit's reason below the fixed lines.
+void show_error(std::int32_t number, QWidget* parent = nullptr);
+/// The same with the toolkit's reason below the fixed lines.
 void show_error(std::int32_t number, const QString& detail, QWidget* parent = nullptr);
 
 } // namespace ui

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class QFileDialog;
@@ -25,13 +26,14 @@ std::unique_ptr<QFileDialog> make_sumpath_chooser(QWidget* parent = nullptr);
 /// The chooser for the column data file to write (need not exist).
 std::unique_ptr<QFileDialog> make_colpath_chooser(QWidget* parent = nullptr);
 
-/// Asks for the simulation file. 0 and `path` set to the chosen file's full
-/// path, or -1 and `path` empty. The chooser opens in the folder and with the
-/// filter chosen last time, also in an earlier session.
-int GET_SUMPATH(std::string& path, QWidget* parent = nullptr);
-/// Asks for the output file; as GET_SUMPATH. A `suggestion` (a path) names the
-/// folder to start in and the file name to offer; the filter is the one chosen
-/// last time.
-int GET_COLPATH(std::string& path, QWidget* parent = nullptr, const QString& suggestion = {});
+/// Asks for the simulation file: the chosen file's full path, or nothing when
+/// none was chosen. The chooser opens in the folder and with the filter chosen
+/// last time, also in an earlier session.
+std::optional<std::string> choose_simulation_file(QWidget* parent = nullptr);
+/// Asks for the output file; as choose_simulation_file. A `suggestion` (a path)
+/// names the folder to start in and the file name to offer; the filter is the
+/// one chosen last time.
+std::optional<std::string> choose_output_file(QWidget* parent = nullptr,
+                                              const QString& suggestion = {});
 
 } // namespace ui

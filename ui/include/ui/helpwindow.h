@@ -45,7 +45,7 @@ class HelpWindow : public QMainWindow {
 /// Opens a new help window at `topic` (trailing blanks ignored) and returns at
 /// once; the window deletes itself when closed. It opens centred over the
 /// window of `over` (the active window when null), and wholly on the screen.
-HelpWindow* HYPER_HELP(std::string_view topic, QWidget* over = nullptr);
+HelpWindow* open_help_window(std::string_view topic, QWidget* over = nullptr);
 
 /// Puts `window` centred over `over` (the screen's middle when null), shrunk
 /// to the screen where it is larger and moved in from any edge it crosses.

@@ -38,7 +38,7 @@ void show_saved(const std::string& path, const std::vector<std::string>& warning
                 QWidget* parent = nullptr, const std::string& note = {});
 
 /// Shows the message box modally; returns when "OK" or the close control closes it.
-void MSG_BOX(int count, std::string_view line1, std::string_view line2, std::string_view line3,
-             QWidget* parent = nullptr);
+void show_message(int count, std::string_view line1, std::string_view line2, std::string_view line3,
+                  QWidget* parent = nullptr);
 
 } // namespace ui

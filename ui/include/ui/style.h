@@ -15,11 +15,11 @@ namespace ui {
 inline constexpr double kFontSizeFactor = static_cast<double>(0.98039216f);
 
 /// Gives `window` the standard dialog font with its size scaled by kFontSizeFactor.
-void SEL_FONT_SIZE(QWidget& window);
+void use_dialog_font(QWidget& window);
 
 /// Gives `window` the thin three-dimensional look: framed groups drawn as a
 /// one-pixel sunken panel.
-void SET_STYLE(QWidget& window);
+void use_dialog_style(QWidget& window);
 
 /// Width in pixels of `chars` average characters of `w`'s font.
 int chars_width(const QWidget& w, int chars);
