@@ -4,6 +4,7 @@
 #include "colfile/atomic_write.h"
 #include "colfile/colfile.h"
 #include "colfile/printf_format.h"
+#include "sample_column.h"
 
 #include <benchmark/benchmark.h>
 
@@ -96,23 +97,11 @@ simdata::ASPSIMINFO info()
     return i;
 }
 
-simdata::UNITS units()
-{
-    simdata::UNITS u;
-    u.flow = "KMOL/SEC";
-    u.temp = "K";
-    u.pres = "N/SQM";
-    u.enth = "J/KMOL";
-    u.entr = "J/KMOL-K";
-    u.heat = "WATT";
-    return u;
-}
-
 void BM_FormatLargestColumn(benchmark::State& state)
 {
     const auto col = largest_column();
     const auto i = info();
-    const auto u = units();
+    const auto u = sample::sample_units();
     std::size_t bytes = 0;
     for (auto _ : state) {
         std::string text = colfile::format_file(col, i, u);
@@ -129,7 +118,7 @@ void BM_SaveLargestColumn(benchmark::State& state)
 {
     const auto col = largest_column();
     const auto i = info();
-    const auto u = units();
+    const auto u = sample::sample_units();
     const auto dir = std::filesystem::temp_directory_path() / "tessaline-bench-colfile";
     std::filesystem::create_directories(dir);
     for (auto _ : state) {
@@ -144,7 +133,7 @@ BENCHMARK(BM_SaveLargestColumn)->Unit(benchmark::kMillisecond);
 // The disk's share of a save: writing the same bytes, the flush and the rename.
 void BM_AtomicWriteLargestColumn(benchmark::State& state)
 {
-    const std::string text = colfile::format_file(largest_column(), info(), units());
+    const std::string text = colfile::format_file(largest_column(), info(), sample::sample_units());
     const auto dir = std::filesystem::temp_directory_path() / "tessaline-bench-atomic";
     std::filesystem::create_directories(dir);
     for (auto _ : state) {

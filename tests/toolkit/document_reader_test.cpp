@@ -109,6 +109,10 @@ const Variant variants[] = {
     {"value_as_integer", Read, R"("value": 350.5)", R"("value": 18446744073709551615)"},
     {"value_past_64_bits", Read, R"("value": 350.5)", R"("value": -123456789012345678901234567)"},
     {"tray_set_short", Read, R"([ 7, 8, 9 ])", R"([ 7, 8 ])"},
+    // Member names are compared as they stand unless they hold an escape.
+    {"escaped_member_name", Read, R"("run_id")", R"("run\u005fid")"},
+    {"escaped_quote_in_member_name", Refused, R"("run_id")", R"("run\"id")"},
+    {"member_name_escaped_past_its_field", Refused, R"("run_id")", R"("run_id\u0000")"},
     {"block_named", Read, R"("id": "M1",)", R"("id": "M1", "name": "Mixer \u00fc M-1",)"},
     {"null_member", Refused, R"("pumparounds": 0,)", R"("pumparounds": null,)"},
     {"column_twice", Refused, R"("pumparounds": 2,)",
@@ -192,6 +196,32 @@ TEST(DocumentReader, ReadsTheExamplesAsAnIndependentReadingDoes)
         // Read from the file, the same model.
         ASSERT_TRUE(toolkit::detail::read_document(entry.path(), from_file, reason)) << reason;
         EXPECT_TRUE(toolkit::detail::identical(from_file, from_text));
+    }
+}
+
+// A file is read where it lies, with simdjson's padding past its end: a file
+// whose end falls on, just before or just after a page boundary reads as its
+// text does, a fault at its very end included.
+TEST(DocumentReader, ReadsAFileWhateverWhereItEnds)
+{
+    tsupport::TempFolder folder{"reader-ends"};
+    const std::string cut = std::string(small_document.substr(0, small_document.size() - 2));
+    for (const std::size_t size : {4096u, 4095u, 4033u, 4032u, 4097u, 8192u}) {
+        for (const bool whole : {true, false}) {
+            SCOPED_TRACE(std::to_string(size) + (whole ? " bytes" : " bytes, cut short"));
+            std::string text(whole ? small_document : std::string_view(cut));
+            ASSERT_LT(text.size(), size);
+            text.insert(text.size() - (whole ? 1 : 0), size - text.size(), ' ');
+            ASSERT_EQ(text.size(), size);
+            Document from_text, from_file;
+            std::string text_reason, reason;
+            const bool read = toolkit::detail::parse_document(text, from_text, text_reason);
+            EXPECT_EQ(read, whole) << text_reason;
+            const auto file = folder.write("document.json", text);
+            EXPECT_EQ(toolkit::detail::read_document(file, from_file, reason), read);
+            EXPECT_EQ(reason, text_reason);
+            EXPECT_TRUE(toolkit::detail::identical(from_file, from_text));
+        }
     }
 }
 

@@ -18,6 +18,13 @@
 
 #include <simdjson.h>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -45,6 +52,22 @@ struct Fault {};
 bool is_digit(char c)
 {
     return c >= '0' && c <= '9';
+}
+
+/// The text of the JSON string token `t` (the token as simdjson gives it, white
+/// space after it included) when it holds no escape; nothing for a token that
+/// is no string or has escapes.
+std::optional<std::string_view> unescaped(std::string_view t)
+{
+    if (t.empty() || t[0] != '"')
+        return std::nullopt;
+    for (std::size_t i = 1; i < t.size(); ++i) {
+        if (t[i] == '"')
+            return t.substr(1, i - 1);
+        if (t[i] == '\\')
+            return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 /// Whether `t` is a number by JSON's grammar.
@@ -220,6 +243,10 @@ class Reader {
     }
     std::string_view string(od::value& v, const JsonPath& at)
     {
+        // A text without escapes is taken where it stands in the input; only
+        // one with escapes is copied out by simdjson.
+        if (const std::optional<std::string_view> plain = unescaped(v.raw_json_token()))
+            return *plain;
         std::string_view s;
         if (const error_code e = v.get_string().get(s)) {
             if (e == simdjson::INCORRECT_TYPE)
@@ -259,9 +286,8 @@ class Reader {
         return static_cast<i32>(n);
     }
 
-    /// An object read member by member through `table`.
-    template <class T, std::size_t N>
-    void object(od::value& v, const std::array<Member<T>, N>& table, T& target, const JsonPath& at)
+    /// `v` as an object; anything else is refused.
+    od::object object_of(od::value& v, const JsonPath& at)
     {
         od::object o;
         if (const error_code e = v.get_object().get(o)) {
@@ -269,6 +295,31 @@ class Reader {
                 wrong_kind(v, at, "expected an object");
             syntax(e);
         }
+        return o;
+    }
+    /// One member of an object as its iteration gives it, its unescaped name in `key`.
+    od::field field_of(simdjson::simdjson_result<od::field> result, std::string_view& key)
+    {
+        od::field field;
+        if (const error_code e = std::move(result).get(field))
+            syntax(e);
+        // A name is a JSON string the structure scan has seen closed; most
+        // have no escapes and are compared where they stand.
+        const char* name = field.key().raw();
+        std::size_t n = 0;
+        while (name[n] != '"' && name[n] != '\\')
+            ++n;
+        if (name[n] == '"')
+            key = std::string_view(name, n);
+        else if (const error_code e = field.unescaped_key().get(key))
+            syntax(e);
+        return field;
+    }
+    /// An object read member by member through `table`.
+    template <class T, std::size_t N>
+    void object(od::value& v, const std::array<Member<T>, N>& table, T& target, const JsonPath& at)
+    {
+        od::object o = object_of(v, at);
         members(o, table, target, at);
     }
     template <class T, std::size_t N>
@@ -278,12 +329,8 @@ class Reader {
         static_assert(N <= 32, "one bit per member");
         std::uint32_t seen = 0;
         for (auto result : o) {
-            od::field field;
             std::string_view key;
-            if (const error_code e = std::move(result).get(field))
-                syntax(e);
-            if (const error_code e = field.unescaped_key().get(key))
-                syntax(e);
+            od::field field = field_of(std::move(result), key);
             // The length and the first letter tell most names apart.
             std::size_t i = 0;
             while (i < N && !(table[i].name.size() == key.size() && table[i].name[0] == key[0] &&
@@ -514,20 +561,27 @@ constexpr std::array<Member<Stream>, 3> kStream{{
      [](Reader& r, od::value& v, Stream& s, const JsonPath& at) { r.properties(v, s, at); }},
 }};
 
-constexpr std::array<Member<PropertyRead>, 9> kProperty{{
-    {"name", true, label_member<&PropertyLabel::name, PropertyRead>},
-    {"phase", false, label_member<&PropertyLabel::phase, PropertyRead>},
-    {"basis", false, label_member<&PropertyLabel::basis, PropertyRead>},
-    {"component", false, label_member<&PropertyLabel::component, PropertyRead>},
-    {"qualifier", false, label_member<&PropertyLabel::qualifier, PropertyRead>},
-    {"qualifier4", false, label_member<&PropertyLabel::qualifier4, PropertyRead>},
-    {"value", true,
-     [](Reader& r, od::value& v, PropertyRead& p, const JsonPath& at) {
+/// The members that say what a stream property or a tray set is, then `values`, the
+/// member that holds its value or values.
+template <class Owner> constexpr std::array<Member<Owner>, 9> labelled(Member<Owner> values)
+{
+    return {{
+        {"name", true, label_member<&PropertyLabel::name, Owner>},
+        {"phase", false, label_member<&PropertyLabel::phase, Owner>},
+        {"basis", false, label_member<&PropertyLabel::basis, Owner>},
+        {"component", false, label_member<&PropertyLabel::component, Owner>},
+        {"qualifier", false, label_member<&PropertyLabel::qualifier, Owner>},
+        {"qualifier4", false, label_member<&PropertyLabel::qualifier4, Owner>},
+        {"desc", false, label_member<&PropertyLabel::desc, Owner>},
+        {"units", false, label_member<&PropertyLabel::units, Owner>},
+        values,
+    }};
+}
+
+constexpr auto kProperty = labelled<PropertyRead>(
+    {"value", true, [](Reader& r, od::value& v, PropertyRead& p, const JsonPath& at) {
          p.value = r.number(v, at);
-     }},
-    {"desc", false, label_member<&PropertyLabel::desc, PropertyRead>},
-    {"units", false, label_member<&PropertyLabel::units, PropertyRead>},
-}};
+     }});
 
 constexpr std::array<Member<Block>, 7> kBlock{{
     {"id", true, text_member<&Block::id>},
@@ -556,18 +610,10 @@ constexpr std::array<Member<CatalogueEntry>, 2> kCatalogueEntry{{
     {"name", true, text_member<&CatalogueEntry::name>},
 }};
 
-constexpr std::array<Member<TraySet>, 9> kTraySet{{
-    {"name", true, label_member<&PropertyLabel::name, TraySet>},
-    {"qualifier", false, label_member<&PropertyLabel::qualifier, TraySet>},
-    {"phase", false, label_member<&PropertyLabel::phase, TraySet>},
-    {"component", false, label_member<&PropertyLabel::component, TraySet>},
-    {"qualifier4", false, label_member<&PropertyLabel::qualifier4, TraySet>},
-    {"basis", false, label_member<&PropertyLabel::basis, TraySet>},
-    {"desc", false, label_member<&PropertyLabel::desc, TraySet>},
-    {"units", false, label_member<&PropertyLabel::units, TraySet>},
-    {"values", true,
-     [](Reader& r, od::value& v, TraySet& s, const JsonPath& at) { r.numbers(v, s.values, at); }},
-}};
+constexpr auto kTraySet =
+    labelled<TraySet>({"values", true, [](Reader& r, od::value& v, TraySet& s, const JsonPath& at) {
+                           r.numbers(v, s.values, at);
+                       }});
 
 constexpr std::array<Member<Column>, 2> kTrayReport{{
     {"stages", true,
@@ -735,19 +781,10 @@ void Reader::profiles(od::value& v, Column& c, bool composition, const JsonPath&
 {
     auto& list = composition ? c.compositions : c.profiles;
     composition_ = composition;
-    od::object o;
-    if (const error_code e = v.get_object().get(o)) {
-        if (e == simdjson::INCORRECT_TYPE)
-            wrong_kind(v, at, "expected an object");
-        syntax(e);
-    }
+    od::object o = object_of(v, at);
     for (auto result : o) {
-        od::field field;
         std::string_view key;
-        if (const error_code e = std::move(result).get(field))
-            syntax(e);
-        if (const error_code e = field.unescaped_key().get(key))
-            syntax(e);
+        od::field field = field_of(std::move(result), key);
         // The key is the identifier a request names, so it obeys the
         // request's width.
         Profile& p = list.emplace_back();
@@ -821,6 +858,42 @@ bool read(std::string_view data, Document& doc, std::string& reason)
     }
 }
 
+#ifndef _WIN32
+/// Reads the regular file at `path` mapped into memory, its pages entered at
+/// once: a copy into a buffer of our own would cost a page fault for every
+/// 4 KB of it. The mapping reaches SIMDJSON_PADDING bytes past the end: the
+/// file's own last page is zero past its end, and any further pages are
+/// anonymous zeros. Nothing when it cannot be mapped (then it is read).
+std::optional<bool> read_mapped_file(const fs::path& path, Document& doc, std::string& reason)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    const auto size = static_cast<std::size_t>(st.st_size);
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t length = (size + simdjson::SIMDJSON_PADDING + page - 1) / page * page;
+    void* area = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (area == MAP_FAILED) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    void* file = ::mmap(area, size, PROT_READ, MAP_PRIVATE | MAP_FIXED | MAP_POPULATE, fd, 0);
+    ::close(fd);
+    if (file == MAP_FAILED) {
+        ::munmap(area, length);
+        return std::nullopt;
+    }
+    const bool read_ok = read({static_cast<const char*>(file), size}, doc, reason);
+    ::munmap(area, length);
+    return read_ok;
+}
+#endif
+
 } // namespace
 
 bool parse_document(std::string_view text, Document& doc, std::string& reason)
@@ -844,6 +917,11 @@ bool read_document(const fs::path& path, Document& doc, std::string& reason)
         reason = "cannot open " + shown + ": it is a directory";
         return false;
     }
+#ifndef _WIN32
+    if (fs::is_regular_file(status))
+        if (const std::optional<bool> read_mapped = read_mapped_file(path, doc, reason))
+            return *read_mapped;
+#endif
     std::FILE* f = simdata::open_for_reading(path);
     if (f == nullptr) {
         reason = "cannot open " + shown + " for reading";
