@@ -247,13 +247,7 @@ class Reader {
         // one with escapes is copied out by simdjson.
         if (const std::optional<std::string_view> plain = unescaped(v.raw_json_token()))
             return *plain;
-        std::string_view s;
-        if (const error_code e = v.get_string().get(s)) {
-            if (e == simdjson::INCORRECT_TYPE)
-                wrong_kind(v, at, "expected a text");
-            syntax(e);
-        }
-        return s;
+        return of_kind(v.get_string(), v, at, "expected a text");
     }
     double number(od::value& v, const JsonPath& at)
     {
@@ -286,16 +280,24 @@ class Reader {
         return static_cast<i32>(n);
     }
 
+    /// What `result`, asked of `v`, holds; a value of another kind is refused as
+    /// not what was `expected`, any other fault as a fault of the JSON.
+    template <class T>
+    T of_kind(simdjson::simdjson_result<T>&& result, od::value& v, const JsonPath& at,
+              std::string_view expected)
+    {
+        T out{};
+        if (const error_code e = std::move(result).get(out)) {
+            if (e == simdjson::INCORRECT_TYPE)
+                wrong_kind(v, at, expected);
+            syntax(e);
+        }
+        return out;
+    }
     /// `v` as an object; anything else is refused.
     od::object object_of(od::value& v, const JsonPath& at)
     {
-        od::object o;
-        if (const error_code e = v.get_object().get(o)) {
-            if (e == simdjson::INCORRECT_TYPE)
-                wrong_kind(v, at, "expected an object");
-            syntax(e);
-        }
-        return o;
+        return of_kind(v.get_object(), v, at, "expected an object");
     }
     /// One member of an object as its iteration gives it, its unescaped name in `key`.
     od::field field_of(simdjson::simdjson_result<od::field> result, std::string_view& key)
@@ -350,12 +352,7 @@ class Reader {
     /// An array: `element(value, path)` reads each element. Returns how many there were.
     template <class Element> std::size_t array(od::value& v, const JsonPath& at, Element&& element)
     {
-        od::array a;
-        if (const error_code e = v.get_array().get(a)) {
-            if (e == simdjson::INCORRECT_TYPE)
-                wrong_kind(v, at, "expected an array");
-            syntax(e);
-        }
+        od::array a = of_kind(v.get_array(), v, at, "expected an array");
         std::size_t n = 0;
         for (auto result : a) {
             od::value e;
