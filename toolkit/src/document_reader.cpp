@@ -54,20 +54,17 @@ bool is_digit(char c)
     return c >= '0' && c <= '9';
 }
 
-/// The text of the JSON string token `t` (the token as simdjson gives it, white
-/// space after it included) when it holds no escape; nothing for a token that
-/// is no string or has escapes.
-std::optional<std::string_view> unescaped(std::string_view t)
+/// The text of a JSON string, `text` pointing past its opening quote, when it
+/// holds no escape; nothing when it has one. The structure scan has seen every
+/// string of the document closed, so its closing quote is there to find.
+std::optional<std::string_view> unescaped(const char* text)
 {
-    if (t.empty() || t[0] != '"')
+    std::size_t n = 0;
+    while (text[n] != '"' && text[n] != '\\')
+        ++n;
+    if (text[n] == '\\')
         return std::nullopt;
-    for (std::size_t i = 1; i < t.size(); ++i) {
-        if (t[i] == '"')
-            return t.substr(1, i - 1);
-        if (t[i] == '\\')
-            return std::nullopt;
-    }
-    return std::nullopt;
+    return std::string_view(text, n);
 }
 
 /// Whether `t` is a number by JSON's grammar.
@@ -245,8 +242,9 @@ class Reader {
     {
         // A text without escapes is taken where it stands in the input; only
         // one with escapes is copied out by simdjson.
-        if (const std::optional<std::string_view> plain = unescaped(v.raw_json_token()))
-            return *plain;
+        if (const std::string_view t = v.raw_json_token(); t.starts_with('"'))
+            if (const std::optional<std::string_view> plain = unescaped(t.data() + 1))
+                return *plain;
         return of_kind(v.get_string(), v, at, "expected a text");
     }
     double number(od::value& v, const JsonPath& at)
@@ -307,12 +305,8 @@ class Reader {
             syntax(e);
         // A name is a JSON string the structure scan has seen closed; most
         // have no escapes and are compared where they stand.
-        const char* name = field.key().raw();
-        std::size_t n = 0;
-        while (name[n] != '"' && name[n] != '\\')
-            ++n;
-        if (name[n] == '"')
-            key = std::string_view(name, n);
+        if (const std::optional<std::string_view> plain = unescaped(field.key().raw()))
+            key = *plain;
         else if (const error_code e = field.unescaped_key().get(key))
             syntax(e);
         return field;
